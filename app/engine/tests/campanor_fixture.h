@@ -24,7 +24,7 @@
 #include "platform/forms/ui.h"
 #include "platform/oa/date.h"
 #include "platform/oa/locale.h"
-#include "platform/testing/fake_devices.h"
+#include "app/testing/fake_devices.h"
 #include "platform/testing/scripted_ui.h"
 #include "platform/testing/virtual_clock.h"
 

@@ -17,7 +17,7 @@
 #include "platform/forms/form.h"
 #include "platform/oa/date.h"
 #include "platform/oa/locale.h"
-#include "platform/testing/fake_devices.h"
+#include "app/testing/fake_devices.h"
 #include "platform/testing/virtual_clock.h"
 
 namespace {

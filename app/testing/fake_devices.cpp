@@ -1,4 +1,4 @@
-#include "platform/testing/fake_devices.h"
+#include "app/testing/fake_devices.h"
 
 #include <algorithm>
 #include <chrono>
