@@ -1045,7 +1045,8 @@ void ControlView::SyncKind() {
             if (auto* line = qobject_cast<QLineEdit*>(widget_)) {
                 if (line->text() != Q(m.Text())) line->setText(Q(m.Text()));
                 line->setReadOnly(m.Locked());
-                line->setMaxLength(m.MaxLength() > 0 ? m.MaxLength() : 32767);
+                // The model limits what the operator types: the widget's own
+                // maximum would also cut the text the program writes.
                 if (placeCaret) line->setSelection(start, end - start);
             } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget_)) {
                 if (plain->toPlainText() != FromCrLf(m.Text())) plain->setPlainText(FromCrLf(m.Text()));

@@ -370,7 +370,6 @@ TEST_F(QtViewMore, PropertiesWrittenAfterShowingReachTheWidgets) {
         std::function<bool()> shown;
     } cases[] = {
         {"Locked", [&] { form.TxtName.SetLocked(true); }, [&] { return name->isReadOnly(); }},
-        {"MaxLength", [&] { form.TxtName.SetMaxLength(5); }, [&] { return name->maxLength() == 5; }},
         {"Default", [&] { form.CmdCancel.SetDefault(true); }, [&] { return cancel->isDefault(); }},
     };
     for (const auto& c : cases) {
@@ -378,6 +377,41 @@ TEST_F(QtViewMore, PropertiesWrittenAfterShowingReachTheWidgets) {
         c.write();
         EXPECT_TRUE(c.shown()) << c.name;
     }
+}
+
+// MaxLength limits what the operator types, never what the program writes.
+TEST_F(QtViewMore, MaxLengthLimitsTypingButNotTheProgramsText) {
+    auto& form = Forms::Get<FrmKeys>();
+    form.TxtName.SetMaxLength(15);
+    form.TxtName.SetText("clock-display.example.org");
+    form.Show();
+    Settle();
+    auto* name = qobject_cast<QLineEdit*>(forms_qt::WidgetOf(form.TxtName));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(form.TxtName.Text(), "clock-display.example.org");
+    EXPECT_EQ(name->text(), "clock-display.example.org");
+    // Written again once shown, the text still reaches the widget whole.
+    form.TxtName.SetText("time-display.example.net");
+    EXPECT_EQ(name->text(), "time-display.example.net");
+
+    // A typed character that would pass the limit is refused; a short text takes it.
+    auto type = [&](Qt::Key key, const char* text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(name, &press);
+    };
+    name->setCursorPosition(static_cast<int>(name->text().size()));
+    type(Qt::Key_X, "x");
+    EXPECT_EQ(form.TxtName.Text(), "time-display.example.net");
+    form.TxtName.SetText("10.0.0.25");
+    name->setCursorPosition(static_cast<int>(name->text().size()));
+    type(Qt::Key_5, "5");
+    EXPECT_EQ(form.TxtName.Text(), "10.0.0.255");
+    EXPECT_EQ(name->text(), "10.0.0.255");
+    // A paste is cut to the limit.
+    name->selectAll();
+    name->insert("255.255.255.255.255");
+    EXPECT_EQ(form.TxtName.Text(), "255.255.255.255");
+    EXPECT_EQ(name->text(), "255.255.255.255");
 }
 
 TEST_F(QtViewMore, TheClipboardIsTheDesktops) {

@@ -244,6 +244,16 @@ TEST_F(QtView, OperatorActionsFollowTheModelsRules) {
     emit combo->activated(2);
     EXPECT_EQ(form.CmbSeason.ListIndex(), 2);
     EXPECT_EQ(form.comboClicks, 1);
+    // Picking the entry already chosen clicks again, as the platform's list does,
+    // and the list's text is that entry's once more.
+    form.CmbSeason.SetText("None");
+    emit combo->activated(2);
+    EXPECT_EQ(form.comboClicks, 2);
+    EXPECT_EQ(form.CmbSeason.Text(), "Christmas");
+    EXPECT_EQ(combo->currentText(), "Christmas");
+    // Code writing the same ListIndex stays silent.
+    form.CmbSeason.SetListIndex(2);
+    EXPECT_EQ(form.comboClicks, 2);
 
     // Typed keys pass through KeyPress, which may swallow Enter.
     std::string keys;
