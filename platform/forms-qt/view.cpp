@@ -157,6 +157,32 @@ QString QtDateFormat(const std::string& format) {
 }
 
 QString FromCrLf(const std::string& s) { return Q(s).replace("\r\n", "\n"); }
+
+// A check box's or option button's caption broken into lines at its blanks to
+// the width beside the indicator, as the platform's buttons wrap theirs.
+QString WrappedCaption(const QAbstractButton& button, const std::string& caption) {
+    QStyle* style = button.style();
+    bool check = qobject_cast<const QCheckBox*>(&button) != nullptr;
+    int indicator = style->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, nullptr, &button) +
+                    style->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, nullptr, &button);
+    double width = button.width() - indicator;
+    QFontMetricsF metrics(button.font());
+    QStringList lines;
+    for (const QString& paragraph : Q(caption).split('\n')) {
+        QString line;
+        for (const QString& word : paragraph.split(' ')) {
+            QString longer = line.isEmpty() ? word : line + ' ' + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                lines << line;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        lines << line;
+    }
+    return lines.join('\n');
+}
 std::string ToCrLf(const QString& s) {
     QString copy = s;
     return S(copy.replace("\n", "\r\n"));
@@ -1068,7 +1094,7 @@ void ControlView::SyncKind() {
         case ControlKind::CheckBox: {
             auto& m = static_cast<forms::CheckBox&>(c);
             auto* box = static_cast<QCheckBox*>(widget_.data());
-            box->setText(Q(m.Caption()));
+            box->setText(WrappedCaption(*box, m.Caption()));
             box->setTristate(m.Value() == 2);
             box->setCheckState(m.Value() == 1 ? Qt::Checked : m.Value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
             break;
@@ -1076,7 +1102,7 @@ void ControlView::SyncKind() {
         case ControlKind::OptionButton: {
             auto& m = static_cast<forms::OptionButton&>(c);
             auto* button = static_cast<QRadioButton*>(widget_.data());
-            button->setText(Q(m.Caption()));
+            button->setText(WrappedCaption(*button, m.Caption()));
             button->setChecked(m.Value());
             break;
         }
