@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "platform/forms-qt/convert.h"
@@ -235,11 +237,23 @@ void TakeSystemColors() {
     forms::SetSysColor(forms::COLOR_HIGHLIGHTTEXT, FromQColor(p.color(QPalette::HighlightedText)));
 }
 
+// With no display to reach and no platform chosen, the program runs on the
+// offscreen platform (one line says so) rather than abort in the toolkit.
+void UseOffscreenWithoutDisplay(const char* program) {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    std::string name = std::filesystem::path(program).filename().string();
+    std::fprintf(stderr, "%s: no display; running without windows on the offscreen platform\n", name.c_str());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 }  // namespace
 
 void InstallQtView(int& argc, char** argv) {
     auto& view = TheView();
     if (view.app) return;
+    UseOffscreenWithoutDisplay(argc > 0 && argv[0] ? argv[0] : "program");
     view.app = new QApplication(argc, argv);
     view.app->setQuitOnLastWindowClosed(false);  // the model decides when the program ends
     if (auto* screen = QGuiApplication::primaryScreen())

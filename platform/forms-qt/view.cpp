@@ -156,6 +156,17 @@ QString QtDateFormat(const std::string& format) {
     return out;
 }
 
+// Raises and activates a window where the platform has a stacking order (the
+// offscreen platform has none and only complains).
+void BringToFront(QWidget& window) {
+    if (QGuiApplication::platformName() == "offscreen") {
+        window.activateWindow();
+        return;
+    }
+    window.raise();
+    window.activateWindow();
+}
+
 QString FromCrLf(const std::string& s) { return Q(s).replace("\r\n", "\n"); }
 
 // A check box's or option button's caption broken into lines at its blanks to
@@ -562,8 +573,7 @@ void FormView::FormShown(forms::Form& form) {
         if (auto* owner = ViewOfForm(*form.Owner()); owner && owner->Window() && window_->windowHandle())
             window_->windowHandle()->setTransientParent(owner->Window()->windowHandle());
     }
-    window_->raise();
-    window_->activateWindow();
+    BringToFront(*window_);
     shownOnce_ = true;
 }
 
@@ -593,9 +603,7 @@ void FormView::AddNewControls() {
 void FormView::Forget(const forms::Control& control) { byControl_.erase(&control); }
 
 void FormView::FormRaised(forms::Form&) {
-    if (!window_) return;
-    window_->raise();
-    window_->activateWindow();
+    if (window_) BringToFront(*window_);
 }
 
 void FormView::FormDestroyed(forms::Form& form) {

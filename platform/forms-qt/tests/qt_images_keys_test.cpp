@@ -21,8 +21,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/forms-qt/tests/offscreen.h"
@@ -34,6 +36,7 @@
 #include "platform/forms/imagelist.h"
 #include "platform/forms/listview.h"
 #include "platform/forms/screen.h"
+#include "platform/sys/process.h"
 
 namespace {
 
@@ -412,6 +415,31 @@ TEST_F(QtViewMore, MaxLengthLimitsTypingButNotTheProgramsText) {
     name->insert("255.255.255.255.255");
     EXPECT_EQ(form.TxtName.Text(), "255.255.255.255");
     EXPECT_EQ(name->text(), "255.255.255.255");
+}
+
+// Without a display and without a chosen platform a program runs offscreen,
+// and says so in one line, rather than abort in the toolkit.
+TEST(QtViewStart, WithoutADisplayTheProgramRunsOffscreen) {
+    struct Unset {
+        const char* name;
+        std::optional<std::string> old;
+        explicit Unset(const char* n) : name(n) {
+            if (const char* v = std::getenv(n)) old = v;
+            unsetenv(n);
+        }
+        ~Unset() {
+            if (old) setenv(name, old->c_str(), 1);
+        }
+    } platform("QT_QPA_PLATFORM"), display("DISPLAY"), wayland("WAYLAND_DISPLAY");
+    sys::CapturedRun run = sys::RunAndCapture(TK_VIEW_PROBE, {});
+    ASSERT_TRUE(run.startFailure.empty()) << run.startFailure;
+    EXPECT_TRUE(run.exit.exited) << run.exit.reason << "\n" << run.output;
+    EXPECT_EQ(run.exit.code, 0) << run.output;
+    EXPECT_NE(run.output.find("platform offscreen\n"), std::string::npos) << run.output;
+    const std::string notice = "tk_forms_qt_probe: no display; running without windows on the offscreen platform\n";
+    const size_t at = run.output.find(notice);
+    EXPECT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(notice, at + 1), std::string::npos) << run.output;
 }
 
 TEST_F(QtViewMore, TheClipboardIsTheDesktops) {
