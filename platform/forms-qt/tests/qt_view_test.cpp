@@ -23,6 +23,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "platform/forms-qt/tests/offscreen.h"
@@ -273,6 +275,32 @@ TEST_F(QtView, OperatorActionsFollowTheModelsRules) {
     EXPECT_EQ(form.TxtTitle.Text(), "Angeluss");
     EXPECT_EQ(edit->text(), "Angeluss");
     EXPECT_EQ(changes, 1);
+}
+
+// An error escaping an operator's action is reported with the handler's name;
+// the program and the window go on.
+TEST_F(QtView, AnErrorEscapingAnOperatorsActionIsReportedAndTheProgramGoesOn) {
+    auto& form = Forms::Get<FrmEverything>();
+    form.Show();
+    Settle();
+    form.CmdSave.Click = [] { throw std::runtime_error("disk full"); };
+    form.MenuBar().Find("mnuFile")->Find("mnuExit")->Click = [] { throw std::runtime_error("no exit"); };
+    auto* save = qobject_cast<QPushButton*>(forms_qt::WidgetOf(form.CmdSave));
+    ::testing::internal::CaptureStderr();
+    save->click();
+    save->click();
+    // Enter clicks the Default button through the window.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(forms_qt::WindowOf(form), &enter);
+    auto* bar = forms_qt::WindowOf(form)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    bar->actions().first()->menu()->actions().first()->trigger();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(": error in FrmEverything.CmdSave_Click: disk full\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(": error in FrmEverything Enter key: disk full\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(": error in FrmEverything.mnuExit_Click: no exit\n"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << err;
+    EXPECT_TRUE(Forms::Exists<FrmEverything>());
 }
 
 TEST_F(QtView, F2RenamesTheCurrentRowThroughTheModel) {
