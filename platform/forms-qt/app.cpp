@@ -103,19 +103,24 @@ QStringList NameFilters(const std::string& filter) {
     return filters;
 }
 
+// A message box's title, text and the icon its style names.
+void Dress(QMessageBox& box, const std::string& prompt, int style, const std::string& title) {
+    box.setWindowTitle(Q(title));
+    box.setText(Q(prompt));
+    switch (style & 0x70) {
+        case forms::vbCritical: box.setIcon(QMessageBox::Critical); break;
+        case forms::vbQuestion: box.setIcon(QMessageBox::Question); break;
+        case forms::vbExclamation: box.setIcon(QMessageBox::Warning); break;
+        case forms::vbInformation: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+}
+
 class QtUi final : public forms::UiService {
 public:
     int MsgBox(const std::string& prompt, int style, const std::string& title) override {
         QMessageBox box(ActiveOwner());
-        box.setWindowTitle(Q(title));
-        box.setText(Q(prompt));
-        switch (style & 0x70) {
-            case forms::vbCritical: box.setIcon(QMessageBox::Critical); break;
-            case forms::vbQuestion: box.setIcon(QMessageBox::Question); break;
-            case forms::vbExclamation: box.setIcon(QMessageBox::Warning); break;
-            case forms::vbInformation: box.setIcon(QMessageBox::Information); break;
-            default: box.setIcon(QMessageBox::NoIcon); break;
-        }
+        Dress(box, prompt, style, title);
         static const std::vector<std::pair<QMessageBox::StandardButton, int>> kButtons[] = {
             {{QMessageBox::Ok, forms::vbOK}},
             {{QMessageBox::Ok, forms::vbOK}, {QMessageBox::Cancel, forms::vbCancel}},
@@ -138,6 +143,15 @@ public:
         for (auto [button, result] : buttons)
             if (button == clicked) return result;
         return buttons.size() == 1 ? buttons[0].second : forms::vbCancel;
+    }
+
+    void ShowModelessMessage(const std::string& prompt, int style, const std::string& title) override {
+        auto* box = new QMessageBox();
+        Dress(*box, prompt, style, title);
+        box->addButton(QMessageBox::Ok);
+        box->setModal(false);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
     }
 
     std::vector<std::string> GetOpenFileName(const forms::OpenFileRequest& request) override {

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QSystemTrayIcon>
@@ -378,6 +379,26 @@ TEST_F(QtView, ARealMessageBoxLetsTimersTick) {
     EXPECT_EQ(MsgBox("Save the schedule?", vbYesNo | vbQuestion), vbNo);
     EXPECT_GT(ticksAtAnswer, 0);
     SetAppTitle("");
+}
+
+// A modeless box returns at once and stays on the desktop until closed.
+TEST_F(QtView, AModelessMessageBoxReturnsAtOnceAndStaysUntilClosed) {
+    ModelessMsgBox("Please check your comm settings", vbExclamation, "ERROR");
+    Settle();
+    QMessageBox* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), "Please check your comm settings");
+    EXPECT_EQ(shown->windowTitle(), "ERROR");
+    EXPECT_EQ(shown->icon(), QMessageBox::Warning);
+    EXPECT_FALSE(shown->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QPointer<QMessageBox> box = shown;
+    shown->button(QMessageBox::Ok)->click();
+    Settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
 }
 
 TEST_F(QtView, APopupMenuRunsTheChosenEntryBeforeItReturns) {
