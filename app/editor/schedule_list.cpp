@@ -103,8 +103,8 @@ void FrmMain::RemoveItem(int16_t iIndexLV) {
     int16_t n = GetScheduleIndex(iIndexLV);
     int16_t m = GetScheduleSubIndex(iIndexLV);
     ScheduleItem& item = GetItem(iIndexLV);
-    ForgetPlayedItem(item);
     if (m > 0) {
+        ForgetPlayedItem(item);
         ScheduleItem& line = g_playlist(n);
         line.RemoveSubItem(m);
         LVFiles.Remove(iIndexLV);
@@ -113,7 +113,10 @@ void FrmMain::RemoveItem(int16_t iIndexLV) {
             LVFiles.Item(r).SetTag(Tag(n, GetScheduleSubIndex(static_cast<int16_t>(r)) - 1));
         return;
     }
+    // The collapse lets pending messages run, and a tick there may start this
+    // very line: the played item is forgotten only once nothing can start it.
     if (item.SubItemCount() > 0) RemoveSubItemsOfLVItem(iIndexLV, 0);
+    ForgetPlayedItem(item);
     g_playlist.Remove(n);
     LVFiles.Remove(iIndexLV);
     RetagRows(iIndexLV, LVFiles.Count(), -1);

@@ -112,6 +112,32 @@ TEST_F(ScheduleList, RemovingALineRenumbersQueueRowsAndGroupInSeason) {
     EXPECT_EQ(g_activeSeasonalGroup, 0);
 }
 
+// The collapse of a removed group lets pending messages run; a 1-s tick due
+// there starts the group itself. Its songs must leave the song queue with the
+// line, or the Player's next request reads a destroyed song.
+TEST_F(ScheduleList, AGroupRemovedWhileATickStartsItLeavesNoSongBehind) {
+    SetNow(campanor_test::Local(2024, 3, 4, 11, 59, 50));
+    auto group = Line("*Folder*\\4 Bells", {campanor_test::At(12, 0, 0)});
+    group->Duration = 600;
+    for (const char* s : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}) group->AddSubItem(Song(s, 30));
+    auto first = Line("*Folder*\\1 Open");  // the group in season; the second is queued by time
+    first->AddSubItem(Song("/m/x.mp3", 30));
+    Append(std::move(first));
+    Append(std::move(group));
+    Main().AddSubItemsOfLVItem(2, false);
+    Main().SetSchedulerEnabled(true);
+    Run(std::chrono::milliseconds(9500));  // 11:59:59.5: the group waits in the queue
+    ASSERT_EQ(Queue(), (std::vector<int32_t>{2}));
+    Clock().Advance(std::chrono::milliseconds(600));  // the next tick is due, not yet run
+    Main().RemoveItem(2);
+    EXPECT_EQ(player->Count(PlayerProxy::kPlayGroup), 1u);  // the tick ran inside the removal
+    EXPECT_EQ(g_playlist.Count(), 1);
+    EXPECT_TRUE(Main().m_folderPlaylist.empty());
+    EXPECT_EQ(Main().m_folderItem, nullptr);
+    player->RaiseFileRequested();
+    EXPECT_EQ(player->nextFile, "");
+}
+
 TEST_F(ScheduleList, RemovingASongRetagsTheLaterSongsOnly) {
     FiveLinesWithExpandedGroup();
     QueuePendingPlay(2);
