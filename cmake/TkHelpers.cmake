@@ -4,6 +4,8 @@ function(tk_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # The folder the test's sources live in, so it finds its fixtures wherever it runs.
+  target_compile_definitions(${name} PRIVATE TK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   # Each test also carries the top folder it lives in (app, platform, ...) as
   # a label, and its binary joins that folder's "tests_<folder>" target, so a
   # build can make and run the tests of some folders only.

@@ -44,6 +44,11 @@ std::unique_ptr<ScheduleItem> NewLine(const std::string& path) {
     return item;
 }
 
+// Asks the Player for a file's length; without a Player the length stays unknown.
+void AskDuration(FrmMain& main, const std::string& path, int32_t line, int32_t song) {
+    if (PlayerProxy* player = main.PlayerIfPresent()) player->RequestDuration(path, line, song);
+}
+
 }  // namespace
 
 void FrmMain::RetagRows(int first, int last, int delta) {
@@ -77,7 +82,7 @@ ScheduleItem& FrmMain::AddFile(const std::string& strPath, std::unique_ptr<Sched
     if (line->Duration > 0) {
         li.SetSubItems(1, FormatMinSecOf(line->Duration));
     } else {
-        Player().RequestDuration(strPath, static_cast<int32_t>(position), 0);
+        AskDuration(*this, strPath, static_cast<int32_t>(position), 0);
     }
     if (line->StartTimeValid)
         li.SetSmallIcon(line->IsFolder ? kIconGroup + 1 : kIconLine);
@@ -92,7 +97,7 @@ ScheduleItem& FrmMain::AddFile(const std::string& strPath, std::unique_ptr<Sched
             li.SetStateImage(kStateCollapsed);
             for (int m = 1; m <= line->SubItemCount(); ++m) {
                 ScheduleItem& song = line->SubItems(m);
-                if (song.Duration == 0) Player().RequestDuration(song.Filepath, static_cast<int32_t>(position), m);
+                if (song.Duration == 0) AskDuration(*this, song.Filepath, static_cast<int32_t>(position), m);
             }
         }
     }
@@ -168,7 +173,7 @@ void FrmMain::AddSubItemsOfLVItem(int16_t iIndexLVItem, bool bScanForDuration) {
         row.SetTag(Tag(n, m));
         row.SetIndent(1);
         row.SetStateImage(kStateCollapsed);
-        if (bScanForDuration) Player().RequestDuration(song.Filepath, n, m);
+        if (bScanForDuration) AskDuration(*this, song.Filepath, n, m);
     }
 }
 

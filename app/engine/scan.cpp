@@ -229,7 +229,8 @@ void PlayDuePendingPlay() {
             ++k;
             continue;
         }
-        if (main.Player().State() == PlayerProxy::kStatePlaying) return;
+        PlayerProxy* player = main.PlayerIfPresent();
+        if (player && player->State() == PlayerProxy::kStatePlaying) return;
         if (KindOf(line.Filepath) == LineKind::SeasonLine) {
             int number = SeasonLineNumber(line.Filepath);
             if (number > 0) {

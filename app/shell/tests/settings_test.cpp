@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(Settings, TheGoldenFileLoadsAndSavesBackByteForByte) {
-    std::string golden = ReadFile("tests/fixtures/settings_golden.xml");
+    std::string golden = ReadFile(std::string(TK_TEST_SOURCE_DIR) + "/tests/fixtures/settings_golden.xml");
     ASSERT_FALSE(golden.empty());
     WriteSettings(golden);
     BuiltInServers();
