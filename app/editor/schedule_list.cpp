@@ -205,7 +205,8 @@ void FrmMain::EnableDisableDurationTextField() {
 }
 
 void FrmMain::LVFiles_MouseDown(int button, int shift, int x, int y) {
-    forms::ListItem* hit = LVFiles.HitTest(x, y);
+    int part = 0;
+    forms::ListItem* hit = LVFiles.HitTest(x, y, part);
     if (button == forms::vbRightButton) {
         if (hit) {
             if (GetSelectedCount() == 1 && shift != forms::vbCtrlMask)
@@ -216,10 +217,9 @@ void FrmMain::LVFiles_MouseDown(int button, int shift, int x, int y) {
         return;
     }
     if (button == forms::vbLeftButton && hit) {
-        // Only a click on a group's icon toggles it; the icon is the row's first
-        // 16 pixels after its indent.
-        int iconLeft = (hit->Indent() > 0 ? hit->Indent() : 0) * 16 * forms::kTwipsPerPixel;
-        if (x < iconLeft || x >= iconLeft + 16 * forms::kTwipsPerPixel) return;
+        // Only a click on a group's icon toggles it, as the list view's own
+        // hit test places the icon (after the indent and the state image).
+        if (part != forms::lvhtOnItemIcon) return;
         int16_t row = static_cast<int16_t>(hit->Index());
         if (GetItem(row).IsFolder) {
             if (hit->StateImage() == kStateCollapsed)

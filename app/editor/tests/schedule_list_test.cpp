@@ -156,14 +156,31 @@ TEST_F(ScheduleList, ExpandAndCollapseAGroup) {
     EXPECT_EQ(lv.Item(2).StateImage(), 2);
     EXPECT_EQ(lv.Item(3).Indent(), 1);
     EXPECT_EQ(lv.Item(3).SubItems(1), "0:30");
-    // A left click on the group's icon collapses it, the next expands it again.
-    lv.MouseDown.Raise(forms::vbLeftButton, 0, 15, forms::ListView::kHeaderHeight + forms::ListView::kRowHeight + 15);
-    EXPECT_EQ(lv.Count(), 5);
-    EXPECT_EQ(lv.Item(2).SmallIcon(), 10);
-    EXPECT_EQ(lv.Item(2).StateImage(), 1);
-    // A click on the text selects without toggling.
-    lv.MouseDown.Raise(forms::vbLeftButton, 0, 2000, forms::ListView::kHeaderHeight + forms::ListView::kRowHeight + 15);
-    EXPECT_EQ(lv.Count(), 5);
+    // A left click on the group's icon, where the list view's hit test places
+    // it, collapses the group and the next expands it again; a click on the
+    // state image drawn before the icon, or on the text, toggles nothing.
+    const int y = forms::ListView::kHeaderHeight + forms::ListView::kRowHeight + 15;
+    const forms::RowLayout place = lv.Layout(lv.Item(2));
+    ASSERT_GT(place.stateWidth, 0);
+    ASSERT_GE(place.iconLeft, place.stateLeft + place.stateWidth);
+    const struct {
+        const char* where;
+        int x;
+        int rowsAfter;
+    } clicks[] = {{"state image", place.stateLeft + 15, 8}, {"icon", place.iconLeft + 15, 5},
+                  {"text", place.textLeft + 15, 5}, {"state image", place.stateLeft + place.stateWidth - 15, 5},
+                  {"icon", place.iconLeft + place.iconWidth - 15, 8}};
+    for (const auto& click : clicks) {
+        int part = 0;
+        ASSERT_EQ(lv.HitTest(click.x, y, part), &lv.Item(2));
+        EXPECT_EQ(part, std::string(click.where) == "icon"          ? forms::lvhtOnItemIcon
+                        : std::string(click.where) == "state image" ? forms::lvhtOnItemStateIcon
+                                                                    : forms::lvhtOnItemLabel);
+        lv.UserClickAt(click.x, y);
+        EXPECT_EQ(lv.Count(), click.rowsAfter) << click.where << " at " << click.x;
+    }
+    EXPECT_EQ(lv.Item(2).SmallIcon(), 12);
+    EXPECT_EQ(lv.Item(2).StateImage(), 2);
 }
 
 TEST_F(ScheduleList, RemoveAllSelectedTakesAGroupWithItsSongs) {
@@ -231,7 +248,7 @@ TEST_F(ScheduleList, RemovingTheOnlySongLeavesTheGroupExpandedUntilItsIconIsClic
     ASSERT_EQ(lv.Count(), 1);
     EXPECT_EQ(lv.Item(1).SmallIcon(), 12);
     EXPECT_EQ(lv.Item(1).StateImage(), 2);
-    lv.MouseDown.Raise(forms::vbLeftButton, 0, 15, forms::ListView::kHeaderHeight + 15);
+    lv.UserClickAt(lv.Layout(lv.Item(1)).iconLeft + 15, forms::ListView::kHeaderHeight + 15);
     EXPECT_EQ(lv.Item(1).SmallIcon(), 10);
     EXPECT_EQ(lv.Item(1).StateImage(), 1);
 }
