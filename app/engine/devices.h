@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "controls/spindel/spindel_proxy.h"
+
 namespace campanor {
 
 // The outside audio Player (two instances: Player and PlayerPreview).
@@ -99,8 +101,16 @@ public:
 // The CD reader and ripper control (Spindel): the members the main window calls.
 class SpindelProxy {
 public:
-    enum DispId : int32_t { kListCDDrives = 1, kCDDBGetServerList = 5, kExtractionProgress = 8, kAbortExtraction = 10 };
-    enum EventId : int32_t { kCDDriveListed = 1, kCDDBServerListed = 8 };
+    enum DispId : int32_t {
+        kListCDDrives = controls::spindel::kListCDDrives,
+        kCDDBGetServerList = controls::spindel::kCDDBGetServerList,
+        kExtractionProgress = controls::spindel::kExtractionProgress,
+        kAbortExtraction = controls::spindel::kAbortExtraction,
+    };
+    enum EventId : int32_t {
+        kCDDriveListed = controls::spindel::kCDDriveListed,
+        kCDDBServerListed = controls::spindel::kCDDBServerListed,
+    };
     struct Events {
         std::function<void(const std::string& name)> CDDriveListed;
         std::function<void(const std::string& server, const std::string& cgi, int32_t port)> CDDBServerListed;
