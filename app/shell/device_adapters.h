@@ -11,6 +11,7 @@
 #include "app/engine/devices.h"
 #include "app/shell/frm_main.h"
 #include "platform/audio/audio_classes.h"
+#include "platform/audio/converter_component.h"
 #include "platform/audio/player_component.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/proxy.h"
@@ -97,26 +98,33 @@ private:
     com::Connection connection_;
 };
 
-// The recorder and the converter: only members read, no events handled.
 class RecorderAdapter : public RecorderProxy {
 public:
-    explicit RecorderAdapter(com::DispatchPtr object) : proxy_(std::move(object)) {}
+    explicit RecorderAdapter(com::DispatchPtr object, const com::Guid& eventsIid = audio::kRecorderEventsIid);
+    void ListDevices() override;
+    void Initialize() override;
+    void Setup(const std::string& text) override;
     bool IsRecording() override;
     double RecordedBytes() override;
 
 private:
     com::Proxy proxy_;
+    com::Connection connection_;
 };
 
 class ConverterAdapter : public ConverterProxy {
 public:
-    explicit ConverterAdapter(com::DispatchPtr object) : proxy_(std::move(object)) {}
+    explicit ConverterAdapter(com::DispatchPtr object, const com::Guid& eventsIid = audio::kConverterEventsIid);
     bool IsConverting() override;
     double ProgressTotal() override;
     double ProgressDone() override;
+    void ListBitrates(int32_t what) override;
+    void ListGenres(int32_t what) override;
+    void Abort() override;
 
 private:
     com::Proxy proxy_;
+    com::Connection connection_;
 };
 
 // Registers the audio classes in process with `audio`, then creates the two

@@ -7,17 +7,24 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/engine/devices.h"
 #include "app/engine/schedule_item.h"
+#include "app/shell/formatted_label.h"
+#include "app/shell/tray_icon.h"
 #include "app/shell/window_timer.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/forms/imagelist.h"
 #include "platform/forms/listview.h"
+#include "platform/forms/timer.h"
+#include "platform/sys/status.h"
 
 namespace campanor {
 
@@ -26,6 +33,12 @@ extern int32_t g_secondsSinceSave;   // the autosave counter, in 1-s ticks
 extern std::string g_playingTitle;   // title of the file last handed to the Player
 extern std::string g_remoteNumber;   // digits keyed on the remote so far
 extern int32_t g_rippingTrackIndex;  // the LVCD row being ripped; 0 when none
+// The marquee: the notice with 100 leading spaces, and the position of the
+// pass (0 when idle).
+extern std::string g_marqueeText;
+extern int16_t g_marqueePos;
+// The notice that scrolls through the Scheduler view.
+extern const char* const kMarqueeNotice;
 
 // The devices the main window hosts; any may be absent (a call on an absent
 // device raises "Object variable or With block variable not set").
@@ -62,34 +75,206 @@ public:
     ConverterProxy* ConverterIfPresent();
 
     // --- Controls ---------------------------------------------------------
-    forms::ListView LVFiles{this, "LVFiles"};
+    // Image lists: the main toolbar's, and the one the list rows and the
+    // views' toolbars share.
+    forms::ImageList ImageListTB{24, 24};
+    forms::ImageList ImageListPlayer{16, 16};
+
+    // The frame: main toolbar, rule, the three views, status bar, save bar.
+    forms::Toolbar TbMain{this, "TbMain"};
+    forms::Frame FrameSep{this, "FrameSep"};
+    forms::Frame FrameSchedule{this, "FrameSchedule"};
+    forms::Frame FrameSpindel{this, "FrameSpindel"};
+    forms::Frame FrameSoundRecord{this, "FrameSoundRecord"};
     forms::StatusBar StatusBar{this, "StatusBar"};
-    forms::Toolbar TbPlayer{this, "TbPlayer"};
     forms::ProgressBar ProgressSave{this, "ProgressSave"};
-    forms::ListView LVCD{this, "LVCD"};
-    forms::ListView LVRecordings{this, "LVRecordings"};
+    // The marquee's 200-ms timer.
+    forms::Timer Timer1{this, "Timer1"};
+
+    // Scheduler view.
+    forms::ListView LVFiles{&FrameSchedule, "LVFiles"};
+    forms::TabStrip SSTabSchedule{&FrameSchedule, "SSTabSchedule"};
+    forms::Toolbar TbPlayer{&FrameSchedule, "TbPlayer"};
+    forms::Toolbar TbMove{&FrameSchedule, "TbMove"};
+    forms::Toolbar TbSchedule{&FrameSchedule, "TbSchedule"};
+    forms::CheckBox CheckSchedule{&FrameSchedule, "CheckSchedule"};
     // Detail pane.
-    forms::Label LabelFileTitle{this, "LabelFileTitle"};
-    forms::ComboBox SeasonStart{this, "SeasonStart"};
-    forms::TextBox SeasonDayStart{this, "SeasonDayStart"};
-    forms::ComboBox SeasonEnd{this, "SeasonEnd"};
-    forms::TextBox SeasonDayEnd{this, "SeasonDayEnd"};
-    forms::DTPicker DTPickerStart{this, "DTPickerStart"};
-    forms::DTPicker DTPickerEnd{this, "DTPickerEnd"};
-    forms::Slider SliderVolume{this, "SliderVolume"};
-    forms::TextBox TxtDuration{this, "TxtDuration"};
-    std::vector<std::unique_ptr<forms::TextBox>> TextTime;   // boxes 1..12 at [0..11]
-    std::vector<std::unique_ptr<forms::CheckBox>> CheckDay;  // Monday..Sunday at [0..6]
-    // Menus these parts use.
-    forms::Menu& mnuStopScheduler;
-    forms::Menu& mnuRemote;
+    forms::Label LabelFileTitle{&SSTabSchedule, "LabelFileTitle"};
+    forms::Frame Frame2{&SSTabSchedule, "Frame2"};
+    std::vector<std::unique_ptr<forms::CheckBox>> CheckDay;  // Monday..Sunday at [0..6], in Frame2
+    forms::Frame Frame13{&SSTabSchedule, "Frame13"};
+    forms::DTPicker DTPickerStart{&Frame13, "DTPickerStart"};
+    forms::DTPicker DTPickerEnd{&Frame13, "DTPickerEnd"};
+    forms::ComboBox SeasonStart{&Frame13, "SeasonStart"};
+    forms::TextBox SeasonDayStart{&Frame13, "SeasonDayStart"};
+    forms::ComboBox SeasonEnd{&Frame13, "SeasonEnd"};
+    forms::TextBox SeasonDayEnd{&Frame13, "SeasonDayEnd"};
+    std::vector<std::unique_ptr<forms::TextBox>> TextTime;  // boxes 1..12 at [0..11], in Frame13
+    forms::Slider SliderVolume{&Frame13, "SliderVolume"};
+    forms::TextBox TextPlayCount{&Frame13, "TextPlayCount"};
+    forms::CheckBox CheckInside{&Frame13, "CheckInside"};
+    forms::CheckBox CheckOutside{&Frame13, "CheckOutside"};
+    forms::TextBox TxtRemoteNo{&Frame13, "TxtRemoteNo"};
+    forms::TextBox TxtDuration{&Frame13, "TxtDuration"};
+    // The fixed texts of Frame13, in the order the pane lays them out.
+    std::vector<std::unique_ptr<forms::Label>> PaneLabels;
+    UcFormattedLabel ucFormattedLabel{&SSTabSchedule, "ucFormattedLabel"};
+    forms::Label Label27{&SSTabSchedule, "Label27"};
+    // The notification-area icon.
+    campanor::TrayIcon TrayIcon{&SSTabSchedule, "TrayIcon"};
+
+    // CD Reader view.
+    forms::ListView LVCD{&FrameSpindel, "LVCD"};
+    forms::Frame FrameDrive{&FrameSpindel, "FrameDrive"};
+    forms::ComboBox ComboDrives{&FrameDrive, "ComboDrives"};
+    forms::Frame FrameID3{&FrameSpindel, "FrameID3"};
+    forms::Label LabelTitle{&FrameID3, "LabelTitle"};
+    forms::TextBox TextTitle{&FrameID3, "TextTitle"};
+    forms::Label LabelArtist{&FrameID3, "LabelArtist"};
+    forms::TextBox TextArtist{&FrameID3, "TextArtist"};
+    forms::Label LabelAlbum{&FrameID3, "LabelAlbum"};
+    forms::TextBox TextAlbum{&FrameID3, "TextAlbum"};
+    forms::Label LabelGenre{&FrameID3, "LabelGenre"};
+    forms::ComboBox ComboGenre{&FrameID3, "ComboGenre"};
+    UcFormattedLabel LabelSpindelHelp{&FrameSpindel, "LabelSpindelHelp"};
+    forms::Toolbar TBPlayCD{&FrameSpindel, "TBPlayCD"};
+    forms::Toolbar TBRipper{&FrameSpindel, "TBRipper"};
+
+    // Sound Recorder view.
+    forms::ListView LVRecordings{&FrameSoundRecord, "LVRecordings"};
+    forms::Frame FrameRec{&FrameSoundRecord, "FrameRec"};
+    forms::CommandButton CommandRecord{&FrameRec, "CommandRecord"};
+    forms::CommandButton CommandStopRecord{&FrameRec, "CommandStopRecord"};
+    forms::Frame FramePrefs{&FrameSoundRecord, "FramePrefs"};
+    forms::Label LabelTitleRec{&FramePrefs, "LabelTitleRec"};
+    forms::TextBox TxtTitleRec{&FramePrefs, "TxtTitleRec"};
+    forms::Label LabelArtistRec{&FramePrefs, "LabelArtistRec"};
+    forms::TextBox TxtArtistRec{&FramePrefs, "TxtArtistRec"};
+    forms::Label LabelAlbumRec{&FramePrefs, "LabelAlbumRec"};
+    forms::TextBox TxtAlbumRec{&FramePrefs, "TxtAlbumRec"};
+    forms::Label LabelGenreRec{&FramePrefs, "LabelGenreRec"};
+    forms::ComboBox ComboGenreRec{&FramePrefs, "ComboGenreRec"};
+    forms::Toolbar TBRecorder{&FrameSoundRecord, "TBRecorder"};
+
+    // The rules above the views' bottom toolbars: 0 Sound Recorder, 1 Scheduler, 2 CD Reader.
+    forms::Frame& FrameBottomSep(int index);
+
+    // --- Menus ------------------------------------------------------------
+    forms::Menu& mnuFile = MenuBar().Add("mnuFile", "&File");
+    forms::Menu& mnuAddFiles = mnuFile.Add("mnuAddFiles", "Add Files to schedule...");
+    forms::Menu& mnuRemove = mnuFile.Add("mnuRemove", "Remove selected");
+    forms::Menu& mnuFileSep1 = mnuFile.Add("mnuFileSep1", "-");
+    forms::Menu& mnuSave = mnuFile.Add("mnuSave", "Save Settings");
+    forms::Menu& mnuFileSep2 = mnuFile.Add("mnuFileSep2", "-");
+    forms::Menu& mnuHide = mnuFile.Add("mnuHide", "Hide");
+    forms::Menu& mnuFileSep3 = mnuFile.Add("mnuFileSep3", "-");
+    forms::Menu& mnuExit = mnuFile.Add("mnuExit", "Exit");
+    forms::Menu& mnuView = MenuBar().Add("mnuView", "&View");
+    forms::Menu& mnuViewSchedule = mnuView.Add("mnuViewSchedule", "Scheduler");
+    forms::Menu& mnuViewCDRipper = mnuView.Add("mnuViewCDRipper", "CD Reader");
+    forms::Menu& mnuViewSndRrcord = mnuView.Add("mnuViewSndRrcord", "Sound Recorder");
+    forms::Menu& mnuViewSep1 = mnuView.Add("mnuViewSep1", "-");
+    forms::Menu& mnuRemote = mnuView.Add("mnuRemote", "Screen Remote...");
+    forms::Menu& mnuLog = mnuView.Add("mnuLog", "Schedule Log...");
+    forms::Menu& mnuActions = MenuBar().Add("mnuActions", "&Actions");
+    forms::Menu& mnuAnalyse = mnuActions.Add("mnuAnalyse", "Refresh CD");
+    forms::Menu& mnuActionsSep1 = mnuActions.Add("mnuActionsSep1", "-");
+    forms::Menu& mnuStopScheduler = mnuActions.Add("mnuStopScheduler", "Scheduler Enabled");
+    forms::Menu& mnuActionsSep2 = mnuActions.Add("mnuActionsSep2", "-");
+    forms::Menu& mnuOptions = mnuActions.Add("mnuOptions", "Settings...");
+    forms::Menu& mnuHelp = MenuBar().Add("mnuHelp", "&Help");
+    forms::Menu& mnuHelpFiles = mnuHelp.Add("mnuHelpFiles", "View Help files");
+    forms::Menu& mnuOnlineHelp = mnuHelp.Add("mnuOnlineHelp", "Go online for help");
+    forms::Menu& mnuHelpSep1 = mnuHelp.Add("mnuHelpSep1", "-");
+    forms::Menu& mnuAbout = mnuHelp.Add("mnuAbout", "About Tolmek Kestrune");
+    // Context menus, hidden from the menu bar at start-up.
+    forms::Menu& mnuLVFiles = MenuBar().Add("mnuLVFiles", "PopupLVFiles");
+    forms::Menu& mnuPlay = mnuLVFiles.Add("mnuPlay", "Play");
+    forms::Menu& mnuLVFilesSep1 = mnuLVFiles.Add("mnuLVFilesSep1", "-");
+    forms::Menu& mnuRemovePopop = mnuLVFiles.Add("mnuRemovePopop", "Remove file");
+    forms::Menu& mnuLVFilesSep2 = mnuLVFiles.Add("mnuLVFilesSep2", "-");
+    forms::Menu& mnuMoveUp = mnuLVFiles.Add("mnuMoveUp", "Move Up");
+    forms::Menu& mnuMoveDown = mnuLVFiles.Add("mnuMoveDown", "Move Down");
+    forms::Menu& mnuLVFilesSep3 = mnuLVFiles.Add("mnuLVFilesSep3", "-");
+    forms::Menu& mnuCopy = mnuLVFiles.Add("mnuCopy", "Copy");
+    forms::Menu& mnuPaste = mnuLVFiles.Add("mnuPaste", "Paste");
+    forms::Menu& mnuLVFilesSep4 = mnuLVFiles.Add("mnuLVFilesSep4", "-");
+    forms::Menu& mnuRename = mnuLVFiles.Add("mnuRename", "Rename Group");
+    forms::Menu& PopupLVRecordings = MenuBar().Add("PopupLVRecordings", "PopupLVRecordings");
+    forms::Menu& mnuScheduleRec = PopupLVRecordings.Add("mnuScheduleRec", "Schedule");
+    forms::Menu& mnuRecSep1 = PopupLVRecordings.Add("mnuRecSep1", "-");
+    forms::Menu& mnuPlayRec = PopupLVRecordings.Add("mnuPlayRec", "Play");
+    forms::Menu& mnuPauseRec = PopupLVRecordings.Add("mnuPauseRec", "Pause");
+    forms::Menu& mnuStopRec = PopupLVRecordings.Add("mnuStopRec", "Stop");
+    forms::Menu& mnuRecSep2 = PopupLVRecordings.Add("mnuRecSep2", "-");
+    forms::Menu& mnuRenameRec = PopupLVRecordings.Add("mnuRenameRec", "Rename");
+    forms::Menu& mnuRecSep3 = PopupLVRecordings.Add("mnuRecSep3", "-");
+    forms::Menu& mnuRemoveRec = PopupLVRecordings.Add("mnuRemoveRec", "Remove");
+    forms::Menu& mnuDeleteRec = PopupLVRecordings.Add("mnuDeleteRec", "Delete");
+    forms::Menu& mnuPopupSpindel = MenuBar().Add("mnuPopupSpindel", "PopupSpindel");
+    forms::Menu& mnuPlayCD = mnuPopupSpindel.Add("mnuPlayCD", "Play");
+    forms::Menu& mnuPauseCD = mnuPopupSpindel.Add("mnuPauseCD", "Pause");
+    forms::Menu& mnuStopCD = mnuPopupSpindel.Add("mnuStopCD", "Stop");
+    forms::Menu& mnuSpindelSep1 = mnuPopupSpindel.Add("mnuSpindelSep1", "-");
+    forms::Menu& mnuConvertCD = mnuPopupSpindel.Add("mnuConvertCD", "Convert Selected");
+    forms::Menu& mnuSpindelSep2 = mnuPopupSpindel.Add("mnuSpindelSep2", "-");
+    forms::Menu& mnuSelectAll = mnuPopupSpindel.Add("mnuSelectAll", "Select All");
 
     // The two schedule timers, running from load to unload.
-    forms::Timer TimerScheduleRough{this, "TimerScheduleRough"};
-    forms::Timer TimerSec{this, "TimerSec"};
+    forms::Timer TimerScheduleRough{&SSTabSchedule, "TimerScheduleRough"};
+    forms::Timer TimerSec{&SSTabSchedule, "TimerSec"};
 
+    // What the program gives its main window before the window is first
+    // touched: the hosted devices, made with the window, and the desktop's
+    // opener for documents. A window created without a set-up is a bare
+    // window: no devices, and its load only starts the schedule timers.
+    struct ProgramSetup {
+        std::function<Devices()> makeDevices;
+        std::function<sys::Status(std::string_view path)> openDocument;
+    };
+    static void Configure(ProgramSetup setup);
+    static void ForgetConfiguration();
+
+    // Start-up and shutdown of the whole program.
     void Form_Load() override;
     void Form_Unload(int& cancel) override;
+    void Form_Resize() override;
+
+    // --- Frame --------------------------------------------------------------
+    // Shows view 0 (Scheduler), 1 (CD Reader) or 2 (Sound Recorder).
+    void SwitchView(int16_t index);
+    // Lines the three views up with the Scheduler view (the resize handler).
+    void LayoutMainForm();
+    // One 200-ms step of the notice that scrolls through Label27.
+    void MarqueeStep();
+    void Timer1_Timer();
+    void CheckSchedule_Click();
+    void TbMain_ButtonClick(forms::ToolbarButton& button);
+    void mnuStopScheduler_Click();
+    void mnuViewSchedule_Click();
+    void mnuViewCDRipper_Click();
+    void mnuViewSndRrcord_Click();
+    void mnuHide_Click();
+    void mnuExit_Click();
+    void mnuSave_Click();
+    void mnuLog_Click();
+    void mnuOptions_Click();
+    void mnuAbout_Click();
+    void mnuHelpFiles_Click();
+    void mnuAnalyse_Click();
+    void TrayIcon_Click(int button, int shift, float x, float y);
+    void TrayIcon_MouseDown(int button, int shift, float x, float y);
+
+    // --- CD Reader and Sound Recorder views: what start-up relies on ---------
+    void DisplayHelperTexts();
+    void AddCDDBServer(const std::string& server, const std::string& cgi, int32_t port, bool selected);
+    void RefreshCD(bool removed);
+    void RefreshCDDB();
+    void Spindel_CDDriveListed(const std::string& name);
+    void Spindel_CDDBServerListed(const std::string& server, const std::string& cgi, int32_t port);
+    void Converter_GenreListed(const std::string& genre);
+    void Converter_BitrateListed(int32_t bitrate);
+    void Recorder_DeviceListed(const std::string& name);
 
     // The scheduler switch (menu "Scheduler Enabled", kept in settings.xml).
     bool SchedulerEnabled() const;
@@ -162,6 +347,16 @@ public:
     void mnuRemote_Click();
 
 private:
+    // The three rules above the bottom toolbars, in their views.
+    forms::Frame bottomSep0_{&FrameSoundRecord, "FrameBottomSep"};
+    forms::Frame bottomSep1_{&FrameSchedule, "FrameBottomSep"};
+    forms::Frame bottomSep2_{&FrameSpindel, "FrameBottomSep"};
+    void BuildFrame();
+    void BuildSchedulerView();
+    void BuildCDReaderView();
+    void BuildRecorderView();
+    static void LayOutId3Box(forms::Label& lt, forms::TextBox& title, forms::Label& lar, forms::TextBox& artist,
+                             forms::Label& lal, forms::TextBox& album, forms::Label& lg, forms::ComboBox& genre);
     // Takes a line or song that leaves the schedule out of the group being played.
     void ForgetPlayedItem(const ScheduleItem& item);
     // Sets the volume override from the played item, when it applies.
@@ -170,7 +365,17 @@ private:
     void RetagRows(int first, int last, int delta);
     void CollapseListItem(int item, int level);
 
+    // True when the device is there; otherwise logs, once per device, one line
+    // naming it, so every step that would call it is skipped.
+    template <class T>
+    bool Present(const std::shared_ptr<T>& device, const char* name);
+    void LogAbsent(const char* name);
+    // Hands a document to the desktop's opener (the set-up's, else the shell's).
+    sys::Status OpenDocument(const std::string& path);
+
     Devices devices_;
+    std::vector<std::string> absentLogged_;
+    bool programStarted_ = false;
 };
 
 // The main window (created hidden on first use).
