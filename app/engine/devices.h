@@ -71,6 +71,12 @@ public:
     virtual ~SoundCardProxy() = default;
     virtual double Volume() = 0;
     virtual void SetVolume(double percent) = 0;
+    // The mixer devices of the system, and the choice of card and line.
+    virtual int32_t GetAudioDeviceCount() = 0;
+    virtual std::string GetAudioDeviceName(int32_t index) = 0;
+    virtual void SetCardIndex(int32_t card) = 0;
+    virtual void SetUseOutputLines(bool useOutputLines) = 0;
+    virtual void SetLineIndex(int32_t line) = 0;
 
     Events events;
 };
@@ -115,22 +121,38 @@ public:
     Events events;
 };
 
-// The outside recorder and converter: the members read once a second.
+// The outside recorder and converter: the members read once a second, and
+// the lists the settings window asks for (their rows arrive as events before
+// the call returns).
 class RecorderProxy {
 public:
-    enum DispId : int32_t { kRecordedBytes = 6, kIsRecording = 7 };
+    enum DispId : int32_t { kListDevices = 1, kRecordedBytes = 6, kIsRecording = 7 };
+    enum EventId : int32_t { kDeviceListed = 2 };
+    struct Events {
+        std::function<void(const std::string& name)> DeviceListed;
+    };
     virtual ~RecorderProxy() = default;
     virtual bool IsRecording() = 0;
     virtual double RecordedBytes() = 0;
+    virtual void ListDevices() = 0;
+
+    Events events;
 };
 
 class ConverterProxy {
 public:
-    enum DispId : int32_t { kProgressTotal = 2, kProgressDone = 3, kIsConverting = 4 };
+    enum DispId : int32_t { kProgressTotal = 2, kProgressDone = 3, kIsConverting = 4, kListBitrates = 5 };
+    enum EventId : int32_t { kBitrateListed = 4 };
+    struct Events {
+        std::function<void(int32_t index, int32_t bitrate)> BitrateListed;
+    };
     virtual ~ConverterProxy() = default;
     virtual bool IsConverting() = 0;
     virtual double ProgressTotal() = 0;
     virtual double ProgressDone() = 0;
+    virtual void ListBitrates(int32_t encoder) = 0;
+
+    Events events;
 };
 
 }  // namespace campanor

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/engine/remote_forms.h"
+#include "app/shell/frm_advanced_ir_options.h"
+#include "app/shell/frm_options.h"
 #include "app/engine/scan.h"
 #include "app/shell/frm_main.h"
 #include "platform/msg/loop.h"
@@ -233,11 +235,5 @@ void FrmRemote::Press(const std::string& statusText, const std::string& key) {
     TimerDisplay.SetEnabled(true);
     Main().RemoteCtrlKeyPress(key);
 }
-
-// --- Settings windows: the parts the remote fills ---
-
-FrmOptions::FrmOptions() : Form("FrmOptions") { SliderVolume.SetMax(100); }
-
-FrmAdvancedIROptions::FrmAdvancedIROptions() : Form("FrmAdvancedIROptions") {}
 
 }  // namespace campanor

@@ -85,6 +85,16 @@ SoundCardAdapter::SoundCardAdapter(com::DispatchPtr object, const com::Guid& eve
 
 double SoundCardAdapter::Volume() { return NumberOrZero(proxy_.Get(kVolume)); }
 void SoundCardAdapter::SetVolume(double percent) { proxy_.Put(kVolume, percent); }
+int32_t SoundCardAdapter::GetAudioDeviceCount() {
+    return static_cast<int32_t>(NumberOrZero(proxy_.Call(kGetAudioDeviceCount)));
+}
+std::string SoundCardAdapter::GetAudioDeviceName(int32_t index) {
+    Variant name = proxy_.Call(kGetAudioDeviceName, index);
+    return name.IsEmpty() ? std::string() : VariantAs<std::string>(name);
+}
+void SoundCardAdapter::SetCardIndex(int32_t card) { proxy_.Put(kCardIndex, card); }
+void SoundCardAdapter::SetUseOutputLines(bool useOutputLines) { proxy_.Put(kUseOutputLines, useOutputLines); }
+void SoundCardAdapter::SetLineIndex(int32_t line) { proxy_.Put(kLineIndex, line); }
 
 // --- IR receiver --------------------------------------------------------------------
 
@@ -133,12 +143,31 @@ void SpindelAdapter::AbortExtraction() { proxy_.Call(kAbortExtraction); }
 
 // --- Recorder and converter ---------------------------------------------------------
 
+RecorderAdapter::RecorderAdapter(com::DispatchPtr object, const com::Guid& eventsIid) : proxy_(std::move(object)) {
+    auto sink = std::make_shared<com::EventSink>();
+    sink->OnTyped<std::string>(kDeviceListed, [this](const std::string& name) {
+        if (events.DeviceListed) events.DeviceListed(name);
+    });
+    connection_ = Advise(proxy_, eventsIid, std::move(sink));
+}
+
 bool RecorderAdapter::IsRecording() { return VariantAs<bool>(proxy_.Get(kIsRecording)); }
 double RecorderAdapter::RecordedBytes() { return VariantAs<double>(proxy_.Get(kRecordedBytes)); }
+
+void RecorderAdapter::ListDevices() { proxy_.Call(kListDevices); }
+
+ConverterAdapter::ConverterAdapter(com::DispatchPtr object, const com::Guid& eventsIid) : proxy_(std::move(object)) {
+    auto sink = std::make_shared<com::EventSink>();
+    sink->OnTyped<int32_t, int32_t>(kBitrateListed, [this](int32_t index, int32_t bitrate) {
+        if (events.BitrateListed) events.BitrateListed(index, bitrate);
+    });
+    connection_ = Advise(proxy_, eventsIid, std::move(sink));
+}
 
 bool ConverterAdapter::IsConverting() { return VariantAs<bool>(proxy_.Get(kIsConverting)); }
 double ConverterAdapter::ProgressTotal() { return VariantAs<double>(proxy_.Get(kProgressTotal)); }
 double ConverterAdapter::ProgressDone() { return VariantAs<double>(proxy_.Get(kProgressDone)); }
+void ConverterAdapter::ListBitrates(int32_t encoder) { proxy_.Call(kListBitrates, encoder); }
 
 // --- Creation -----------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "app/engine/devices.h"
 #include "app/shell/frm_main.h"
 #include "platform/audio/audio_classes.h"
+#include "platform/audio/converter_component.h"
 #include "platform/audio/player_component.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/proxy.h"
@@ -64,6 +65,12 @@ public:
     // The selected line's volume; 0 while the control leaves it unset (no line).
     double Volume() override;
     void SetVolume(double percent) override;
+    int32_t GetAudioDeviceCount() override;
+    // "" when the name cannot be read.
+    std::string GetAudioDeviceName(int32_t index) override;
+    void SetCardIndex(int32_t card) override;
+    void SetUseOutputLines(bool useOutputLines) override;
+    void SetLineIndex(int32_t line) override;
 
 private:
     com::Proxy proxy_;
@@ -97,26 +104,31 @@ private:
     com::Connection connection_;
 };
 
-// The recorder and the converter: only members read, no events handled.
+// The recorder and the converter: members read once a second and the lists
+// of devices and bitrates.
 class RecorderAdapter : public RecorderProxy {
 public:
-    explicit RecorderAdapter(com::DispatchPtr object) : proxy_(std::move(object)) {}
+    explicit RecorderAdapter(com::DispatchPtr object, const com::Guid& eventsIid = audio::kRecorderEventsIid);
     bool IsRecording() override;
     double RecordedBytes() override;
+    void ListDevices() override;
 
 private:
     com::Proxy proxy_;
+    com::Connection connection_;
 };
 
 class ConverterAdapter : public ConverterProxy {
 public:
-    explicit ConverterAdapter(com::DispatchPtr object) : proxy_(std::move(object)) {}
+    explicit ConverterAdapter(com::DispatchPtr object, const com::Guid& eventsIid = audio::kConverterEventsIid);
     bool IsConverting() override;
     double ProgressTotal() override;
     double ProgressDone() override;
+    void ListBitrates(int32_t encoder) override;
 
 private:
     com::Proxy proxy_;
+    com::Connection connection_;
 };
 
 // Registers the audio classes in process with `audio`, then creates the two

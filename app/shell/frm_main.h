@@ -52,6 +52,8 @@ public:
     SpindelProxy& Spindel();
     RecorderProxy& Recorder();
     ConverterProxy& Converter();
+    // The hosted devices as they are; any may be null (absent).
+    const Devices& HostedDevices() const { return devices_; }
 
     // --- Controls ---------------------------------------------------------
     forms::ListView LVFiles{this, "LVFiles"};
@@ -148,6 +150,11 @@ public:
     void Nocturo_Error(const std::string& errorMsg);
     void SoundCard_VolumeChanged();
     void mnuRemote_Click();
+
+    // --- CDDB servers and the CD Reader view's help text ------------------
+    // Appends a server unless one with the same address is listed.
+    void AddCDDBServer(const std::string& Server, const std::string& CGI, int32_t Port, bool Selected);
+    void DisplayHelperTexts();
 
 private:
     // Takes a line or song that leaves the schedule out of the group being played.

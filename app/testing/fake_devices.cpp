@@ -161,6 +161,18 @@ void FakeSoundCard::SetVolume(double percent) {
     Record(kVolume, {percent});
     volume = std::clamp(percent, 0.0, 100.0);
 }
+int32_t FakeSoundCard::GetAudioDeviceCount() {
+    Record(kGetAudioDeviceCount);
+    return static_cast<int32_t>(deviceNames.size());
+}
+std::string FakeSoundCard::GetAudioDeviceName(int32_t index) {
+    Record(kGetAudioDeviceName, {index});
+    return index >= 0 && index < static_cast<int32_t>(deviceNames.size()) ? deviceNames[static_cast<size_t>(index)]
+                                                                          : std::string();
+}
+void FakeSoundCard::SetCardIndex(int32_t card) { Record(kCardIndex, {card}); }
+void FakeSoundCard::SetUseOutputLines(bool useOutputLines) { Record(kUseOutputLines, {useOutputLines}); }
+void FakeSoundCard::SetLineIndex(int32_t line) { Record(kLineIndex, {line}); }
 void FakeSoundCard::RaiseVolumeChanged() {
     if (events.VolumeChanged) events.VolumeChanged();
 }
@@ -208,6 +220,11 @@ double FakeRecorder::RecordedBytes() {
     Record(kRecordedBytes);
     return recordedBytes;
 }
+void FakeRecorder::ListDevices() {
+    Record(kListDevices);
+    for (const auto& name : deviceNames)
+        if (events.DeviceListed) events.DeviceListed(name);
+}
 bool FakeConverter::IsConverting() {
     Record(kIsConverting);
     return isConverting;
@@ -219,6 +236,13 @@ double FakeConverter::ProgressTotal() {
 double FakeConverter::ProgressDone() {
     Record(kProgressDone);
     return progressDone;
+}
+
+void FakeConverter::ListBitrates(int32_t encoder) {
+    Record(kListBitrates, {encoder});
+    int32_t index = 0;
+    for (int32_t rate : bitrates)
+        if (events.BitrateListed) events.BitrateListed(index++, rate);
 }
 
 }  // namespace testing

@@ -88,9 +88,16 @@ private:
 class FakeSoundCard : public campanor::SoundCardProxy, public CallLog {
 public:
     double volume = 50;
+    // The mixer devices the system has (none unless a test adds some).
+    std::vector<std::string> deviceNames;
     // Like the mixer: a written volume is clamped to 0..100.
     double Volume() override;
     void SetVolume(double percent) override;
+    int32_t GetAudioDeviceCount() override;
+    std::string GetAudioDeviceName(int32_t index) override;
+    void SetCardIndex(int32_t card) override;
+    void SetUseOutputLines(bool useOutputLines) override;
+    void SetLineIndex(int32_t line) override;
     void RaiseVolumeChanged();
 };
 
@@ -119,8 +126,11 @@ class FakeRecorder : public campanor::RecorderProxy, public CallLog {
 public:
     bool isRecording = false;
     double recordedBytes = 0;
+    // The input devices ListDevices raises, in order.
+    std::vector<std::string> deviceNames;
     bool IsRecording() override;
     double RecordedBytes() override;
+    void ListDevices() override;
 };
 
 class FakeConverter : public campanor::ConverterProxy, public CallLog {
@@ -128,9 +138,12 @@ public:
     bool isConverting = false;
     double progressTotal = 0;
     double progressDone = 0;
+    // The bitrates ListBitrates raises, in order.
+    std::vector<int32_t> bitrates;
     bool IsConverting() override;
     double ProgressTotal() override;
     double ProgressDone() override;
+    void ListBitrates(int32_t encoder) override;
 };
 
 }  // namespace testing
