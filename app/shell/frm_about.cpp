@@ -57,7 +57,8 @@ FrmAbout::FrmAbout() : Form("FrmAbout") {
     Label2.Move(960, 180, 3735, 540);
     LabVersion.SetCaption("Version 1.0");
     LabVersion.Move(975, 780, 3735, 255);
-    Label3_1.SetCaption("Includes LAME/BLADE MP3 Encoding && AKRip CD Reading library.");
+    // Labels here draw their caption as it stands: one "&" shows one.
+    Label3_1.SetCaption("Includes LAME/BLADE MP3 Encoding & AKRip CD Reading library.");
     Label3_1.SetFontName("Arial");
     Label3_1.SetFontSize(8.25);
     Label3_1.SetForeColor(forms::RGB(128, 128, 128));

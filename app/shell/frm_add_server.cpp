@@ -16,19 +16,19 @@ FrmAddServer::FrmAddServer() : Form("FrmAddServer") {
     Move(0, 0, 4800, 2460);
 
     Label1.SetCaption("Defaults servers:");
-    Label1.Move(120, 180, 1335, 255);
+    Label1.Move(120, 180, 1560, 255);
     ComboDef.SetComboStyle(forms::ComboBox::DropdownList);
     for (const char* host : kDefaultCDDBServers) ComboDef.AddItem(host);
-    ComboDef.Move(1500, 120, 3060, 315);
+    ComboDef.Move(1740, 120, 2820, 315);
     Label2.SetCaption("Server:");
-    Label2.Move(120, 600, 1335, 255);
-    TxtServer.Move(1500, 540, 3060, 315);
+    Label2.Move(120, 600, 1560, 255);
+    TxtServer.Move(1740, 540, 2820, 315);
     Label3.SetCaption("CGI:");
-    Label3.Move(120, 990, 1335, 255);
-    TxtCGI.Move(1500, 930, 3060, 315);
+    Label3.Move(120, 990, 1560, 255);
+    TxtCGI.Move(1740, 930, 2820, 315);
     Label4.SetCaption("Port:");
-    Label4.Move(120, 1380, 1335, 255);
-    TxtPort.Move(1500, 1320, 975, 315);
+    Label4.Move(120, 1380, 1560, 255);
+    TxtPort.Move(1740, 1320, 975, 315);
     Command1.SetCaption("Add Server");
     Command1.SetDefault(true);
     Command1.Move(3240, 1500, 1320, 375);

@@ -69,160 +69,163 @@ FrmOptions::FrmOptions() : Form("FrmOptions") {
     SetMinButton(false);
     SetMaxButton(false);
     SetStartUp(forms::StartUpPosition::CenterOwner);
-    Move(0, 0, 5445, 5385);
+    // Wide enough for the five tab captions side by side in the fonts the
+    // desktop draws them with.
+    Move(0, 0, 6300, 5385);
 
-    Place(SSTab1, 60, 60, 5205, 4305);
+    // Frames span the tab area; labels take the left column, lists the right.
+    constexpr int kFrameWidth = 5820, kRight = 1920, kRightEnd = 5625, kLabelWidth = 1620;
+    constexpr int kRightWidth = kRightEnd - kRight, kFullWidth = kRightEnd - 240;
+    Place(SSTab1, 60, 60, 6060, 4305);
     for (const char* tab : {"Schedule", "CD Reader", "Recorder", "CDDB", "Remote Control"}) SSTab1.AddTab(tab);
 
     // Schedule.
     Frame1.SetCaption("Default channel for added files");
-    Place(Frame1, 120, 480, 4965, 735);
+    Place(Frame1, 120, 480, kFrameWidth, 735);
     CheckInside.SetCaption("Inside Speakers");
-    Place(CheckInside, 240, 300, 2175, 300);
+    Place(CheckInside, 240, 300, 2600, 300);
     CheckOutside.SetCaption("Outside Speakers");
-    Place(CheckOutside, 2520, 300, 2175, 300);
+    Place(CheckOutside, 2960, 300, 2600, 300);
     Frame2.SetCaption("Global volume");
-    Place(Frame2, 120, 1290, 4965, 1215);
+    Place(Frame2, 120, 1290, kFrameWidth, 1215);
     Label15.SetCaption("Sound Card:");
-    Place(Label15, 240, 330, 1215, 255);
+    Place(Label15, 240, 330, kLabelWidth, 255);
     CmbMixwell.SetComboStyle(forms::ComboBox::DropdownList);
-    Place(CmbMixwell, 1560, 270, 3210, 315);
+    Place(CmbMixwell, kRight, 270, kRightWidth, 315);
     Label16.SetCaption("Master Volume:");
-    Place(Label16, 240, 780, 1215, 255);
+    Place(Label16, 240, 780, kLabelWidth, 255);
     SliderVolume.SetMax(100);
     SliderVolume.SetTickFrequency(10);
-    Place(SliderVolume, 1560, 690, 3210, 420);
+    Place(SliderVolume, kRight, 690, kRightWidth, 420);
     Frame3.SetCaption("Speaker Orientation");
-    Place(Frame3, 120, 2580, 4965, 1575);
+    Place(Frame3, 120, 2580, kFrameWidth, 1575);
     Label7.SetCaption("Inside speaker:");
-    Place(Label7, 240, 450, 1215, 255);
-    Place(Frame4, 1560, 240, 3210, 555);
+    Place(Label7, 240, 450, kLabelWidth, 255);
+    Place(Frame4, kRight, 240, kRightWidth, 555);
     OptionInsideLeft.SetCaption("Left Channel");
-    Place(OptionInsideLeft, 120, 180, 1455, 285);
+    Place(OptionInsideLeft, 120, 180, 1600, 285);
     OptionInsideRight.SetCaption("Right Channel");
-    Place(OptionInsideRight, 1680, 180, 1455, 285);
+    Place(OptionInsideRight, 1800, 180, 1815, 285);
     Label1.SetCaption("Outside speaker:");
-    Place(Label1, 240, 1110, 1215, 255);
-    Place(Frame5, 1560, 900, 3210, 555);
+    Place(Label1, 240, 1110, kLabelWidth, 255);
+    Place(Frame5, kRight, 900, kRightWidth, 555);
     OptionOutsideLeft.SetCaption("Left Channel");
-    Place(OptionOutsideLeft, 120, 180, 1455, 285);
+    Place(OptionOutsideLeft, 120, 180, 1600, 285);
     OptionOutsideRight.SetCaption("Right Channel");
-    Place(OptionOutsideRight, 1680, 180, 1455, 285);
-    for (forms::Control* c : {static_cast<forms::Control*>(&Frame1), static_cast<forms::Control*>(&Frame2),
-                              static_cast<forms::Control*>(&Frame3)})
-        SSTab1.PlaceOnTab(*c, 1);
+    Place(OptionOutsideRight, 1800, 180, 1815, 285);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&Frame1, &Frame2, &Frame3}) SSTab1.PlaceOnTab(*c, 1);
 
     // CD Reader.
     Frame11.SetCaption("Encoder");
-    Place(Frame11, 120, 480, 4965, 1815);
+    Place(Frame11, 120, 480, kFrameWidth, 1815);
     Label8.SetCaption("DLL Name:");
-    Place(Label8, 240, 330, 1095, 255);
+    Place(Label8, 240, 330, kLabelWidth, 255);
     for (const char* dll : {"lame_enc.dll", "bladeenc.dll"}) ComboCDEncoder.AddItem(dll);
-    Place(ComboCDEncoder, 1440, 270, 3330, 315);
+    Place(ComboCDEncoder, kRight, 270, kRightWidth, 315);
     Label9.SetCaption(
         "The encoder is the library that will compress the file after reading from CD. LAME encodes to MP3, and "
         "is fast with good encoding. BLADE encodes to MP3 and has better quality than LAME, but is a bit slower.");
-    Place(Label9, 240, 720, 4530, 975);
+    Place(Label9, 240, 720, kFullWidth, 975);
     Frame6.SetCaption("Output Options");
-    Place(Frame6, 120, 2400, 4965, 1455);
+    Place(Frame6, 120, 2400, kFrameWidth, 1455);
     Label6.SetCaption("Output Bitrate:");
-    Place(Label6, 240, 330, 1215, 255);
+    Place(Label6, 240, 330, kLabelWidth, 255);
     ComboBitrate.SetComboStyle(forms::ComboBox::DropdownList);
-    Place(ComboBitrate, 1560, 270, 1455, 315);
+    Place(ComboBitrate, kRight, 270, 1455, 315);
     Label5.SetCaption("Path for copied files:");
     Place(Label5, 240, 720, 3000, 255);
-    Place(TextSaveTo, 240, 990, 3375, 315);
+    Place(TextSaveTo, 240, 990, kFullWidth - 1215, 315);
     CmdBrowseRecord.SetCaption("Browse...");
-    Place(CmdBrowseRecord, 3720, 960, 1095, 375);
+    Place(CmdBrowseRecord, kRightEnd - 1095, 960, 1095, 375);
     SSTab1.PlaceOnTab(Frame11, 2);
     SSTab1.PlaceOnTab(Frame6, 2);
 
     // Recorder.
     Frame12.SetCaption("Encoder");
-    Place(Frame12, 120, 480, 4965, 1215);
+    Place(Frame12, 120, 480, kFrameWidth, 1215);
     Label11.SetCaption("DLL Name:");
-    Place(Label11, 240, 330, 1095, 255);
+    Place(Label11, 240, 330, kLabelWidth, 255);
     for (const char* dll : {"lame_enc.dll", "bladeenc.dll"}) ComboRecEncoder.AddItem(dll);
-    Place(ComboRecEncoder, 1440, 270, 3330, 315);
+    Place(ComboRecEncoder, kRight, 270, kRightWidth, 315);
     Label10.SetCaption(
         "The encoder DLL is the library that will compress the audio as it is being recorded from the sound card.");
-    Place(Label10, 240, 690, 4530, 435);
+    Place(Label10, 240, 690, kFullWidth, 435);
     Frame9.SetCaption("Sound device");
-    Place(Frame9, 120, 1770, 4965, 735);
+    Place(Frame9, 120, 1770, kFrameWidth, 735);
     Label2.SetCaption("Audio Device:");
-    Place(Label2, 240, 330, 1215, 255);
+    Place(Label2, 240, 330, kLabelWidth, 255);
     ComboDevices.SetComboStyle(forms::ComboBox::DropdownList);
-    Place(ComboDevices, 1560, 270, 3210, 315);
+    Place(ComboDevices, kRight, 270, kRightWidth, 315);
     Frame10.SetCaption("Output Options");
-    Place(Frame10, 120, 2580, 4965, 1455);
+    Place(Frame10, 120, 2580, kFrameWidth, 1455);
     Label4.SetCaption("Output Bitrate:");
-    Place(Label4, 240, 330, 1215, 255);
+    Place(Label4, 240, 330, kLabelWidth, 255);
     ComboBitrateRec.SetComboStyle(forms::ComboBox::DropdownList);
-    Place(ComboBitrateRec, 1560, 270, 1455, 315);
+    Place(ComboBitrateRec, kRight, 270, 1455, 315);
     Label3.SetCaption("Path for recorded files:");
     Place(Label3, 240, 720, 3000, 255);
-    Place(TextSaveToRecorder, 240, 990, 3375, 315);
+    Place(TextSaveToRecorder, 240, 990, kFullWidth - 1215, 315);
     CmdBrowsePathRecord.SetCaption("Browse...");
-    Place(CmdBrowsePathRecord, 3720, 960, 1095, 375);
+    Place(CmdBrowsePathRecord, kRightEnd - 1095, 960, 1095, 375);
     for (forms::Control* c : {&Frame12, &Frame9, &Frame10}) SSTab1.PlaceOnTab(*c, 3);
 
     // CDDB.
     Frame7.SetCaption("CDDB Servers");
-    Place(Frame7, 120, 480, 4965, 2175);
-    LVCDDB.AddColumn("Server", 2400);
-    LVCDDB.AddColumn("CGI", 2040);
+    Place(Frame7, 120, 480, kFrameWidth, 2175);
+    LVCDDB.AddColumn("Server", 2880);
+    LVCDDB.AddColumn("CGI", 2400);
     LVCDDB.SetCheckboxes(true);
-    Place(LVCDDB, 240, 300, 4530, 1275);
+    Place(LVCDDB, 240, 300, kFullWidth, 1275);
     CmdDelete.SetCaption("Delete");
-    Place(CmdDelete, 2280, 1680, 1095, 375);
+    Place(CmdDelete, kRightEnd - 1410 - 1215, 1680, 1215, 375);
     CmdAddServer.SetCaption("Add Server...");
-    Place(CmdAddServer, 3480, 1680, 1290, 375);
+    Place(CmdAddServer, kRightEnd - 1410, 1680, 1410, 375);
     Frame8.SetCaption("Network settings");
-    Place(Frame8, 120, 2730, 4965, 1335);
+    Place(Frame8, 120, 2730, kFrameWidth, 1335);
     CheckUseProxy.SetCaption("Use proxy server");
     Place(CheckUseProxy, 240, 300, 2535, 285);
     LabelServer.SetCaption("Server:");
-    Place(LabelServer, 240, 720, 735, 255);
-    Place(TextProxyServer, 1020, 660, 2295, 315);
+    Place(LabelServer, 240, 720, 795, 255);
+    Place(TextProxyServer, 1080, 660, 2820, 315);
     LabelPort.SetCaption("Port:");
-    Place(LabelPort, 3480, 720, 495, 255);
-    Place(TextProxyPort, 4020, 660, 750, 315);
-    for (forms::Control* c : {static_cast<forms::Control*>(&LabelServer), static_cast<forms::Control*>(&TextProxyServer),
-                              static_cast<forms::Control*>(&LabelPort), static_cast<forms::Control*>(&TextProxyPort)})
+    Place(LabelPort, 4020, 720, 555, 255);
+    Place(TextProxyPort, 4620, 660, kRightEnd - 4620, 315);
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&LabelServer, &TextProxyServer, &LabelPort,
+                                                                     &TextProxyPort})
         c->SetEnabled(false);
     SSTab1.PlaceOnTab(Frame7, 4);
     SSTab1.PlaceOnTab(Frame8, 4);
 
     // Remote Control.
     Frame14.SetCaption("Options");
-    Place(Frame14, 120, 480, 4965, 2535);
+    Place(Frame14, 120, 480, kFrameWidth, 2535);
     Label12.SetCaption("Delay before selection automatically plays:");
-    Place(Label12, 240, 360, 3255, 255);
+    Place(Label12, 240, 360, 4080, 255);
     for (int s = 1; s <= 8; ++s) CmbDelay.AddItem(std::to_string(s));
-    Place(CmbDelay, 3540, 300, 735, 315);
+    Place(CmbDelay, 4380, 300, 735, 315);
     Label14.SetCaption("secs");
-    Place(Label14, 4350, 360, 495, 255);
+    Place(Label14, 5175, 360, kRightEnd - 5175, 255);
     Label17.SetCaption("COM Port:");
-    Place(Label17, 240, 840, 1215, 255);
+    Place(Label17, 240, 840, kLabelWidth, 255);
     for (int n = 1; n <= 6; ++n) CmbPort.AddItem("COM" + std::to_string(n));
-    Place(CmbPort, 1560, 780, 1455, 315);
+    Place(CmbPort, kRight, 780, 1455, 315);
     Label18.SetCaption("Baud Rate:");
-    Place(Label18, 240, 1320, 1215, 255);
+    Place(Label18, 240, 1320, kLabelWidth, 255);
     CmbBaudrate.SetComboStyle(forms::ComboBox::DropdownList);
-    Place(CmbBaudrate, 1560, 1260, 1455, 315);
+    Place(CmbBaudrate, kRight, 1260, 1455, 315);
     Label13.SetCaption("The COM port is the serial port to which the remote control receiver is plugged into.");
-    Place(Label13, 240, 1800, 4530, 495);
+    Place(Label13, 240, 1800, kFullWidth, 495);
     CmdShowAdvancedIR.SetCaption("Advanced Options...");
-    Place(CmdShowAdvancedIR, 3240, 3180, 1845, 375);
+    Place(CmdShowAdvancedIR, 120 + kFrameWidth - 1845, 3180, 1845, 375);
     SSTab1.PlaceOnTab(Frame14, 5);
     SSTab1.PlaceOnTab(CmdShowAdvancedIR, 5);
 
     CmdSave.SetCaption("Save");
     CmdSave.SetDefault(true);
-    Place(CmdSave, 2730, 4455, 1215, 375);
+    Place(CmdSave, 3585, 4455, 1215, 375);
     Command1.SetCaption("Cancel");
     Command1.SetCancel(true);
-    Place(Command1, 4050, 4455, 1215, 375);
+    Place(Command1, 4905, 4455, 1215, 375);
     SSTab1.SetSelectedItem(1);
 
     CmdSave.Click = [this] { CmdSave_Click(); };
