@@ -17,9 +17,9 @@ void SelectPosition(forms::ComboBox& list, int32_t position) {
     list.SetListIndex(position >= 0 && position < list.ListCount() ? position : -1);
 }
 
-// Stores the selected entry's position; with none selected the setting keeps its value.
-void StorePosition(int32_t& setting, const forms::ComboBox& list) {
-    if (list.ListIndex() >= 0) setting = list.ListIndex();
+// The selected entry's position; none with no entry selected.
+std::optional<int32_t> SelectedPosition(const forms::ComboBox& list) {
+    return list.ListIndex() >= 0 ? std::optional<int32_t>(list.ListIndex()) : std::nullopt;
 }
 
 }  // namespace
@@ -100,18 +100,9 @@ void FrmAdvancedIROptions::Form_Load() {
     if (auto& receiver = Main().HostedDevices().nocturo)
         for (int32_t table : {1, 2, 3}) receiver->List(table);
 
-    const std::string dataBits = std::to_string(g_irSettings.DataBits);
-    for (int i = 0; i < CmbDataBits.ListCount(); ++i)
-        if (CmbDataBits.List(i) == dataBits) {
-            CmbDataBits.SetListIndex(i);
-            break;
-        }
+    SelectEntry(CmbDataBits, std::to_string(g_irSettings.DataBits));
     SelectPosition(CmbParity, g_irSettings.Parity);
-    for (int i = 0; i < CmbStopBits.ListCount(); ++i)
-        if (oa::Val(CmbStopBits.List(i)) == g_irSettings.StopBits) {
-            CmbStopBits.SetListIndex(i);
-            break;
-        }
+    SelectEntry(CmbStopBits, [](const std::string& entry) { return oa::Val(entry) == g_irSettings.StopBits; });
 
     SelectPosition(CmbSense, g_irSettings.Sense);
     SelectPosition(CmbReceiver, g_irSettings.Receiver);
@@ -128,13 +119,12 @@ void FrmAdvancedIROptions::Form_Load() {
 // without a selected entry keeps the stored value. The receiver takes them at
 // its next restart.
 void FrmAdvancedIROptions::CmdSave_Click() {
-    if (CmbDataBits.ListIndex() >= 0)
-        if (auto bits = WholeNumberOf(CmbDataBits.List(CmbDataBits.ListIndex()))) g_irSettings.DataBits = *bits;
-    StorePosition(g_irSettings.Parity, CmbParity);
+    Store(g_irSettings.DataBits, SelectedNumber(CmbDataBits));
+    Store(g_irSettings.Parity, SelectedPosition(CmbParity));
     if (CmbStopBits.ListIndex() >= 0) g_irSettings.StopBits = oa::Val(CmbStopBits.List(CmbStopBits.ListIndex()));
-    StorePosition(g_irSettings.Sense, CmbSense);
-    StorePosition(g_irSettings.Receiver, CmbReceiver);
-    if (auto pulse = WholeNumberOf(CmbVirtualPulse.Text())) g_irSettings.VirtualPulse = *pulse;
+    Store(g_irSettings.Sense, SelectedPosition(CmbSense));
+    Store(g_irSettings.Receiver, SelectedPosition(CmbReceiver));
+    Store(g_irSettings.VirtualPulse, WholeNumberOf(CmbVirtualPulse.Text()));
     g_irSettings.TransmitterInverted = ChkInverted.Value() == 1;
     g_irSettings.HardwareCarrier = ChkCarrier.Value() == 1;
     g_irSettings.TX = OptTX.Value();

@@ -1,6 +1,7 @@
 #include "app/shell/frm_options.h"
 
 #include <cctype>
+#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -37,19 +38,18 @@ std::optional<int32_t> WholeNumberOf(const std::string& text) {
     return static_cast<int32_t>(value);
 }
 
-namespace {
-
-// Selects the first entry whose text equals `text`; with none equal the
-// selection stays as it was.
-void SelectEntry(forms::ComboBox& list, const std::string& text) {
+void SelectEntry(forms::ComboBox& list, const std::function<bool(const std::string&)>& matches) {
     for (int i = 0; i < list.ListCount(); ++i)
-        if (list.List(i) == text) {
+        if (matches(list.List(i))) {
             list.SetListIndex(i);
             return;
         }
 }
 
-// The whole number of the selected entry; none with no entry selected.
+void SelectEntry(forms::ComboBox& list, const std::string& text) {
+    SelectEntry(list, [&text](const std::string& entry) { return entry == text; });
+}
+
 std::optional<int32_t> SelectedNumber(const forms::ComboBox& list) {
     if (list.ListIndex() < 0) return std::nullopt;
     return WholeNumberOf(list.List(list.ListIndex()));
@@ -59,7 +59,44 @@ void Store(int32_t& setting, std::optional<int32_t> value) {
     if (value) setting = *value;
 }
 
+namespace {
+
 void Place(forms::Control& c, int left, int top, int width, int height) { c.Move(left, top, width, height); }
+
+// Frames span the tab area; labels take the left column, lists the right.
+constexpr int kFrameWidth = 5820, kRight = 1920, kRightEnd = 5625, kLabelWidth = 1620;
+constexpr int kRightWidth = kRightEnd - kRight, kFullWidth = kRightEnd - 240;
+
+// An "Encoder" frame at the top of its tab: the library, chosen or typed, over
+// a text that tells what it does.
+void LayOutEncoderFrame(forms::Frame& frame, forms::Label& nameLabel, forms::ComboBox& dll, forms::Label& text,
+                        const char* caption, int textHeight) {
+    frame.SetCaption("Encoder");
+    Place(frame, 120, 480, kFrameWidth, 720 + textHeight + 120);
+    nameLabel.SetCaption("DLL Name:");
+    Place(nameLabel, 240, 330, kLabelWidth, 255);
+    for (const char* name : {"lame_enc.dll", "bladeenc.dll"}) dll.AddItem(name);
+    Place(dll, kRight, 270, kRightWidth, 315);
+    text.SetCaption(caption);
+    Place(text, 240, 720, kFullWidth, textHeight);
+}
+
+// An "Output Options" frame: the bitrate list, and the folder with its browse button.
+void LayOutOutputFrame(forms::Frame& frame, int top, forms::Label& bitrateLabel, forms::ComboBox& bitrate,
+                       forms::Label& folderLabel, const char* folderCaption, forms::TextBox& folder,
+                       forms::CommandButton& browse) {
+    frame.SetCaption("Output Options");
+    Place(frame, 120, top, kFrameWidth, 1455);
+    bitrateLabel.SetCaption("Output Bitrate:");
+    Place(bitrateLabel, 240, 330, kLabelWidth, 255);
+    bitrate.SetComboStyle(forms::ComboBox::DropdownList);
+    Place(bitrate, kRight, 270, 1455, 315);
+    folderLabel.SetCaption(folderCaption);
+    Place(folderLabel, 240, 720, 3000, 255);
+    Place(folder, 240, 990, kFullWidth - 1215, 315);
+    browse.SetCaption("Browse...");
+    Place(browse, kRightEnd - 1095, 960, 1095, 375);
+}
 
 }  // namespace
 
@@ -73,9 +110,6 @@ FrmOptions::FrmOptions() : Form("FrmOptions") {
     // desktop draws them with.
     Move(0, 0, 6300, 5385);
 
-    // Frames span the tab area; labels take the left column, lists the right.
-    constexpr int kFrameWidth = 5820, kRight = 1920, kRightEnd = 5625, kLabelWidth = 1620;
-    constexpr int kRightWidth = kRightEnd - kRight, kFullWidth = kRightEnd - 240;
     Place(SSTab1, 60, 60, 6060, 4305);
     for (const char* tab : {"Schedule", "CD Reader", "Recorder", "CDDB", "Remote Control"}) SSTab1.AddTab(tab);
 
@@ -116,57 +150,29 @@ FrmOptions::FrmOptions() : Form("FrmOptions") {
     for (forms::Control* c : std::initializer_list<forms::Control*>{&Frame1, &Frame2, &Frame3}) SSTab1.PlaceOnTab(*c, 1);
 
     // CD Reader.
-    Frame11.SetCaption("Encoder");
-    Place(Frame11, 120, 480, kFrameWidth, 1815);
-    Label8.SetCaption("DLL Name:");
-    Place(Label8, 240, 330, kLabelWidth, 255);
-    for (const char* dll : {"lame_enc.dll", "bladeenc.dll"}) ComboCDEncoder.AddItem(dll);
-    Place(ComboCDEncoder, kRight, 270, kRightWidth, 315);
-    Label9.SetCaption(
-        "The encoder is the library that will compress the file after reading from CD. LAME encodes to MP3, and "
-        "is fast with good encoding. BLADE encodes to MP3 and has better quality than LAME, but is a bit slower.");
-    Place(Label9, 240, 720, kFullWidth, 975);
-    Frame6.SetCaption("Output Options");
-    Place(Frame6, 120, 2400, kFrameWidth, 1455);
-    Label6.SetCaption("Output Bitrate:");
-    Place(Label6, 240, 330, kLabelWidth, 255);
-    ComboBitrate.SetComboStyle(forms::ComboBox::DropdownList);
-    Place(ComboBitrate, kRight, 270, 1455, 315);
-    Label5.SetCaption("Path for copied files:");
-    Place(Label5, 240, 720, 3000, 255);
-    Place(TextSaveTo, 240, 990, kFullWidth - 1215, 315);
-    CmdBrowseRecord.SetCaption("Browse...");
-    Place(CmdBrowseRecord, kRightEnd - 1095, 960, 1095, 375);
+    LayOutEncoderFrame(Frame11, Label8, ComboCDEncoder, Label9,
+                       "The encoder is the library that will compress the file after reading from CD. LAME encodes to "
+                       "MP3, and is fast with good encoding. BLADE encodes to MP3 and has better quality than LAME, "
+                       "but is a bit slower.",
+                       975);
+    LayOutOutputFrame(Frame6, 2400, Label6, ComboBitrate, Label5, "Path for copied files:", TextSaveTo,
+                      CmdBrowseRecord);
     SSTab1.PlaceOnTab(Frame11, 2);
     SSTab1.PlaceOnTab(Frame6, 2);
 
     // Recorder.
-    Frame12.SetCaption("Encoder");
-    Place(Frame12, 120, 480, kFrameWidth, 1215);
-    Label11.SetCaption("DLL Name:");
-    Place(Label11, 240, 330, kLabelWidth, 255);
-    for (const char* dll : {"lame_enc.dll", "bladeenc.dll"}) ComboRecEncoder.AddItem(dll);
-    Place(ComboRecEncoder, kRight, 270, kRightWidth, 315);
-    Label10.SetCaption(
-        "The encoder DLL is the library that will compress the audio as it is being recorded from the sound card.");
-    Place(Label10, 240, 690, kFullWidth, 435);
+    LayOutEncoderFrame(Frame12, Label11, ComboRecEncoder, Label10,
+                       "The encoder DLL is the library that will compress the audio as it is being recorded from the "
+                       "sound card.",
+                       435);
     Frame9.SetCaption("Sound device");
     Place(Frame9, 120, 1770, kFrameWidth, 735);
     Label2.SetCaption("Audio Device:");
     Place(Label2, 240, 330, kLabelWidth, 255);
     ComboDevices.SetComboStyle(forms::ComboBox::DropdownList);
     Place(ComboDevices, kRight, 270, kRightWidth, 315);
-    Frame10.SetCaption("Output Options");
-    Place(Frame10, 120, 2580, kFrameWidth, 1455);
-    Label4.SetCaption("Output Bitrate:");
-    Place(Label4, 240, 330, kLabelWidth, 255);
-    ComboBitrateRec.SetComboStyle(forms::ComboBox::DropdownList);
-    Place(ComboBitrateRec, kRight, 270, 1455, 315);
-    Label3.SetCaption("Path for recorded files:");
-    Place(Label3, 240, 720, 3000, 255);
-    Place(TextSaveToRecorder, 240, 990, kFullWidth - 1215, 315);
-    CmdBrowsePathRecord.SetCaption("Browse...");
-    Place(CmdBrowsePathRecord, kRightEnd - 1095, 960, 1095, 375);
+    LayOutOutputFrame(Frame10, 2580, Label4, ComboBitrateRec, Label3, "Path for recorded files:", TextSaveToRecorder,
+                      CmdBrowsePathRecord);
     for (forms::Control* c : {&Frame12, &Frame9, &Frame10}) SSTab1.PlaceOnTab(*c, 3);
 
     // CDDB.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,15 @@ namespace campanor {
 // even); none when the text does not begin with a number or the number does
 // not fit a 32-bit integer.
 std::optional<int32_t> WholeNumberOf(const std::string& text);
+
+// The settings windows' lists. SelectEntry selects the first entry whose text
+// equals `text` (or that `matches`); with none the selection stays as it was.
+void SelectEntry(forms::ComboBox& list, const std::string& text);
+void SelectEntry(forms::ComboBox& list, const std::function<bool(const std::string&)>& matches);
+// The whole number of the selected entry; none with no entry selected.
+std::optional<int32_t> SelectedNumber(const forms::ComboBox& list);
+// Stores a value that is there; a setting with none keeps what it holds.
+void Store(int32_t& setting, std::optional<int32_t> value);
 
 // The mixer card chosen in the settings window during this run (0 until one is
 // chosen); each creation of the window selects it again.

@@ -98,15 +98,38 @@ protected:
         std::filesystem::remove(path);
         EXPECT_TRUE(forms_qt::SaveWindowImage(form, path.string())) << path;
     }
+
+    static FrmOptions& ShowSettings() {
+        Options().Show(false, &campanor::Main());
+        Settle();
+        return Options();
+    }
+
+    // Clicks `opener`; while the modal window D it opens is on screen, runs the
+    // operator's actions on it, and closes it should they leave it open.
+    // Returns whether the window was seen.
+    template <class D>
+    static bool OperateModal(forms::CommandButton& opener, const std::function<void(D&)>& actions) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            if (Forms::Exists<D>()) {
+                Settle();
+                seen = true;
+                actions(Forms::Get<D>());
+            }
+            if (Forms::Exists<D>()) Forms::Unload<D>();
+        });
+        Widget<QPushButton>(opener)->click();  // modal: returns once the window has closed
+        Settle();
+        return seen;
+    }
 };
 
 TEST_F(DialogsView, TheSettingsWindowTakesTheOperatorsClicksAndPicks) {
     AddServers({"first.example", "second.example"});
     campanor::g_cddbServers(1).SelectedForUse = true;
     g_irSettings.ComPort = "COM2";
-    FrmOptions& w = Options();
-    w.Show(false, &campanor::Main());
-    Settle();
+    FrmOptions& w = ShowSettings();
     for (int tab = 1; tab <= 5; ++tab) {
         auto* bar = forms_qt::WidgetOf(w.SSTab1)->findChild<QTabBar*>();
         ASSERT_NE(bar, nullptr);
@@ -147,25 +170,15 @@ TEST_F(DialogsView, TheSettingsWindowTakesTheOperatorsClicksAndPicks) {
 }
 
 TEST_F(DialogsView, TheAddServerWindowAddsTheServerPickedFromItsDefaults) {
-    FrmOptions& w = Options();
-    w.Show(false, &campanor::Main());
-    Settle();
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(Forms::Exists<FrmAddServer>());
-        auto& add = Forms::Get<FrmAddServer>();
-        Settle();
+    FrmOptions& w = ShowSettings();
+    EXPECT_TRUE(OperateModal<FrmAddServer>(w.CmdAddServer, [](FrmAddServer& add) {
         EXPECT_TRUE(forms_qt::WindowOf(add)->isVisible());
         emit Widget<QComboBox>(add.ComboDef)->activated(0);
         EXPECT_EQ(Widget<QLineEdit>(add.TxtServer)->text().toStdString(), campanor::kDefaultCDDBServers[0]);
         EXPECT_EQ(Widget<QLineEdit>(add.TxtPort)->text(), "80");
         Picture(add, "campanor_add_server.png");
-        seen = true;
         Widget<QPushButton>(add.Command1)->click();
-    });
-    Widget<QPushButton>(w.CmdAddServer)->click();  // modal: returns once the window has closed
-    Settle();
-    EXPECT_TRUE(seen);
+    }));
     EXPECT_FALSE(Forms::Exists<FrmAddServer>());
     EXPECT_EQ(ServerAddresses(), std::vector<std::string>{campanor::kDefaultCDDBServers[0]});
     EXPECT_EQ(ServerMarks(), std::vector<bool>{true});
@@ -175,14 +188,8 @@ TEST_F(DialogsView, TheAddServerWindowAddsTheServerPickedFromItsDefaults) {
 }
 
 TEST_F(DialogsView, TheRemotePortDialogSavesThePickedLineSettings) {
-    FrmOptions& w = Options();
-    w.Show(false, &campanor::Main());
-    Settle();
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(Forms::Exists<FrmAdvancedIROptions>());
-        auto& d = Forms::Get<FrmAdvancedIROptions>();
-        Settle();
+    FrmOptions& w = ShowSettings();
+    EXPECT_TRUE(OperateModal<FrmAdvancedIROptions>(w.CmdShowAdvancedIR, [](FrmAdvancedIROptions& d) {
         auto* parity = Widget<QComboBox>(d.CmbParity);
         EXPECT_EQ(parity->count(), 5);
         EXPECT_EQ(parity->currentIndex(), 0);
@@ -190,12 +197,8 @@ TEST_F(DialogsView, TheRemotePortDialogSavesThePickedLineSettings) {
         emit Widget<QComboBox>(d.CmbStopBits)->activated(1);
         EXPECT_FALSE(forms_qt::WidgetOf(d.CmbReceiver)->isVisible());
         Picture(d, "campanor_remote_port.png");
-        seen = true;
         Widget<QPushButton>(d.CmdSave)->click();
-    });
-    Widget<QPushButton>(w.CmdShowAdvancedIR)->click();
-    Settle();
-    EXPECT_TRUE(seen);
+    }));
     EXPECT_FALSE(Forms::Exists<FrmAdvancedIROptions>());
     EXPECT_EQ(g_irSettings.Parity, 2);
     EXPECT_EQ(g_irSettings.StopBits, 1.5);
