@@ -67,6 +67,18 @@ void Place(forms::Control& c, int left, int top, int width, int height) { c.Move
 constexpr int kFrameWidth = 5820, kRight = 1920, kRightEnd = 5625, kLabelWidth = 1620;
 constexpr int kRightWidth = kRightEnd - kRight, kFullWidth = kRightEnd - 240;
 
+// One speaker's channel: its label and, in a frame of their own, the two choices.
+void LayOutChannelChoice(forms::Label& label, const char* caption, int top, forms::Frame& group, forms::OptionButton& left,
+                         forms::OptionButton& right) {
+    label.SetCaption(caption);
+    Place(label, 240, top + 210, kLabelWidth, 255);
+    Place(group, kRight, top, kRightWidth, 555);
+    left.SetCaption("Left Channel");
+    Place(left, 120, 180, 1600, 285);
+    right.SetCaption("Right Channel");
+    Place(right, 1800, 180, 1815, 285);
+}
+
 // An "Encoder" frame at the top of its tab: the library, chosen or typed, over
 // a text that tells what it does.
 void LayOutEncoderFrame(forms::Frame& frame, forms::Label& nameLabel, forms::ComboBox& dll, forms::Label& text,
@@ -133,20 +145,8 @@ FrmOptions::FrmOptions() : Form("FrmOptions") {
     Place(SliderVolume, kRight, 690, kRightWidth, 420);
     Frame3.SetCaption("Speaker Orientation");
     Place(Frame3, 120, 2580, kFrameWidth, 1575);
-    Label7.SetCaption("Inside speaker:");
-    Place(Label7, 240, 450, kLabelWidth, 255);
-    Place(Frame4, kRight, 240, kRightWidth, 555);
-    OptionInsideLeft.SetCaption("Left Channel");
-    Place(OptionInsideLeft, 120, 180, 1600, 285);
-    OptionInsideRight.SetCaption("Right Channel");
-    Place(OptionInsideRight, 1800, 180, 1815, 285);
-    Label1.SetCaption("Outside speaker:");
-    Place(Label1, 240, 1110, kLabelWidth, 255);
-    Place(Frame5, kRight, 900, kRightWidth, 555);
-    OptionOutsideLeft.SetCaption("Left Channel");
-    Place(OptionOutsideLeft, 120, 180, 1600, 285);
-    OptionOutsideRight.SetCaption("Right Channel");
-    Place(OptionOutsideRight, 1800, 180, 1815, 285);
+    LayOutChannelChoice(Label7, "Inside speaker:", 240, Frame4, OptionInsideLeft, OptionInsideRight);
+    LayOutChannelChoice(Label1, "Outside speaker:", 900, Frame5, OptionOutsideLeft, OptionOutsideRight);
     for (forms::Control* c : std::initializer_list<forms::Control*>{&Frame1, &Frame2, &Frame3}) SSTab1.PlaceOnTab(*c, 1);
 
     // CD Reader.
