@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/engine/remote_forms.h"
-#include "app/shell/frm_advanced_ir_options.h"
-#include "app/shell/frm_options.h"
 #include "app/engine/scan.h"
+#include "app/shell/frm_advanced_ir_options.h"
 #include "app/shell/frm_main.h"
+#include "app/shell/frm_options.h"
 #include "platform/msg/loop.h"
 #include "platform/oa/convert.h"
 
