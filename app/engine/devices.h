@@ -73,6 +73,12 @@ public:
     virtual ~SoundCardProxy() = default;
     virtual double Volume() = 0;
     virtual void SetVolume(double percent) = 0;
+    // The mixer devices of the system, and the choice of card and line.
+    virtual int32_t GetAudioDeviceCount() = 0;
+    virtual std::string GetAudioDeviceName(int32_t index) = 0;
+    virtual void SetCardIndex(int32_t card) = 0;
+    virtual void SetUseOutputLines(bool useOutputLines) = 0;
+    virtual void SetLineIndex(int32_t line) = 0;
 
     Events events;
 };

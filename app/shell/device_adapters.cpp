@@ -85,6 +85,16 @@ SoundCardAdapter::SoundCardAdapter(com::DispatchPtr object, const com::Guid& eve
 
 double SoundCardAdapter::Volume() { return NumberOrZero(proxy_.Get(kVolume)); }
 void SoundCardAdapter::SetVolume(double percent) { proxy_.Put(kVolume, percent); }
+int32_t SoundCardAdapter::GetAudioDeviceCount() {
+    return static_cast<int32_t>(NumberOrZero(proxy_.Call(kGetAudioDeviceCount)));
+}
+std::string SoundCardAdapter::GetAudioDeviceName(int32_t index) {
+    Variant name = proxy_.Call(kGetAudioDeviceName, index);
+    return name.IsEmpty() ? std::string() : VariantAs<std::string>(name);
+}
+void SoundCardAdapter::SetCardIndex(int32_t card) { proxy_.Put(kCardIndex, card); }
+void SoundCardAdapter::SetUseOutputLines(bool useOutputLines) { proxy_.Put(kUseOutputLines, useOutputLines); }
+void SoundCardAdapter::SetLineIndex(int32_t line) { proxy_.Put(kLineIndex, line); }
 
 // --- IR receiver --------------------------------------------------------------------
 

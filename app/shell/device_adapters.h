@@ -65,6 +65,12 @@ public:
     // The selected line's volume; 0 while the control leaves it unset (no line).
     double Volume() override;
     void SetVolume(double percent) override;
+    int32_t GetAudioDeviceCount() override;
+    // "" when the name cannot be read.
+    std::string GetAudioDeviceName(int32_t index) override;
+    void SetCardIndex(int32_t card) override;
+    void SetUseOutputLines(bool useOutputLines) override;
+    void SetLineIndex(int32_t line) override;
 
 private:
     com::Proxy proxy_;

@@ -5,7 +5,9 @@
 #include <iostream>
 
 #include "app/engine/remote_forms.h"
+#include "app/shell/frm_about.h"
 #include "app/shell/frm_log.h"
+#include "app/shell/frm_options.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/program_folder.h"
 #include "app/shell/settings.h"
@@ -124,8 +126,7 @@ void FrmMain::mnuOptions_Click() {
     }
 }
 
-// The about box comes with the settings dialogs.
-void FrmMain::mnuAbout_Click() {}
+void FrmMain::mnuAbout_Click() { forms::Forms::Get<FrmAbout>().Show(true, this); }
 
 void FrmMain::mnuHelpFiles_Click() {
     const std::string help = AppendToPath(ProgramFolder(), "campanor.chm");

@@ -73,6 +73,8 @@ public:
     SpindelProxy* SpindelIfPresent();
     RecorderProxy* RecorderIfPresent();
     ConverterProxy* ConverterIfPresent();
+    // The hosted devices as they are; any may be null (absent).
+    const Devices& HostedDevices() const { return devices_; }
 
     // --- Controls ---------------------------------------------------------
     // Image lists: the main toolbar's, and the one the list rows and the

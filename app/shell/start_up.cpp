@@ -7,6 +7,9 @@
 #include "app/engine/scan.h"
 #include "app/engine/seasons.h"
 #include "app/shell/cd_audio_player.h"
+#include "app/shell/frm_about.h"
+#include "app/shell/frm_advanced_ir_options.h"
+#include "app/shell/frm_options.h"
 #include "app/shell/frm_log.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/frm_splash.h"
@@ -204,7 +207,7 @@ void FrmMain::Form_Unload(int& cancel) {
 
     // 10. The other windows, in this order.
     forms::Forms::Unload<FrmOptions>();
-    // (The about box follows the settings window here.)
+    forms::Forms::Unload<FrmAbout>();
     forms::Forms::Unload<FrmLog>();
     forms::Forms::Unload<FrmAdvancedIROptions>();
     forms::Forms::Unload<FrmRemote>();
@@ -220,17 +223,6 @@ void FrmMain::DisplayHelperTexts() {
         "To copy CD tracks to the computer, check one or more tracks and then click on <i>Convert to MP3s</i>.  The "
         "file may be renamed by changing the ID3 Info Title.  CD tracks will be copied to <b>" +
         g_settings.SpindelSaveToPath + "</b>");
-}
-
-void FrmMain::AddCDDBServer(const std::string& server, const std::string& cgi, int32_t port, bool selected) {
-    for (long i = 1; i <= g_cddbServers.Count(); ++i)
-        if (g_cddbServers(i).Address == server) return;
-    auto item = std::make_unique<CDDBServerItem>();
-    item->Address = server;
-    item->CGI = cgi;
-    item->Port = port;
-    item->SelectedForUse = selected;
-    g_cddbServers.Add(std::move(item));
 }
 
 // The CD Reader view's track list and CDDB lookup come with that view.

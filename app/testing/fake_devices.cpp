@@ -161,6 +161,18 @@ void FakeSoundCard::SetVolume(double percent) {
     Record(kVolume, {percent});
     volume = std::clamp(percent, 0.0, 100.0);
 }
+int32_t FakeSoundCard::GetAudioDeviceCount() {
+    Record(kGetAudioDeviceCount);
+    return static_cast<int32_t>(deviceNames.size());
+}
+std::string FakeSoundCard::GetAudioDeviceName(int32_t index) {
+    Record(kGetAudioDeviceName, {index});
+    return index >= 0 && index < static_cast<int32_t>(deviceNames.size()) ? deviceNames[static_cast<size_t>(index)]
+                                                                          : std::string();
+}
+void FakeSoundCard::SetCardIndex(int32_t card) { Record(kCardIndex, {card}); }
+void FakeSoundCard::SetUseOutputLines(bool useOutputLines) { Record(kUseOutputLines, {useOutputLines}); }
+void FakeSoundCard::SetLineIndex(int32_t line) { Record(kLineIndex, {line}); }
 void FakeSoundCard::RaiseVolumeChanged() {
     if (events.VolumeChanged) events.VolumeChanged();
 }

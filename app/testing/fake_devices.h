@@ -96,9 +96,16 @@ private:
 class FakeSoundCard : public campanor::SoundCardProxy, public CallLog {
 public:
     double volume = 50;
+    // The mixer devices the system has (none unless a test adds some).
+    std::vector<std::string> deviceNames;
     // Like the mixer: a written volume is clamped to 0..100.
     double Volume() override;
     void SetVolume(double percent) override;
+    int32_t GetAudioDeviceCount() override;
+    std::string GetAudioDeviceName(int32_t index) override;
+    void SetCardIndex(int32_t card) override;
+    void SetUseOutputLines(bool useOutputLines) override;
+    void SetLineIndex(int32_t line) override;
     void RaiseVolumeChanged();
 };
 

@@ -247,21 +247,47 @@ TEST(DeviceAdapters, DeviceControlEventsReachTheEngineHandlers) {
                                                "drive D: HL-DT-ST", "freedb.example/cgi-bin/cddb.cgi:80"}));
 }
 
-TEST(DeviceAdapters, ListingEventsOfTheRecorderAndConverterPassTheirNames) {
+TEST(DeviceAdapters, TheSettingsWindowsListsAndMixerChoice) {
+    auto card = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
     auto recorder = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
     auto converter = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    card->Returns(12, Variant(int32_t{2}));
+    card->Returns(13, Variant("Card One"));
+    SoundCardAdapter soundCard(card, kScriptedEvents);
     RecorderAdapter rec(recorder, kScriptedEvents);
     ConverterAdapter conv(converter, kScriptedEvents);
     std::vector<std::string> heard;
     rec.events.DeviceListed = [&](const std::string& name) { heard.push_back("device " + name); };
     conv.events.GenreListed = [&](const std::string& genre) { heard.push_back("genre " + genre); };
     conv.events.BitrateListed = [&](int32_t rate) { heard.push_back("bitrate " + std::to_string(rate)); };
+
+    EXPECT_EQ(soundCard.GetAudioDeviceCount(), 2);
+    EXPECT_EQ(soundCard.GetAudioDeviceName(1), "Card One");
+    soundCard.SetCardIndex(1);
+    soundCard.SetUseOutputLines(true);
+    soundCard.SetLineIndex(0);
+    rec.ListDevices();
+    conv.ListBitrates(0);
     recorder->Fire(1, {Variant("a recording error, not handled")});
     recorder->Fire(2, {Variant("Line In")});
     converter->Fire(1, {Variant("a message, not handled here")});
-    converter->Fire(4, {Variant(int32_t{3}), Variant(int32_t{192})});
+    converter->Fire(4, {Variant(int32_t{3}), Variant(int32_t{128})});
     converter->Fire(5, {Variant(int32_t{38}), Variant("Gospel")});
-    EXPECT_EQ(heard, (std::vector<std::string>{"device Line In", "bitrate 192", "genre Gospel"}));
+
+    using P = std::vector<std::pair<com::DispId, com::InvokeFlags>>;
+    P ids;
+    for (const auto& c : card->Calls()) ids.emplace_back(c.id, c.flags);
+    EXPECT_EQ(ids, (P{{12, com::kMethod}, {13, com::kMethod}, {2, com::kPropertyPut}, {3, com::kPropertyPut},
+                      {5, com::kPropertyPut}}));
+    EXPECT_EQ(card->Calls()[1].args, com::Args{Variant(int32_t{1})});
+    EXPECT_EQ(card->Calls()[2].args, com::Args{Variant(int32_t{1})});
+    EXPECT_EQ(card->Calls()[3].args, com::Args{Variant(true)});
+    ASSERT_EQ(recorder->Calls().size(), 1u);
+    EXPECT_EQ(recorder->Calls()[0].id, 1);
+    ASSERT_EQ(converter->Calls().size(), 1u);
+    EXPECT_EQ(converter->Calls()[0].id, 5);
+    EXPECT_EQ(converter->Calls()[0].args, com::Args{Variant(int32_t{0})});
+    EXPECT_EQ(heard, (std::vector<std::string>{"device Line In", "bitrate 128", "genre Gospel"}));
 }
 
 TEST(DeviceAdapters, AnObjectWithoutTheEventInterfaceIsRefused) {

@@ -1,5 +1,6 @@
 // The program's start-up and shutdown with every device scripted: the order of
 // the steps, what each leaves behind, and the same with each device missing.
+#include "app/shell/frm_options.h"
 #include "app/shell/tests/started_program.h"
 
 namespace {
@@ -20,9 +21,12 @@ TEST_F(StartUp, FirstStartBringsEverythingUpInOrder) {
     // A separator block before, an empty line after.
     EXPECT_LT(LogText().find("----------"), LogText().find("Application starting..."));
     EXPECT_EQ(LogText().substr(LogText().size() - 6), "d\r\n \r\n");
-    // The devices, in start-up order.
+    // The devices, in start-up order; the settings window, made hidden while
+    // the built-in servers are added, lists the bitrates and recording devices.
     EXPECT_EQ(JournalOf({"Spindel", "Converter", "Recorder", "Nocturo"}),
               (std::vector<std::string>{Id("Spindel", SpindelProxy::kCDDBGetServerList),
+                                        Id("Converter", ConverterProxy::kListBitrates),
+                                        Id("Recorder", RecorderProxy::kListDevices),
                                         Id("Converter", ConverterProxy::kListGenres),
                                         Id("Recorder", RecorderProxy::kSetup), Id("Recorder", RecorderProxy::kInitialize),
                                         Id("Spindel", SpindelProxy::kListCDDrives),
