@@ -42,6 +42,19 @@ FrmMain::FrmMain()
     for (int i = 0; i < 7; ++i)
         CheckDay.push_back(std::make_unique<forms::CheckBox>(this, "CheckDay(" + std::to_string(i) + ")"));
 
+    CheckInside.SetCaption("Inside speaker");
+    CheckOutside.SetCaption("Outside speaker");
+    TextPlayCount.SetText("1");
+    TextPlayCount.SetToolTipText("Enter the number of times to repeat the song.");
+    TxtRemoteNo.SetMaxLength(3);
+    TxtRemoteNo.SetText("000");
+    TxtRemoteNo.SetToolTipText("Play song by entering number on remote control.");
+    TxtDuration.SetText("0");
+    TxtDuration.SetToolTipText("Enter the total time to play a group of songs.");
+    SliderVolume.SetSmallChange(1);
+    SliderVolume.SetLargeChange(5);
+    WireDetailPane();
+
     LVFiles.MouseDown = [this](int b, int s, int x, int y) { LVFiles_MouseDown(b, s, x, y); };
     LVFiles.MouseUp = [this](int b, int s, int x, int y) { LVFiles_MouseUp(b, s, x, y); };
     LVFiles.ItemClick = [this](forms::ListItem& item) { LVFiles_ItemClick(item); };
@@ -59,6 +72,28 @@ FrmMain::FrmMain()
 }
 
 FrmMain::~FrmMain() = default;
+
+void FrmMain::WireDetailPane() {
+    for (int i = 0; i < 7; ++i) CheckDay[static_cast<size_t>(i)]->Validate = [this, i](bool& c) { CheckDay_Validate(i, c); };
+    CheckInside.Click = [this] { CheckInside_Click(); };
+    CheckOutside.Click = [this] { CheckOutside_Click(); };
+    SliderVolume.Scroll = [this] { SliderVolume_Scroll(); };
+    DTPickerStart.Change = [this] { DTPickerStart_Change(); };
+    DTPickerEnd.Change = [this] { DTPickerEnd_Change(); };
+    SeasonStart.Click = [this] { SeasonStart_Click(); };
+    SeasonEnd.Click = [this] { SeasonEnd_Click(); };
+    SeasonDayStart.Change = [this] { SeasonDayStart_Change(); };
+    SeasonDayEnd.Change = [this] { SeasonDayEnd_Change(); };
+    TextPlayCount.Change = [this] { TextPlayCount_Change(); };
+    TxtRemoteNo.Change = [this] { TxtRemoteNo_Change(); };
+    TxtDuration.KeyPress = [this](int16_t& k) { TxtDuration_KeyPress(k); };
+    TxtDuration.LostFocus = [this] { TxtDuration_LostFocus(); };
+    for (int box = 1; box <= 12; ++box) {
+        auto& text = *TextTime[static_cast<size_t>(box - 1)];
+        text.KeyPress = [this, box](int16_t& k) { TextTime_KeyPress(box, k); };
+        text.LostFocus = [this, box] { TextTime_LostFocus(box); };
+    }
+}
 
 void FrmMain::Form_Load() {
     // The frame's load (start-up order, splash, settings) comes with the window
@@ -87,10 +122,13 @@ void FrmMain::AttachDevices(Devices devices) {
         n->events.Listed = [this](const std::string& id, bool a, int32_t l) { Nocturo_Listed(id, a, l); };
         n->events.Error = [this](const std::string& e) { Nocturo_Error(e); };
     }
+    if (auto& p = devices_.playerPreview)
+        p->events.PlaybackError = [this](int32_t code) { PlayerPreview_PlaybackError(code); };
     if (auto& s = devices_.soundCard) s->events.VolumeChanged = [this] { SoundCard_VolumeChanged(); };
 }
 
 PlayerProxy& FrmMain::Player() { return Required(devices_.player); }
+PlayerProxy& FrmMain::PlayerPreview() { return Required(devices_.playerPreview); }
 SoundCardProxy& FrmMain::SoundCard() { return Required(devices_.soundCard); }
 NocturoProxy& FrmMain::Nocturo() { return Required(devices_.nocturo); }
 SpindelProxy& FrmMain::Spindel() { return Required(devices_.spindel); }
