@@ -91,8 +91,7 @@ void SetPreviewFile(const std::string& path) {
     g_previewFile = path;
 }
 
-// The preview panel comes with the main window's CD Reader view.
-forms::Control* FrmMain::PreviewPanel() { return nullptr; }
+forms::Control* FrmMain::PreviewPanel() { return &FramePreview(0); }
 
 // --- The preview panel's buttons, on the preview Player. ---
 

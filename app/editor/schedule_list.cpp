@@ -195,7 +195,22 @@ void FrmMain::LVFiles_MouseDown(int button, int shift, int x, int y) {
                 for (int r = 1; r <= LVFiles.Count(); ++r) LVFiles.Item(r).SetSelected(false);
             hit->SetSelected(true);
         }
-        // The list's context menu comes with the editor's commands.
+        // With the scheduler on, play groups and comments take no commands
+        // from the menu: they are deselected, and the menu shows only when
+        // none had to be.
+        bool deselected = false;
+        if (SchedulerEnabled()) {
+            for (int r = 1; r <= LVFiles.Count(); ++r) {
+                forms::ListItem& row = LVFiles.Item(r);
+                if (!row.Selected()) continue;
+                const std::string& path = GetItem(static_cast<int16_t>(r)).Filepath;
+                if (path.rfind(kFolderPrefix, 0) == 0 || path.rfind(kCommentPrefix, 0) == 0) {
+                    row.SetSelected(false);
+                    deselected = true;
+                }
+            }
+        }
+        if (!deselected) PopupMenu(mnuLVFiles);
         return;
     }
     if (button == forms::vbLeftButton && hit) {

@@ -55,7 +55,9 @@ TEST_F(PlayTimes, NightHoursAskAndMidnightIsRefused) {
         Enter(3, c.typed);
         EXPECT_EQ(Prompts(), c.boxes) << c.typed;
         EXPECT_EQ(g_playlist(1).Slot(3) != 0, c.stored) << c.typed;
-        if (!c.stored) EXPECT_EQ(Box(3), "") << c.typed;  // an empty slot shows nothing
+        if (!c.stored) {
+            EXPECT_EQ(Box(3), "") << c.typed;  // an empty slot shows nothing
+        }
     }
     // The midnight box has no icon and the program's title.
     EXPECT_EQ(ui_->boxes.back().style, forms::vbOKOnly);
