@@ -2,6 +2,7 @@
 // and helpers to select rows and read the pane.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -20,6 +21,24 @@ protected:
             main.SeasonStart.AddItem(name);
             main.SeasonEnd.AddItem(name);
         }
+    }
+
+    void TearDown() override {
+        forms::SetNestedLoopRunner(nullptr);
+        CampanorTest::TearDown();
+    }
+
+    // The operator at the next modal window: acts once when its loop starts;
+    // a window still open after that is closed, so no test hangs.
+    template <class F>
+    static void AtModalWindow(std::function<void()> act) {
+        forms::SetNestedLoopRunner([act](const std::function<bool()>& done) {
+            if (!done()) act();
+            if (!done()) {
+                ADD_FAILURE() << "the modal window stayed open";
+                forms::Forms::Unload<F>();
+            }
+        });
     }
 
     static campanor::FrmMain& M() { return campanor::Main(); }
