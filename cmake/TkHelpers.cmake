@@ -4,10 +4,30 @@ function(tk_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # The folder the test's sources live in, so it finds its fixtures wherever it runs.
+  target_compile_definitions(${name} PRIVATE TK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  # Each test also carries the top folder it lives in (app, platform, ...) as
+  # a label, and its binary joins that folder's "tests_<folder>" target, so a
+  # build can make and run the tests of some folders only.
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" top ${relative})
+  set_property(GLOBAL APPEND PROPERTY TK_TESTS_${top} ${name})
+  set_property(GLOBAL APPEND PROPERTY TK_TEST_FOLDERS ${top})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120
+    PROPERTIES LABELS "${T_LABEL};${top}" TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# One target per top folder that builds all its test binaries: tests_app, tests_platform...
+function(tk_tests_by_folder)
+  get_property(folders GLOBAL PROPERTY TK_TEST_FOLDERS)
+  list(REMOVE_DUPLICATES folders)
+  foreach(top IN LISTS folders)
+    get_property(targets GLOBAL PROPERTY TK_TESTS_${top})
+    add_custom_target(tests_${top})
+    add_dependencies(tests_${top} ${targets})
+  endforeach()
 endfunction()
 
 # tk_benchmark(<name> SOURCES <files...> LIBS <targets...>)

@@ -8,3 +8,8 @@ cmake --build --preset default -j "$(nproc)"
 # Fuzz targets are built with clang and each run for a bounded time.
 bash scripts/fuzz.sh
 ctest --preset default -j "$(nproc)"
+# The tests of app/ and platform/ once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, so a use of freed memory fails the run.
+cmake --preset asan
+cmake --build --preset asan -j "$(nproc)" --target tests_app tests_platform
+ctest --preset asan -j "$(nproc)"

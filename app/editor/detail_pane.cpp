@@ -70,12 +70,10 @@ void FrmMain::ForEachSelectedRow(const std::function<void(int row, ScheduleItem&
 }
 
 bool FrmMain::PlayerBusy() {
-    try {
-        int32_t state = Player().State();
-        return state == PlayerProxy::kStatePlaying || state == PlayerProxy::kStatePaused;
-    } catch (const oa::ComError&) {
-        return false;
-    }
+    PlayerProxy* player = PlayerIfPresent();
+    if (!player) return false;
+    int32_t state = player->State();
+    return state == PlayerProxy::kStatePlaying || state == PlayerProxy::kStatePaused;
 }
 
 void FrmMain::ShowSelectedItemSchedule(int16_t n, int16_t m) {

@@ -74,7 +74,7 @@ void FrmMain::AddSubItemToItemFromPath(int16_t iItemIndexLV, int16_t iItemIndex,
         row.SetSubItems(1, FormatMinSecOf(0));
         row.SetTag(RowTag(iItemIndex, count));
     }
-    Player().RequestDuration(strPath, iItemIndex, count);
+    AskDuration(*this, strPath, iItemIndex, count);
 }
 
 ScheduleItem& FrmMain::AddSubItemToItemFromItem(std::unique_ptr<ScheduleItem> item, int16_t iParentItemIndex,

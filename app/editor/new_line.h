@@ -31,6 +31,10 @@ inline constexpr double kDefaultEndDate = 72686;  // 2099-01-01
 // once, on the speakers the settings name for new lines.
 std::unique_ptr<ScheduleItem> NewLine(const std::string& path);
 
+class FrmMain;
+// Asks the Player for a file's length; without a Player the length stays unknown.
+void AskDuration(FrmMain& main, const std::string& path, int32_t line, int32_t song);
+
 // Whether a line's path holds "<b>" in either letter case (its row is bold).
 bool ContainsBold(const std::string& path);
 

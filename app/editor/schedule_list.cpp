@@ -33,6 +33,10 @@ std::unique_ptr<ScheduleItem> NewLine(const std::string& path) {
     return item;
 }
 
+void AskDuration(FrmMain& main, const std::string& path, int32_t line, int32_t song) {
+    if (PlayerProxy* player = main.PlayerIfPresent()) player->RequestDuration(path, line, song);
+}
+
 void FrmMain::RetagRows(int first, int last, int delta) {
     for (int r = first; r <= last; ++r) {
         int n = GetScheduleIndex(static_cast<int16_t>(r));
@@ -69,7 +73,7 @@ void FrmMain::ShowLineRow(forms::ListItem& li, ScheduleItem& line, long position
     if (line.Duration > 0) {
         li.SetSubItems(1, FormatMinSecOf(line.Duration));
     } else {
-        Player().RequestDuration(line.Filepath, static_cast<int32_t>(position), 0);
+        AskDuration(*this, line.Filepath, static_cast<int32_t>(position), 0);
     }
     if (line.StartTimeValid)
         li.SetSmallIcon(line.IsFolder ? kIconGroup + 1 : kIconLine);
@@ -84,7 +88,7 @@ void FrmMain::ShowLineRow(forms::ListItem& li, ScheduleItem& line, long position
             li.SetStateImage(kStateCollapsed);
             for (int m = 1; m <= line.SubItemCount(); ++m) {
                 ScheduleItem& song = line.SubItems(m);
-                if (song.Duration == 0) Player().RequestDuration(song.Filepath, static_cast<int32_t>(position), m);
+                if (song.Duration == 0) AskDuration(*this, song.Filepath, static_cast<int32_t>(position), m);
             }
         }
     }
@@ -94,8 +98,8 @@ void FrmMain::RemoveItem(int16_t iIndexLV) {
     int16_t n = GetScheduleIndex(iIndexLV);
     int16_t m = GetScheduleSubIndex(iIndexLV);
     ScheduleItem& item = GetItem(iIndexLV);
-    ForgetPlayedItem(item);
     if (m > 0) {
+        ForgetPlayedItem(item);
         ScheduleItem& line = g_playlist(n);
         line.RemoveSubItem(m);
         LVFiles.Remove(iIndexLV);
@@ -104,7 +108,10 @@ void FrmMain::RemoveItem(int16_t iIndexLV) {
             LVFiles.Item(r).SetTag(RowTag(n, GetScheduleSubIndex(static_cast<int16_t>(r)) - 1));
         return;
     }
+    // The collapse lets pending messages run, and a tick there may start this
+    // very line: the played item is forgotten only once nothing can start it.
     if (item.SubItemCount() > 0) RemoveSubItemsOfLVItem(iIndexLV, 0);
+    ForgetPlayedItem(item);
     g_playlist.Remove(n);
     LVFiles.Remove(iIndexLV);
     RetagRows(iIndexLV, LVFiles.Count(), -1);
@@ -156,7 +163,7 @@ void FrmMain::AddSubItemsOfLVItem(int16_t iIndexLVItem, bool bScanForDuration) {
         row.SetTag(RowTag(n, m));
         row.SetIndent(1);
         row.SetStateImage(kStateCollapsed);
-        if (bScanForDuration) Player().RequestDuration(song.Filepath, n, m);
+        if (bScanForDuration) AskDuration(*this, song.Filepath, n, m);
     }
 }
 
@@ -188,7 +195,8 @@ void FrmMain::EnableDisableDurationTextField() {
 }
 
 void FrmMain::LVFiles_MouseDown(int button, int shift, int x, int y) {
-    forms::ListItem* hit = LVFiles.HitTest(x, y);
+    int part = 0;
+    forms::ListItem* hit = LVFiles.HitTest(x, y, part);
     if (button == forms::vbRightButton) {
         if (hit) {
             if (GetSelectedCount() == 1 && shift != forms::vbCtrlMask)
@@ -214,10 +222,9 @@ void FrmMain::LVFiles_MouseDown(int button, int shift, int x, int y) {
         return;
     }
     if (button == forms::vbLeftButton && hit) {
-        // Only a click on a group's icon toggles it; the icon is the row's first
-        // 16 pixels after its indent.
-        int iconLeft = (hit->Indent() > 0 ? hit->Indent() : 0) * 16 * forms::kTwipsPerPixel;
-        if (x < iconLeft || x >= iconLeft + 16 * forms::kTwipsPerPixel) return;
+        // Only a click on a group's icon toggles it, as the list view's own
+        // hit test places the icon (after the indent and the state image).
+        if (part != forms::lvhtOnItemIcon) return;
         int16_t row = static_cast<int16_t>(hit->Index());
         if (GetItem(row).IsFolder) {
             if (hit->StateImage() == kStateCollapsed)

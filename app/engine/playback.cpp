@@ -7,6 +7,7 @@
 #include "app/engine/scan.h"
 #include "app/shell/frm_log.h"
 #include "app/shell/frm_main.h"
+#include "app/shell/handler_guard.h"
 #include "app/shell/settings.h"
 #include "app/shell/strings.h"
 #include "platform/forms/ui.h"
@@ -38,11 +39,18 @@ void FrmMain::Trace(const std::string& strText, const std::string& strParam) {
 
 void FrmMain::ApplyVolumeOverride(const ScheduleItem& source) {
     // The override applies when the played item asks for a volume of its own.
-    if (source.Volume > 0) SoundCard().SetVolume(source.Volume);
+    // Without a mixer, or when the mixer fails, the item plays at the volume
+    // the card has: the volume never keeps a bell from ringing.
+    if (source.Volume <= 0) return;
+    SoundCardProxy* mixer = SoundCardIfPresent();
+    if (!mixer) return;
+    RunGuarded("the volume override", [&] { mixer->SetVolume(source.Volume); });
 }
 
 void FrmMain::PlayItemInPlayer(int16_t iIndex, int16_t iSubIndex) {
-    PlayerProxy& player = Player();
+    PlayerProxy* present = PlayerIfPresent();
+    if (!present) return;
+    PlayerProxy& player = *present;
     if (KindOf(g_playlist(iIndex).Filepath) == LineKind::SeasonLine) {
         ScheduleItem& season = g_playlist(iIndex);
         ScheduleItem& group = g_playlist(g_activeSeasonalGroup);
@@ -264,20 +272,21 @@ void FrmMain::PlaySelected() {
 void FrmMain::StopPlayback() {
     Trace("Stop playback requested, so we are removing all the folder schedule items");
     m_folderPlaylist.clear();
-    Player().Stop();
+    if (PlayerProxy* player = PlayerIfPresent()) player->Stop();
 }
 
 void FrmMain::TbPlayer_ButtonClick(forms::ToolbarButton& button) {
     try {
+        PlayerProxy* player = PlayerIfPresent();
         switch (button.Index()) {
         case 1:
-            if (Player().State() == PlayerProxy::kStatePaused)
-                Player().Resume();
+            if (player && player->State() == PlayerProxy::kStatePaused)
+                player->Resume();
             else
                 PlaySelected();
             break;
         case 2:
-            Player().Pause();
+            if (player) player->Pause();
             break;
         case 3:
             StopPlayback();

@@ -6,6 +6,7 @@
 #include "app/engine/remote_forms.h"
 #include "app/engine/scan.h"
 #include "app/shell/frm_main.h"
+#include "app/shell/handler_guard.h"
 #include "platform/msg/loop.h"
 #include "platform/oa/convert.h"
 
@@ -26,8 +27,7 @@ void FrmMain::RemoteCtrlKeyPress(const std::string& strKey) {
         g_remoteNumber += strKey;
         status.DisplayNumber(g_remoteNumber);
     } else if (strKey == "U" || strKey == "D") {
-        double volume = SoundCard().Volume();
-        SoundCard().SetVolume(volume + (strKey == "U" ? 5 : -5));
+        if (SoundCardProxy* mixer = SoundCardIfPresent()) mixer->SetVolume(mixer->Volume() + (strKey == "U" ? 5 : -5));
         status.SliderVolume.SetVisible(true);
         status.DisplayText("");
     } else if (strKey == "*") {
@@ -74,7 +74,9 @@ void FrmMain::AddFilesToScheduleThatMatchRemoteNo() {
 }
 
 void FrmMain::ListenOnSerialPort() {
-    NocturoProxy& receiver = Nocturo();
+    NocturoProxy* present = NocturoIfPresent();
+    if (!present) return;
+    NocturoProxy& receiver = *present;
     receiver.StopListen();
     receiver.PutSettings(g_irSettings.ComPort, g_irSettings.BaudRate, g_irSettings.DataBits, g_irSettings.Parity,
                          oa::CLng(g_irSettings.StopBits));
@@ -125,8 +127,8 @@ FrmRemoteStatus::FrmRemoteStatus() : Form("FrmRemoteStatus") {
     SliderVolume.SetVisible(false);
     StopAndSetInterval(TimerLongDelay, 1000);
     StopAndSetInterval(TimerShortDelay, 1300);
-    TimerLongDelay.TimerEvent = [this] { TimerLongDelay_Timer(); };
-    TimerShortDelay.TimerEvent = [this] { TimerShortDelay_Timer(); };
+    TimerLongDelay.TimerEvent = [this] { RunGuarded("TimerLongDelay_Timer", [this] { TimerLongDelay_Timer(); }); };
+    TimerShortDelay.TimerEvent = [this] { RunGuarded("TimerShortDelay_Timer", [this] { TimerShortDelay_Timer(); }); };
     SliderVolume.Scroll = [this] { SliderVolume_Scroll(); };
 }
 
@@ -179,7 +181,9 @@ void FrmRemoteStatus::TimerShortDelay_Timer() {
     TimerShortDelay.SetEnabled(false);
 }
 
-void FrmRemoteStatus::SliderVolume_Scroll() { Main().SoundCard().SetVolume(SliderVolume.Value()); }
+void FrmRemoteStatus::SliderVolume_Scroll() {
+    if (SoundCardProxy* mixer = Main().SoundCardIfPresent()) mixer->SetVolume(SliderVolume.Value());
+}
 
 // --- FrmRemote ---
 
@@ -231,7 +235,7 @@ void FrmRemote::Press(const std::string& statusText, const std::string& key) {
     Status.SetSimpleText(statusText);
     TimerDisplay.SetEnabled(false);
     TimerDisplay.SetEnabled(true);
-    Main().RemoteCtrlKeyPress(key);
+    RunGuarded("FrmRemote key " + key, [&] { Main().RemoteCtrlKeyPress(key); });
 }
 
 // --- Settings windows: the parts the remote fills ---

@@ -56,10 +56,11 @@ bool LocalTimeExists(long long seconds) {
 
 int32_t EntriesPerPlay(int32_t playCount) { return std::clamp<int32_t>(playCount, 1, kMaxEntriesPerPlay); }
 
-void Append(int32_t index, int32_t playCount) {
+void Append(int32_t index, int32_t playCount, long long playTime = -1) {
     for (int32_t i = 0; i < EntriesPerPlay(playCount); ++i) {
         auto entry = std::make_unique<MiniScheduleItem>();
         entry->PlaylistIndex = index;
+        entry->PlayTime = playTime;
         g_pendingPlays.Add(std::move(entry));
     }
 }
@@ -194,7 +195,7 @@ void ScanSchedule() {
         LogTrace("Adding item to list for detailed analysis");
         line.PlayedAccordingToSchedule = true;
         RememberQueued(line, playTime, now);
-        Append(static_cast<int32_t>(i), line.PlayCount);
+        Append(static_cast<int32_t>(i), line.PlayCount, playTime);
     }
     Main().StatusBar.SetPanelText(2, "Scheduled=" + std::to_string(g_playlist.Count()) +
                                          ", Pending=" + std::to_string(g_pendingPlays.Count()));
@@ -206,8 +207,11 @@ void PlayDuePendingPlay() {
     const msg::TimePoint instant = msg::GetClock().Now();
     const long long now = LocalSeconds(instant);
     const long long todayStart = now / kDay * kDay;
-    // Due: a play time now or at most 599 s ago. Kept while not due: one
-    // that is due or that the scan queued ahead of time.
+    // Due: a play time now or at most 599 s ago. An entry the scan queued
+    // waits for its own play time however the clock moves (set back, or the
+    // autumn hour repeating) and leaves the queue by age only once that time
+    // lies 600 s or more behind the clock. An entry without a play time of
+    // its own is kept while one of its line's play times is due or just ahead.
     const Window due{now - (kFineWindow - 1), now};
     const Window kept{now - (kFineWindow - 1), now, LookAhead(instant)};
     FrmMain& main = Main();
@@ -219,17 +223,27 @@ void PlayDuePendingPlay() {
             continue;
         }
         ScheduleItem& line = g_playlist(idx);
-        if (line.RemoteNo <= 0 && !HasPlayTimeIn(line, todayStart, due)) {
-            // A time-queued entry whose play time passed 600 s ago is dropped.
-            if (!HasPlayTimeIn(line, todayStart, kept)) {
-                g_pendingPlays.Remove(k);
-                line.PlayedAccordingToSchedule = false;
-                continue;
-            }
+        const long long playTime = g_pendingPlays(k).PlayTime;
+        bool isDue = line.RemoteNo > 0;
+        bool stale = false;
+        if (!isDue && playTime >= 0) {
+            isDue = due.Holds(playTime);
+            stale = playTime < due.from;
+        } else if (!isDue) {
+            isDue = HasPlayTimeIn(line, todayStart, due);
+            stale = !isDue && !HasPlayTimeIn(line, todayStart, kept);
+        }
+        if (stale) {
+            g_pendingPlays.Remove(k);
+            line.PlayedAccordingToSchedule = false;
+            continue;
+        }
+        if (!isDue) {
             ++k;
             continue;
         }
-        if (main.Player().State() == PlayerProxy::kStatePlaying) return;
+        PlayerProxy* player = main.PlayerIfPresent();
+        if (player && player->State() == PlayerProxy::kStatePlaying) return;
         if (KindOf(line.Filepath) == LineKind::SeasonLine) {
             int number = SeasonLineNumber(line.Filepath);
             if (number > 0) {

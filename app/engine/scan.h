@@ -17,7 +17,8 @@ inline constexpr int32_t kMaxSongsPerGroupPlay = 10000;
 // looks 1 to 2 s ahead). A play time is queued at most once per day.
 void ScanSchedule();
 // The fine check: starts at most one due entry; drops entries whose play time
-// passed 600 s ago and season lines with no group to play.
+// lies 600 s or more behind the clock and season lines with no group to play.
+// An entry whose play time lies ahead (the clock was set back) waits for it.
 void PlayDuePendingPlay();
 // Appends line `index` PlayCount times (once at least, 1000 at most).
 void QueuePendingPlay(int16_t index);

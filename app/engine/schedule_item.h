@@ -84,6 +84,9 @@ private:
 struct MiniScheduleItem {
     int32_t PlaylistIndex = 0;
     bool Discarded = false;
+    // The play time the scan queued the entry for, as local date and time in
+    // whole seconds; -1 for an entry the remote control queued.
+    long long PlayTime = -1;
 };
 
 struct IRSettings {

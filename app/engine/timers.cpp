@@ -7,6 +7,7 @@
 #include "app/engine/seasons.h"
 #include "app/shell/frm_log.h"
 #include "app/shell/frm_main.h"
+#include "app/shell/handler_guard.h"
 #include "app/shell/settings.h"
 #include "app/shell/strings.h"
 #include "platform/oa/convert.h"
@@ -21,6 +22,19 @@ constexpr int kIconGroup = 10;  // collapsed group; 11 in season, 12/13 expanded
 }  // namespace
 
 void FrmMain::TimerScheduleRough_Timer() {
+    // Each step is guarded on its own: a fault in the season walk does not
+    // keep the scan from queuing the bells.
+    RunGuarded("TimerScheduleRough_Timer", [this] { UpdateSeasonsOfRows(); });
+    if (SchedulerEnabled()) {
+        RunGuarded("TimerScheduleRough_Timer", [] { ScanSchedule(); });
+    } else {
+        // Play times that pass while the scheduler is off are not made up
+        // later: the next scan looks only 1 to 2 s ahead.
+        ResetScanState();
+    }
+}
+
+void FrmMain::UpdateSeasonsOfRows() {
     oa::Date today = oa::Today();
     for (int r = 1; r <= LVFiles.Count(); ++r) {
         int16_t row = static_cast<int16_t>(r);
@@ -42,66 +56,59 @@ void FrmMain::TimerScheduleRough_Timer() {
         ShowSeasonFields(GetItem(static_cast<int16_t>(r)));
         break;
     }
-    if (SchedulerEnabled()) {
-        try {
-            ScanSchedule();
-        } catch (...) {
-        }
-    } else {
-        // Play times that pass while the scheduler is off are not made up
-        // later: the next scan looks only 1 to 2 s ahead.
-        ResetScanState();
-    }
 }
 
 void FrmMain::TimerSec_Timer() {
-    oa::Date now = oa::Now();
-    StatusBar.SetPanelText(3, oa::FormatDateTime(now, oa::vbLongTime) + "  [" +
-                                  oa::FormatDateTime(now, oa::vbLongDate) + "] ");
-    try {
-        int32_t state = Player().State();
-        if (state == PlayerProxy::kStatePlaying)
-            StatusBar.SetPanelText(1, "Playing (" + FormatMinSecOf(Player().Position()) + "): " + g_playingTitle);
-        else if (state == PlayerProxy::kStatePaused)
-            StatusBar.SetPanelText(1, "Paused: '" + g_playingTitle + "'");
-        else
-            StatusBar.SetPanelText(1, "");
-    } catch (...) {
-    }
-    // No error of the fine check leaves the tick.
-    if (SchedulerEnabled()) {
-        try {
-            PlayDuePendingPlay();
-        } catch (...) {
+    // No error leaves the tick; each step is guarded on its own, so a fault in
+    // one (a device that fails, say) never holds the fine check.
+    const char* const handler = "TimerSec_Timer";
+    RunGuarded(handler, [this] { ShowClockAndPlayerState(); });
+    if (SchedulerEnabled()) RunGuarded(handler, [] { PlayDuePendingPlay(); });
+    RunGuarded(handler, [] {
+        if (g_secondsSinceSave < 300) {
+            ++g_secondsSinceSave;
+            return;
         }
-    }
-    if (g_secondsSinceSave < 300) {
-        ++g_secondsSinceSave;
-    } else {
         g_secondsSinceSave = 0;
         SaveSettings();
         auto& log = forms::Forms::Get<FrmLog>();
         log.EndLogging();
         log.InitLogging();
-    }
-    try {
-        if (Recorder().IsRecording())
-            StatusBar.SetPanelText(2, "Recording (" + FormatFileSize(Recorder().RecordedBytes()) + ")");
-    } catch (...) {
-    }
-    try {
-        if (g_rippingTrackIndex >= 1 && g_rippingTrackIndex <= LVCD.Count()) {
-            forms::ListItem& row = LVCD.Item(g_rippingTrackIndex);
-            if (!Converter().IsConverting()) {
-                row.SetSubItems(1, "Extracting (" + FormatMinSecOf(Spindel().ExtractionProgress()) + ")");
-            } else if (Converter().ProgressTotal() > 0) {
-                double percent = Converter().ProgressDone() / Converter().ProgressTotal() * 100;
-                row.SetSubItems(1, "Converting (" + std::to_string(oa::CLng(percent)) + "%)");
-            } else {
-                row.SetSubItems(1, "Converting (init...)");
-            }
+    });
+    RunGuarded(handler, [this] { ShowRecordingAndRippingProgress(); });
+}
+
+void FrmMain::ShowClockAndPlayerState() {
+    oa::Date now = oa::Now();
+    StatusBar.SetPanelText(3, oa::FormatDateTime(now, oa::vbLongTime) + "  [" +
+                                  oa::FormatDateTime(now, oa::vbLongDate) + "] ");
+    PlayerProxy* player = PlayerIfPresent();
+    if (!player) return;
+    int32_t state = player->State();
+    if (state == PlayerProxy::kStatePlaying)
+        StatusBar.SetPanelText(1, "Playing (" + FormatMinSecOf(player->Position()) + "): " + g_playingTitle);
+    else if (state == PlayerProxy::kStatePaused)
+        StatusBar.SetPanelText(1, "Paused: '" + g_playingTitle + "'");
+    else
+        StatusBar.SetPanelText(1, "");
+}
+
+void FrmMain::ShowRecordingAndRippingProgress() {
+    RecorderProxy* recorder = RecorderIfPresent();
+    if (recorder && recorder->IsRecording())
+        StatusBar.SetPanelText(2, "Recording (" + FormatFileSize(recorder->RecordedBytes()) + ")");
+    if (g_rippingTrackIndex < 1 || g_rippingTrackIndex > LVCD.Count()) return;
+    forms::ListItem& row = LVCD.Item(g_rippingTrackIndex);
+    ConverterProxy* converter = ConverterIfPresent();
+    if (converter && converter->IsConverting()) {
+        if (converter->ProgressTotal() > 0) {
+            double percent = converter->ProgressDone() / converter->ProgressTotal() * 100;
+            row.SetSubItems(1, "Converting (" + std::to_string(oa::CLng(percent)) + "%)");
+        } else {
+            row.SetSubItems(1, "Converting (init...)");
         }
-    } catch (...) {
+    } else if (SpindelProxy* spindel = SpindelIfPresent()) {
+        row.SetSubItems(1, "Extracting (" + FormatMinSecOf(spindel->ExtractionProgress()) + ")");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/shell/frm_main.h"
 
+#include "app/shell/handler_guard.h"
+
 #include "platform/oa/com_error.h"
 #include "platform/oa/convert.h"
 
@@ -47,8 +49,8 @@ FrmMain::FrmMain() : Form("FrmMain") {
     mnuRemote.Click = [this] { mnuRemote_Click(); };
     StopAndSetInterval(TimerScheduleRough, 2000);
     StopAndSetInterval(TimerSec, 1000);
-    TimerScheduleRough.TimerEvent = [this] { TimerScheduleRough_Timer(); };
-    TimerSec.TimerEvent = [this] { TimerSec_Timer(); };
+    TimerScheduleRough.TimerEvent = [this] { RunGuarded("TimerScheduleRough_Timer", [this] { TimerScheduleRough_Timer(); }); };
+    TimerSec.TimerEvent = [this] { RunGuarded("TimerSec_Timer", [this] { TimerSec_Timer(); }); };
 }
 
 void FrmMain::BuildFrame() {
@@ -282,9 +284,10 @@ void FrmMain::BuildPreviewPanel() {
         buttons[i]->SetCaption(pictures[i]);
         buttons[i]->SetToolTipText(tips[i]);
     }
-    CmdPreviewPlay.Click = [this] { CmdPreviewPlay_Click(); };
-    CmdPreviewPause.Click = [this] { CmdPreviewPause_Click(); };
-    CmdPreviewStop.Click = [this] { CmdPreviewStop_Click(); };
+    // Without a preview Player the buttons do nothing (logged once).
+    CmdPreviewPlay.Click = [this] { RunGuarded("CmdPreviewPlay_Click", [this] { CmdPreviewPlay_Click(); }); };
+    CmdPreviewPause.Click = [this] { RunGuarded("CmdPreviewPause_Click", [this] { CmdPreviewPause_Click(); }); };
+    CmdPreviewStop.Click = [this] { RunGuarded("CmdPreviewStop_Click", [this] { CmdPreviewStop_Click(); }); };
 }
 
 void FrmMain::WireEditorCommands() {
@@ -347,22 +350,32 @@ void FrmMain::Form_Unload(int& cancel) {
 
 void FrmMain::AttachDevices(Devices devices) {
     devices_ = std::move(devices);
+    // No error of an event handler goes back into the device that raised it.
     if (auto& p = devices_.player) {
-        p->events.PlaybackError = [this](int32_t code) { Player_PlaybackError(code); };
-        p->events.DurationRetrieved = [this](const std::string& path, int32_t n, int32_t m, double d) {
-            Player_DurationRetrieved(path, n, m, d);
+        p->events.PlaybackError = [this](int32_t code) {
+            RunGuarded("Player_PlaybackError", [&] { Player_PlaybackError(code); });
         };
-        p->events.PlaybackStopped = [this] { Player_PlaybackStopped(); };
-        p->events.FileRequested = [this] { Player_FileRequested(); };
+        p->events.DurationRetrieved = [this](const std::string& path, int32_t n, int32_t m, double d) {
+            RunGuarded("Player_DurationRetrieved", [&] { Player_DurationRetrieved(path, n, m, d); });
+        };
+        p->events.PlaybackStopped = [this] { RunGuarded("Player_PlaybackStopped", [&] { Player_PlaybackStopped(); }); };
+        p->events.FileRequested = [this] { RunGuarded("Player_FileRequested", [&] { Player_FileRequested(); }); };
     }
     if (auto& n = devices_.nocturo) {
-        n->events.MessageReceived = [this](const std::string& m, int32_t v) { Nocturo_MessageReceived(m, v); };
-        n->events.Listed = [this](const std::string& id, bool a, int32_t l) { Nocturo_Listed(id, a, l); };
-        n->events.Error = [this](const std::string& e) { Nocturo_Error(e); };
+        n->events.MessageReceived = [this](const std::string& m, int32_t v) {
+            RunGuarded("Nocturo_MessageReceived", [&] { Nocturo_MessageReceived(m, v); });
+        };
+        n->events.Listed = [this](const std::string& id, bool a, int32_t l) {
+            RunGuarded("Nocturo_Listed", [&] { Nocturo_Listed(id, a, l); });
+        };
+        n->events.Error = [this](const std::string& e) { RunGuarded("Nocturo_Error", [&] { Nocturo_Error(e); }); };
     }
     if (auto& p = devices_.playerPreview)
-        p->events.PlaybackError = [this](int32_t code) { PlayerPreview_PlaybackError(code); };
-    if (auto& s = devices_.soundCard) s->events.VolumeChanged = [this] { SoundCard_VolumeChanged(); };
+        p->events.PlaybackError = [this](int32_t code) {
+            RunGuarded("PlayerPreview_PlaybackError", [&] { PlayerPreview_PlaybackError(code); });
+        };
+    if (auto& s = devices_.soundCard)
+        s->events.VolumeChanged = [this] { RunGuarded("SoundCard_VolumeChanged", [&] { SoundCard_VolumeChanged(); }); };
 }
 
 PlayerProxy& FrmMain::Player() { return Required(devices_.player); }
@@ -372,6 +385,35 @@ NocturoProxy& FrmMain::Nocturo() { return Required(devices_.nocturo); }
 SpindelProxy& FrmMain::Spindel() { return Required(devices_.spindel); }
 RecorderProxy& FrmMain::Recorder() { return Required(devices_.recorder); }
 ConverterProxy& FrmMain::Converter() { return Required(devices_.converter); }
+
+namespace {
+
+template <class T>
+T* IfPresent(const std::shared_ptr<T>& device, const char* missing) {
+    if (!device) LogOnce(missing);
+    return device.get();
+}
+
+}  // namespace
+
+PlayerProxy* FrmMain::PlayerIfPresent() {
+    return IfPresent(devices_.player, "Nothing can be played: the Player is not available.");
+}
+SoundCardProxy* FrmMain::SoundCardIfPresent() {
+    return IfPresent(devices_.soundCard, "The volume cannot be set: the mixer control is not available.");
+}
+NocturoProxy* FrmMain::NocturoIfPresent() {
+    return IfPresent(devices_.nocturo, "The remote control cannot be used: the IR receiver is not available.");
+}
+SpindelProxy* FrmMain::SpindelIfPresent() {
+    return IfPresent(devices_.spindel, "CD extraction progress cannot be shown: the CD reader is not available.");
+}
+RecorderProxy* FrmMain::RecorderIfPresent() {
+    return IfPresent(devices_.recorder, "Recording progress cannot be shown: the Recorder is not available.");
+}
+ConverterProxy* FrmMain::ConverterIfPresent() {
+    return IfPresent(devices_.converter, "Conversion progress cannot be shown: the Converter is not available.");
+}
 
 // --- Row lookup: a row's tag is "Index:" n, or "Index:" n "\" m for song m. ---
 

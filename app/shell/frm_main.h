@@ -57,6 +57,14 @@ public:
     SpindelProxy& Spindel();
     RecorderProxy& Recorder();
     ConverterProxy& Converter();
+    // The same devices where an absent one only skips a step: nullptr when the
+    // window hosts none, after one log line per run saying what cannot be done.
+    PlayerProxy* PlayerIfPresent();
+    SoundCardProxy* SoundCardIfPresent();
+    NocturoProxy* NocturoIfPresent();
+    SpindelProxy* SpindelIfPresent();
+    RecorderProxy* RecorderIfPresent();
+    ConverterProxy* ConverterIfPresent();
 
     // --- Controls ---------------------------------------------------------
     // Image lists: the main toolbar's, and the one the list rows and the
@@ -319,6 +327,10 @@ public:
     // --- Timers -----------------------------------------------------------
     void TimerScheduleRough_Timer();
     void TimerSec_Timer();
+    // The steps of the ticks.
+    void UpdateSeasonsOfRows();
+    void ShowClockAndPlayerState();
+    void ShowRecordingAndRippingProgress();
 
     // --- Remote control ---------------------------------------------------
     void RemoteCtrlKeyPress(const std::string& strKey);

@@ -35,6 +35,9 @@ bool g_saveAllowed = false;
 namespace {
 
 bool g_loadFinished = false;
+
+// Most lines of a schedule, and most songs of a play group (positions are 16-bit).
+constexpr size_t kMostItems = 32767;
 bool g_saving = false;
 bool g_saveAgain = false;
 
@@ -273,8 +276,9 @@ void WriteSection(xml::Document& doc, xml::Element section, const SectionValue (
     }
 }
 
-// A file that exists but does not load is kept under a name no save touches.
-void SetAsideDamagedFile(const std::string& path) {
+// A file that exists but does not load whole is kept under a name no save
+// touches; returns the name it was given ("" when it could not be moved).
+std::string SetAside(const std::string& path) {
     oa::Date now = oa::Now();
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", oa::Year(now), oa::Month(now), oa::Day(now),
@@ -283,10 +287,30 @@ void SetAsideDamagedFile(const std::string& path) {
     for (int n = 1; fs::exists(fs::path(aside)); ++n) aside = path + ".bad-" + stamp + "-" + std::to_string(n);
     std::error_code ec;
     fs::rename(fs::path(path), fs::path(aside), ec);
-    if (ec)
-        LogTrace("settings.xml could not be read and could not be set aside: " + ec.message());
-    else
-        LogTrace("settings.xml could not be read; it was set aside as " + fs::path(aside).filename().string());
+    if (ec) {
+        LogTrace("settings.xml could not be set aside: " + ec.message());
+        return {};
+    }
+    return fs::path(aside).filename().string();
+}
+
+void SetAsideDamagedFile(const std::string& path) {
+    std::string aside = SetAside(path);
+    if (!aside.empty()) LogTrace("settings.xml could not be read; it was set aside as " + aside);
+}
+
+// Removes the temporary files of saves that were cut short (a power cut, an
+// ended program): "settings.xml.tmp-*" beside settings.xml.
+void RemoveLeftoverTemporaryFiles(const std::string& path) {
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        std::error_code removed;
+        if (fs::remove(it->path(), removed)) LogTrace("Removed the leftover of an interrupted save: " + name);
+    }
 }
 
 // "//TolmekSettings/..." is looked for under the document's root first, so a
@@ -399,6 +423,9 @@ void ReadSection(const xml::Document& doc, const std::string& section, const Sec
     for (const SectionValue& v : std::span(values, count)) {
         if (!v.read) continue;
         const std::string path = "//TolmekSettings/" + section + "/" + v.name;
+        // A value the file does not hold keeps the one it has (its default),
+        // so a file written without a section does not zero its settings.
+        if (!SelectSetting(doc, path)) continue;
         std::visit(
             [&](auto* target) {
                 using T = std::remove_pointer_t<decltype(target)>;
@@ -465,6 +492,7 @@ void SetDefaultSettings() {
 
 void LoadSettings() {
     const std::string path = SettingsPath();
+    RemoveLeftoverTemporaryFiles(path);
     xml::Document doc;
     if (!doc.Load(path)) {
         if (fs::exists(fs::path(path))) SetAsideDamagedFile(path);
@@ -479,17 +507,24 @@ void LoadSettings() {
     std::vector<xml::Element> lines = items ? items.Children() : std::vector<xml::Element>();
     msg::DoEvents();
     std::vector<xml::Element::NamedText> children;
-    for (size_t i = 0; i < lines.size() && g_playlist.Count() < 32767; ++i) {
+    // Positions are 16-bit: what lies beyond 32767 lines, or 32767 songs of a
+    // group, is left out, and the file is kept aside so the next save loses none of it.
+    size_t linesLeftOut = lines.size() > kMostItems ? lines.size() - kMostItems : 0;
+    size_t songsLeftOut = 0;
+    for (size_t i = 0; i < lines.size() && g_playlist.Count() < static_cast<long>(kMostItems); ++i) {
         xml::Element subItems;
         auto line = ReadItem(lines[i], children, &subItems);
         xml::Element songs = SongsOfLine(lines, i, subItems);
-        if (songs)
-            for (const xml::Element& s : songs.Children()) {
-                if (line->SubItems.Count() >= 32767) break;
+        if (songs) {
+            const std::vector<xml::Element> elements = songs.Children();
+            for (const xml::Element& s : elements) {
+                if (line->SubItems.Count() >= static_cast<long>(kMostItems)) break;
                 auto song = ReadItem(s, children);
                 song->IsFolder = false;
                 line->AddSubItem(std::move(song));
             }
+            if (elements.size() > kMostItems) songsLeftOut += elements.size() - kMostItems;
+        }
         std::string filepath = line->Filepath;
         main.AddFile(filepath, std::move(line), static_cast<int16_t>(g_playlist.Count()),
                      static_cast<int16_t>(main.LVFiles.Count()), false);
@@ -508,6 +543,12 @@ void LoadSettings() {
     }
     ReadSection(doc, "Remote", kRemoteValues);
     for (auto& known : g_valuesRead) known.clear();
+    if (linesLeftOut > 0 || songsLeftOut > 0) {
+        std::string aside = SetAside(path);
+        LogTrace("settings.xml holds more than a schedule can take: " + std::to_string(linesLeftOut) +
+                 " schedule lines and " + std::to_string(songsLeftOut) + " songs were left out" +
+                 (aside.empty() ? std::string() : "; the file was set aside as " + aside));
+    }
     g_loadFinished = true;
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sstream>
@@ -158,6 +159,22 @@ std::string Document::Xml() const {
     return out.str();
 }
 
+namespace {
+
+// Flushes the folder that holds `path` (its entries: names, renames); 0 or errno.
+int SyncFolderOf(const std::string& path) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return errno;
+    int failure = ::fsync(dir) != 0 ? errno : 0;
+    ::close(dir);
+    // A file system that cannot flush a folder has nothing more to flush.
+    return failure == EINVAL ? 0 : failure;
+}
+
+}  // namespace
+
 bool Document::Save(const std::string& path) {
     std::string temp = path + ".tmp-XXXXXX";
     int fd = mkstemp(temp.data());
@@ -172,6 +189,9 @@ bool Document::Save(const std::string& path) {
     ::fchmod(fd, 0644);
     ::close(fd);
     if (failure == 0 && std::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
+    // The rename lives in the folder: it too must reach the disk, or a power
+    // cut soon after the save can bring back the old file.
+    if (failure == 0) failure = SyncFolderOf(path);
     if (failure != 0) {
         ::unlink(temp.c_str());
         error_ = "cannot write " + path + ": " + std::strerror(failure);

@@ -112,6 +112,32 @@ TEST_F(ScheduleList, RemovingALineRenumbersQueueRowsAndGroupInSeason) {
     EXPECT_EQ(g_activeSeasonalGroup, 0);
 }
 
+// The collapse of a removed group lets pending messages run; a 1-s tick due
+// there starts the group itself. Its songs must leave the song queue with the
+// line, or the Player's next request reads a destroyed song.
+TEST_F(ScheduleList, AGroupRemovedWhileATickStartsItLeavesNoSongBehind) {
+    SetNow(campanor_test::Local(2024, 3, 4, 11, 59, 50));
+    auto group = Line("*Folder*\\4 Bells", {campanor_test::At(12, 0, 0)});
+    group->Duration = 600;
+    for (const char* s : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}) group->AddSubItem(Song(s, 30));
+    auto first = Line("*Folder*\\1 Open");  // the group in season; the second is queued by time
+    first->AddSubItem(Song("/m/x.mp3", 30));
+    Append(std::move(first));
+    Append(std::move(group));
+    Main().AddSubItemsOfLVItem(2, false);
+    Main().SetSchedulerEnabled(true);
+    Run(std::chrono::milliseconds(9500));  // 11:59:59.5: the group waits in the queue
+    ASSERT_EQ(Queue(), (std::vector<int32_t>{2}));
+    Clock().Advance(std::chrono::milliseconds(600));  // the next tick is due, not yet run
+    Main().RemoveItem(2);
+    EXPECT_EQ(player->Count(PlayerProxy::kPlayGroup), 1u);  // the tick ran inside the removal
+    EXPECT_EQ(g_playlist.Count(), 1);
+    EXPECT_TRUE(Main().m_folderPlaylist.empty());
+    EXPECT_EQ(Main().m_folderItem, nullptr);
+    player->RaiseFileRequested();
+    EXPECT_EQ(player->nextFile, "");
+}
+
 TEST_F(ScheduleList, RemovingASongRetagsTheLaterSongsOnly) {
     FiveLinesWithExpandedGroup();
     QueuePendingPlay(2);
@@ -130,14 +156,31 @@ TEST_F(ScheduleList, ExpandAndCollapseAGroup) {
     EXPECT_EQ(lv.Item(2).StateImage(), 2);
     EXPECT_EQ(lv.Item(3).Indent(), 1);
     EXPECT_EQ(lv.Item(3).SubItems(1), "0:30");
-    // A left click on the group's icon collapses it, the next expands it again.
-    lv.MouseDown.Raise(forms::vbLeftButton, 0, 15, forms::ListView::kHeaderHeight + forms::ListView::kRowHeight + 15);
-    EXPECT_EQ(lv.Count(), 5);
-    EXPECT_EQ(lv.Item(2).SmallIcon(), 10);
-    EXPECT_EQ(lv.Item(2).StateImage(), 1);
-    // A click on the text selects without toggling.
-    lv.MouseDown.Raise(forms::vbLeftButton, 0, 2000, forms::ListView::kHeaderHeight + forms::ListView::kRowHeight + 15);
-    EXPECT_EQ(lv.Count(), 5);
+    // A left click on the group's icon, where the list view's hit test places
+    // it, collapses the group and the next expands it again; a click on the
+    // state image drawn before the icon, or on the text, toggles nothing.
+    const int y = forms::ListView::kHeaderHeight + forms::ListView::kRowHeight + 15;
+    const forms::RowLayout place = lv.Layout(lv.Item(2));
+    ASSERT_GT(place.stateWidth, 0);
+    ASSERT_GE(place.iconLeft, place.stateLeft + place.stateWidth);
+    const struct {
+        const char* where;
+        int x;
+        int rowsAfter;
+    } clicks[] = {{"state image", place.stateLeft + 15, 8}, {"icon", place.iconLeft + 15, 5},
+                  {"text", place.textLeft + 15, 5}, {"state image", place.stateLeft + place.stateWidth - 15, 5},
+                  {"icon", place.iconLeft + place.iconWidth - 15, 8}};
+    for (const auto& click : clicks) {
+        int part = 0;
+        ASSERT_EQ(lv.HitTest(click.x, y, part), &lv.Item(2));
+        EXPECT_EQ(part, std::string(click.where) == "icon"          ? forms::lvhtOnItemIcon
+                        : std::string(click.where) == "state image" ? forms::lvhtOnItemStateIcon
+                                                                    : forms::lvhtOnItemLabel);
+        lv.UserClickAt(click.x, y);
+        EXPECT_EQ(lv.Count(), click.rowsAfter) << click.where << " at " << click.x;
+    }
+    EXPECT_EQ(lv.Item(2).SmallIcon(), 12);
+    EXPECT_EQ(lv.Item(2).StateImage(), 2);
 }
 
 TEST_F(ScheduleList, RemoveAllSelectedTakesAGroupWithItsSongs) {
@@ -205,7 +248,7 @@ TEST_F(ScheduleList, RemovingTheOnlySongLeavesTheGroupExpandedUntilItsIconIsClic
     ASSERT_EQ(lv.Count(), 1);
     EXPECT_EQ(lv.Item(1).SmallIcon(), 12);
     EXPECT_EQ(lv.Item(1).StateImage(), 2);
-    lv.MouseDown.Raise(forms::vbLeftButton, 0, 15, forms::ListView::kHeaderHeight + 15);
+    lv.UserClickAt(lv.Layout(lv.Item(1)).iconLeft + 15, forms::ListView::kHeaderHeight + 15);
     EXPECT_EQ(lv.Item(1).SmallIcon(), 10);
     EXPECT_EQ(lv.Item(1).StateImage(), 1);
 }

@@ -17,6 +17,7 @@
 #include "app/engine/schedule_item.h"
 #include "app/shell/frm_log.h"
 #include "app/shell/frm_main.h"
+#include "app/shell/handler_guard.h"
 #include "app/shell/program_folder.h"
 #include "app/shell/settings.h"
 #include "platform/testing/civil_time.h"
@@ -66,6 +67,7 @@ protected:
         campanor::ResetScheduleState();
         campanor::ResetScanState();
         campanor::ResetSettingsState();
+        campanor::ResetLoggedOnce();
         campanor::g_secondsSinceSave = 0;
         campanor::g_playingTitle.clear();
         campanor::g_remoteNumber.clear();

@@ -412,3 +412,117 @@ TEST_F(Scan, ATimeSkippedBySummerTimeDoesNotPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace campanor;
+using campanor_test::At;
+using campanor_test::Local;
+
+// A queued play survives the clock: set back or forward, or the autumn hour
+// repeating, each queued entry plays once, at or after its own play time; a
+// repeat waiting for the Player is kept. The timers run as in the program.
+class QueuedPlays : public campanor_test::CampanorTest {
+protected:
+    struct Start {
+        std::string path;
+        int secondsOfDay;  // local time the Player was started
+    };
+    // Runs the timers in 250 ms steps until `until`, noting every start.
+    void RunUntil(msg::TimePoint until, std::vector<Start>& starts) {
+        while (msg::GetClock().Now() < until) {
+            size_t before = player->started.size();
+            Run(std::chrono::milliseconds(250));
+            if (player->started.size() > before) {
+                msg::CivilTime at = msg::Clock::ToLocal(msg::GetClock().Now());
+                starts.push_back({player->started.back(), at.hour * 3600 + at.minute * 60 + at.second});
+            }
+        }
+    }
+    void Reset() {
+        ResetScheduleState();
+        ResetScanState();
+        Main().LVFiles.Clear();
+        player->started.clear();
+        player->Stop();
+    }
+};
+
+TEST_F(QueuedPlays, ClockStepsNearAPlayLoseNothing) {
+    struct Case {
+        const char* name;
+        int stepMsBefore;  // the step comes this long before the play (negative: after it)
+        int stepSeconds;   // negative: set back
+        int32_t playCount;
+        double playSeconds;
+    } cases[] = {
+        {"back 1 s", 500, -1, 1, 5},          {"back 3 s", 500, -3, 1, 5},
+        {"back 120 s", 500, -120, 1, 5},      {"back 600 s", 500, -600, 1, 5},
+        {"back 120 s, two repeats wait", -10000, -120, 3, 30},
+        {"forward 300 s over the play", 500, 300, 1, 5},
+    };
+    const int play = 7 * 3600 + 15 * 60;  // 07:15:00
+    for (const char* zone : {"Europe/Berlin", "America/New_York"}) {
+        campanor_test::UseTimeZone(zone);
+        for (const auto& c : cases) {
+            Reset();
+            player->playSeconds = c.playSeconds;
+            SetNow(Local(2024, 3, 4, 7, 14, 40));
+            Append(Line("/m/bell.mp3", {At(7, 15)})).PlayCount = c.playCount;
+            Main().SetSchedulerEnabled(true);
+            std::vector<Start> starts;
+            RunUntil(Local(2024, 3, 4, 7, 15, 0) - std::chrono::milliseconds(c.stepMsBefore), starts);
+            SetNow(msg::GetClock().Now() + std::chrono::seconds(c.stepSeconds));
+            RunUntil(Local(2024, 3, 4, 7, 30, 0), starts);
+            const std::string what = std::string(zone) + ", " + c.name;
+            ASSERT_EQ(starts.size(), static_cast<size_t>(c.playCount)) << what;
+            for (const Start& s : starts) EXPECT_GE(s.secondsOfDay, play) << what;
+            if (c.stepSeconds < 0 && c.stepMsBefore > 0) {
+                EXPECT_EQ(starts[0].secondsOfDay, play) << what;
+            }
+            EXPECT_TRUE(g_pendingPlays.Empty()) << what;
+        }
+    }
+}
+
+TEST_F(QueuedPlays, ARepeatWaitingThroughTheRepeatedAutumnHourPlays) {
+    struct Case {
+        const char* zone;
+        int month, day, hour;  // the last hour of summer time, which repeats
+    } cases[] = {{"Europe/Berlin", 10, 27, 2}, {"America/New_York", 11, 3, 1}};
+    for (const auto& c : cases) {
+        campanor_test::UseTimeZone(c.zone);
+        Reset();
+        player->playSeconds = 120;  // the first play outlasts the hour's end
+        // The first time the clock reads hour:58:30 (an hour after (hour - 1):58:30).
+        const msg::TimePoint start = Local(2024, c.month, c.day, c.hour - 1, 58, 30) + std::chrono::hours(1);
+        SetNow(start);
+        Append(Line("/m/bell.mp3", {At(c.hour, 59)})).PlayCount = 2;
+        Main().SetSchedulerEnabled(true);
+        std::vector<Start> starts;
+        RunUntil(start + std::chrono::hours(3), starts);
+        ASSERT_EQ(starts.size(), 2u) << c.zone;
+        EXPECT_TRUE(g_pendingPlays.Empty()) << c.zone;
+    }
+}
+
+TEST_F(QueuedPlays, AnEntryLeavesByAgeOnlySixHundredSecondsAfterItsTime) {
+    campanor_test::UseTimeZone("America/New_York");
+    player->playSeconds = 0;
+    player->state = PlayerProxy::kStatePlaying;  // the Player stays busy
+    SetNow(Local(2024, 3, 4, 7, 14, 58));
+    Append(Line("/m/bell.mp3", {At(7, 15)}));
+    ScanSchedule();
+    ASSERT_EQ(g_pendingPlays.Count(), 1);
+    for (int seconds : {0, 599}) {
+        SetNow(Local(2024, 3, 4, 7, 15, 0) + std::chrono::seconds(seconds));
+        PlayDuePendingPlay();
+        EXPECT_EQ(g_pendingPlays.Count(), 1) << seconds;
+    }
+    SetNow(Local(2024, 3, 4, 7, 25, 0));
+    PlayDuePendingPlay();
+    EXPECT_TRUE(g_pendingPlays.Empty());
+    EXPECT_FALSE(g_playlist(1).PlayedAccordingToSchedule);
+}
+
+}  // namespace

@@ -21,7 +21,7 @@ std::string Text(Ymd d) { return std::to_string(d.y) + "-" + std::to_string(d.m)
 
 // Reads "year month day" rows of a fixture (lines starting with # are notes).
 std::vector<Ymd> Rows(const std::string& name) {
-    std::ifstream in("tests/fixtures/" + name);
+    std::ifstream in(std::string(TK_TEST_SOURCE_DIR) + "/tests/fixtures/" + name);
     std::vector<Ymd> rows;
     std::string line;
     while (std::getline(in, line)) {

@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(Settings, TheGoldenFileLoadsAndSavesBackByteForByte) {
-    std::string golden = ReadFile("tests/fixtures/settings_golden.xml");
+    std::string golden = ReadFile(std::string(TK_TEST_SOURCE_DIR) + "/tests/fixtures/settings_golden.xml");
     ASSERT_FALSE(golden.empty());
     WriteSettings(golden);
     BuiltInServers();
@@ -329,6 +329,110 @@ TEST_F(SettingsProgress, ALongScheduleShowsSavingInTheStatusBar) {
         EXPECT_EQ(Main().ProgressSave.Value(), Main().ProgressSave.Max());
         EXPECT_FALSE(Main().ProgressSave.Visible());
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+using campanor_test::ReadFile;
+namespace fs = std::filesystem;
+
+class SettingsFile : public campanor_test::CampanorTest {
+protected:
+    void SetUp() override {
+        CampanorTest::SetUp();
+        forms::Forms::Get<FrmLog>().InitLogging();
+        SetDefaultSettings();
+    }
+    void WriteSettings(const std::string& text) { std::ofstream(SettingsPath(), std::ios::binary) << text; }
+    std::vector<std::string> FilesStartingWith(const std::string& prefix) {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(folder_))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path().filename().string());
+        return out;
+    }
+};
+
+// A value whose element the file lacks keeps its default; one that is there
+// but empty or unreadable reads as before (0, "" or False).
+TEST_F(SettingsFile, AMissingElementKeepsItsValue) {
+    WriteSettings(
+        "<TolmekSettings><Scheduler><InsideSpeakerBalance></InsideSpeakerBalance><ScheduleItems/></Scheduler>"
+        "<Spindel><OutputBitrate>x</OutputBitrate></Spindel></TolmekSettings>");
+    LoadSettings();
+    EXPECT_EQ(g_irSettings.ComPort, "COM2");
+    EXPECT_EQ(g_irSettings.BaudRate, 9600);
+    EXPECT_EQ(g_irSettings.StopBits, 1);
+    EXPECT_EQ(g_irSettings.Delay, 5);
+    EXPECT_EQ(g_settings.SpindelSaveToPath, folder_.string() + "/song/");
+    EXPECT_EQ(g_settings.RecorderSaveToPath, folder_.string() + "/record/");
+    EXPECT_TRUE(g_settings.SchedulerEnabled);
+    EXPECT_EQ(g_settings.OutsideSpeakerBalance, 100);
+    EXPECT_EQ(g_settings.InsideSpeakerBalance, 0);  // present but empty
+    EXPECT_EQ(g_settings.SpindelOutputBitrate, 0);  // present but unreadable
+    g_saveAllowed = true;
+    SaveSettings();
+    EXPECT_NE(ReadFile(SettingsPath()).find("<Remote><ComPort>COM2</ComPort><BaudRate>9600</BaudRate>"),
+              std::string::npos);
+}
+
+// Positions are 16-bit: what does not fit is left out, logged, and the file
+// kept aside so the next save overwrites nothing that was not loaded.
+TEST_F(SettingsFile, AScheduleTooLargeIsLoadedAsFarAsItFitsAndKept) {
+    struct Case {
+        int lines, songs;
+        long loadedLines, loadedSongs;
+        const char* logged;
+    } cases[] = {
+        {32769, 0, 32767, 0, "2 schedule lines and 0 songs were left out"},
+        {1, 32770, 1, 32767, "0 schedule lines and 3 songs were left out"},
+        {2, 3, 2, 3, nullptr},
+    };
+    for (const auto& c : cases) {
+        ResetScheduleState();
+        Main().LVFiles.Clear();
+        for (const auto& f : FilesStartingWith("settings.xml")) fs::remove(folder_ / f);
+        std::string xml = "<TolmekSettings><Scheduler><ScheduleItems>";
+        for (int i = 1; i <= c.lines; ++i) {
+            xml += "<FILE" + std::to_string(i) + " Path=\"*Folder*\\G\"><Volume>1</Volume><SubItems>";
+            if (i == 1)
+                for (int m = 1; m <= c.songs; ++m) xml += "<FILE" + std::to_string(m) + " Path=\"s\"/>";
+            xml += "</SubItems></FILE" + std::to_string(i) + ">";
+        }
+        xml += "</ScheduleItems></Scheduler></TolmekSettings>";
+        WriteSettings(xml);
+        const size_t logBefore = LogText().size();
+        LoadSettings();
+        EXPECT_EQ(g_playlist.Count(), c.loadedLines) << c.lines;
+        EXPECT_EQ(g_playlist(1).SubItemCount(), c.loadedSongs) << c.lines;
+        const std::string log = LogText().substr(logBefore);
+        const auto aside = FilesStartingWith("settings.xml.bad-");
+        if (!c.logged) {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_TRUE(fs::exists(SettingsPath()));
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1u) << c.lines;
+        EXPECT_EQ(ReadFile(folder_ / aside[0]), xml);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find("set aside as " + aside[0]), std::string::npos) << log;
+    }
+}
+
+// A save cut short leaves "settings.xml.tmp-*"; the next load removes those
+// and nothing else.
+TEST_F(SettingsFile, TheLoadRemovesTheLeftoversOfInterruptedSaves) {
+    for (const char* name : {"settings.xml.tmp-a1B2c3", "settings.xml.tmp-zzzzzz", "settings.xml.bad-20240304-120000",
+                             "other.xml.tmp-a1B2c3", "settings.xml.tmpx"})
+        std::ofstream(folder_ / name) << "x";
+    WriteSettings("<TolmekSettings/>");
+    LoadSettings();
+    EXPECT_TRUE(FilesStartingWith("settings.xml.tmp-").empty());
+    for (const char* kept : {"settings.xml.bad-20240304-120000", "other.xml.tmp-a1B2c3", "settings.xml.tmpx"})
+        EXPECT_TRUE(fs::exists(folder_ / kept)) << kept;
+    EXPECT_TRUE(fs::exists(SettingsPath()));
 }
 
 }  // namespace
