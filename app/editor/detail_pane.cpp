@@ -174,11 +174,14 @@ void FrmMain::CheckDay_Validate(int index, bool& /*cancel*/) {
     g_secondsSinceSave = 0;
 }
 
-void FrmMain::CheckInside_Click() {
+// A speaker box: the rows take it, and what plays from a selected row (by its
+// title, or the group being played) takes the pane's speakers at once, for
+// either box alike.
+void FrmMain::EditSpeaker(forms::CheckBox& box, bool ScheduleItem::*speaker) {
     if (m_fillingPane) return;
-    bool on = CheckInside.Value() == 1;
+    bool on = box.Value() == 1;
     ForEachSelectedRow([&](int, ScheduleItem& item) {
-        item.InsideSpeaker = on;
+        item.*speaker = on;
         if (!PlayerBusy()) return;
         if (g_playingTitle == GetFileTitle(item.Filepath)) ApplyVolumeFromSelectedItem();
         if (&item == m_folderItem && item.IsFolder) ApplyVolumeFromSelectedItem();
@@ -186,19 +189,8 @@ void FrmMain::CheckInside_Click() {
     g_secondsSinceSave = 0;
 }
 
-void FrmMain::CheckOutside_Click() {
-    if (m_fillingPane) return;
-    bool on = CheckOutside.Value() == 1;
-    // The group being played takes the new speakers at once, as with the
-    // inside speaker.
-    ForEachSelectedRow([&](int, ScheduleItem& item) {
-        item.OutsideSpeaker = on;
-        if (!PlayerBusy()) return;
-        if (g_playingTitle == GetFileTitle(item.Filepath)) ApplyVolumeFromSelectedItem();
-        if (&item == m_folderItem && item.IsFolder) ApplyVolumeFromSelectedItem();
-    });
-    g_secondsSinceSave = 0;
-}
+void FrmMain::CheckInside_Click() { EditSpeaker(CheckInside, &ScheduleItem::InsideSpeaker); }
+void FrmMain::CheckOutside_Click() { EditSpeaker(CheckOutside, &ScheduleItem::OutsideSpeaker); }
 
 void FrmMain::ApplyVolumeFromSelectedItem() {
     bool inside = CheckInside.Value() == 1;
@@ -227,79 +219,68 @@ void FrmMain::SliderVolume_Scroll() {
     if (any && PlayerBusy()) Player().SetVolume(static_cast<int32_t>(value));
 }
 
-void FrmMain::DTPickerStart_Change() {
+namespace {
+
+// One side of the pane's date range: its picker, season list and day box, and
+// the members of a line they edit.
+struct RangeSide {
+    forms::DTPicker& picker;
+    forms::ComboBox& season;
+    forms::TextBox& days;
+    void (FrmMain::*updateDate)();
+    double ScheduleItem::*date;
+    std::string ScheduleItem::*seasonName;
+    std::string ScheduleItem::*dayOffset;
+};
+
+RangeSide StartSide(FrmMain& m) {
+    return {m.DTPickerStart, m.SeasonStart, m.SeasonDayStart, &FrmMain::UpdateSeasonStartDate,
+            &ScheduleItem::StartDate, &ScheduleItem::SeasonStart, &ScheduleItem::SeasonDayStart};
+}
+
+RangeSide EndSide(FrmMain& m) {
+    return {m.DTPickerEnd, m.SeasonEnd, m.SeasonDayEnd, &FrmMain::UpdateSeasonEndDate,
+            &ScheduleItem::EndDate, &ScheduleItem::SeasonEnd, &ScheduleItem::SeasonDayEnd};
+}
+
+}  // namespace
+
+// A date picked or a season chosen: the picker follows a chosen season, and
+// its date (with the season) goes into the rows, which the scan may queue again.
+void FrmMain::EditRange(bool start, bool withSeason) {
     if (m_fillingPane) return;
-    UpdateSeasonStartDate();
-    double date = PickerDate(DTPickerStart);
+    RangeSide side = start ? StartSide(*this) : EndSide(*this);
+    (this->*side.updateDate)();
+    double date = PickerDate(side.picker);
+    std::string season = side.season.Text();
     ForEachSelectedRow([&](int, ScheduleItem& item) {
         item.PlayedAccordingToSchedule = false;
-        item.StartDate = date;
+        item.*side.date = date;
+        if (withSeason) item.*side.seasonName = season;
     });
     ScanSchedule();
     g_secondsSinceSave = 0;
 }
 
-void FrmMain::DTPickerEnd_Change() {
+// A day offset typed: each row takes the season's date moved by it.
+void FrmMain::EditDayOffset(bool start) {
     if (m_fillingPane) return;
-    UpdateSeasonEndDate();
-    double date = PickerDate(DTPickerEnd);
+    RangeSide side = start ? StartSide(*this) : EndSide(*this);
     ForEachSelectedRow([&](int, ScheduleItem& item) {
+        (this->*side.updateDate)();
         item.PlayedAccordingToSchedule = false;
-        item.EndDate = date;
-    });
-    ScanSchedule();
-    g_secondsSinceSave = 0;
-}
-
-void FrmMain::SeasonStart_Click() {
-    if (m_fillingPane) return;
-    UpdateSeasonStartDate();
-    double date = PickerDate(DTPickerStart);
-    std::string season = SeasonStart.Text();
-    ForEachSelectedRow([&](int, ScheduleItem& item) {
-        item.PlayedAccordingToSchedule = false;
-        item.StartDate = date;
-        item.SeasonStart = season;
-    });
-    ScanSchedule();
-    g_secondsSinceSave = 0;
-}
-
-void FrmMain::SeasonEnd_Click() {
-    if (m_fillingPane) return;
-    UpdateSeasonEndDate();
-    double date = PickerDate(DTPickerEnd);
-    std::string season = SeasonEnd.Text();
-    ForEachSelectedRow([&](int, ScheduleItem& item) {
-        item.PlayedAccordingToSchedule = false;
-        item.EndDate = date;
-        item.SeasonEnd = season;
-    });
-    ScanSchedule();
-    g_secondsSinceSave = 0;
-}
-
-void FrmMain::SeasonDayStart_Change() {
-    if (m_fillingPane) return;
-    ForEachSelectedRow([&](int, ScheduleItem& item) {
-        UpdateSeasonStartDate();
-        item.PlayedAccordingToSchedule = false;
-        item.StartDate = PickerDate(DTPickerStart);
-        item.SeasonDayStart = SeasonDayStart.Text();
+        item.*side.date = PickerDate(side.picker);
+        item.*side.dayOffset = side.days.Text();
     });
     g_secondsSinceSave = 0;
 }
 
-void FrmMain::SeasonDayEnd_Change() {
-    if (m_fillingPane) return;
-    ForEachSelectedRow([&](int, ScheduleItem& item) {
-        UpdateSeasonEndDate();
-        item.PlayedAccordingToSchedule = false;
-        item.EndDate = PickerDate(DTPickerEnd);
-        item.SeasonDayEnd = SeasonDayEnd.Text();
-    });
-    g_secondsSinceSave = 0;
-}
+void FrmMain::DTPickerStart_Change() { EditRange(true, false); }
+void FrmMain::DTPickerEnd_Change() { EditRange(false, false); }
+void FrmMain::SeasonStart_Click() { EditRange(true, true); }
+void FrmMain::SeasonEnd_Click() { EditRange(false, true); }
+void FrmMain::SeasonDayStart_Change() { EditDayOffset(true); }
+void FrmMain::SeasonDayEnd_Change() { EditDayOffset(false); }
 
 void FrmMain::TextPlayCount_Change() {
     if (m_fillingPane) return;

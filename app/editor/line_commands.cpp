@@ -80,12 +80,14 @@ void FrmMain::AddSubItemToItemFromPath(int16_t iItemIndexLV, int16_t iItemIndex,
 ScheduleItem& FrmMain::AddSubItemToItemFromItem(std::unique_ptr<ScheduleItem> item, int16_t iParentItemIndex,
                                                 int16_t iLVParentIndex, int16_t iInsertAfterIndex) {
     ScheduleItem& song = g_playlist(iParentItemIndex).SubItems.Insert(iInsertAfterIndex + 1, std::move(item));
-    if (LVFiles.Item(iLVParentIndex).StateImage() != kStateCollapsed) {
-        // Redraws the group's song rows.
-        RemoveSubItemsOfLVItem(iLVParentIndex, 0);
-        AddSubItemsOfLVItem(iLVParentIndex, false);
-    }
+    RedrawGroupRows(iLVParentIndex);
     return song;
+}
+
+void FrmMain::RedrawGroupRows(int16_t iLVParentIndex) {
+    if (LVFiles.Item(iLVParentIndex).StateImage() == kStateCollapsed) return;
+    RemoveSubItemsOfLVItem(iLVParentIndex, 0);
+    AddSubItemsOfLVItem(iLVParentIndex, false);
 }
 
 void FrmMain::AddSeasonLine() {
@@ -145,11 +147,11 @@ void FrmMain::ChangeItemPosition(int16_t IndexCurrentLV, int16_t IndexNewLV) {
         int parent = cur - m;
         if (next == parent || tm == 0 || tn != n) return;
         g_playlist(n).SubItems.Move(m, tm);
-        if (LVFiles.Item(parent).StateImage() != kStateCollapsed) {
-            RemoveSubItemsOfLVItem(static_cast<int16_t>(parent), 0);
-            AddSubItemsOfLVItem(static_cast<int16_t>(parent), false);
-        }
+        RedrawGroupRows(static_cast<int16_t>(parent));
     } else {
+        // A line moves past whole lines only (the move commands collapse the
+        // groups first).
+        if (tm != 0) return;
         // The line object itself moves, with its queued flag; its pending plays
         // follow it and a group being played keeps its song queue.
         int to = std::min(tn, static_cast<int>(g_playlist.Count()));

@@ -374,6 +374,11 @@ private:
     // Whether the Player plays or is paused (false without a Player).
     bool PlayerBusy();
     void EnterPlayTime(int box);
+    void EditRange(bool start, bool withSeason);
+    void EditDayOffset(bool start);
+    void EditSpeaker(forms::CheckBox& box, bool ScheduleItem::*speaker);
+    // Rebuilds the song rows of an expanded group row (a collapsed one stays).
+    void RedrawGroupRows(int16_t iLVParentIndex);
     void ApplyDuration();
     void MoveSelected(int direction);
     void CollapseAllGroups();
