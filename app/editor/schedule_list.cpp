@@ -4,6 +4,7 @@
 // pending plays and the group in season in step.
 #include <string>
 
+#include "app/editor/new_line.h"
 #include "app/engine/scan.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/settings.h"
@@ -13,18 +14,6 @@
 
 namespace campanor {
 
-namespace {
-
-constexpr int kIconLine = 8;
-constexpr int kIconLineNoTime = 9;
-constexpr int kIconGroup = 10;          // collapsed; +1 in season, +2 expanded
-constexpr int kStateCollapsed = 1;
-constexpr int kStateExpanded = 2;
-constexpr double kDefaultEndDate = 72686;  // 2099-01-01
-
-std::string Tag(int n, int m) { return "Index:" + std::to_string(n) + "\\" + std::to_string(m); }
-
-// Whether the path holds "<b>" in either letter case.
 bool ContainsBold(const std::string& path) {
     for (size_t at = path.find('<'); at != std::string::npos && at + 2 < path.size(); at = path.find('<', at + 1))
         if ((path[at + 1] == 'b' || path[at + 1] == 'B') && path[at + 2] == '>') return true;
@@ -44,18 +33,15 @@ std::unique_ptr<ScheduleItem> NewLine(const std::string& path) {
     return item;
 }
 
-// Asks the Player for a file's length; without a Player the length stays unknown.
 void AskDuration(FrmMain& main, const std::string& path, int32_t line, int32_t song) {
     if (PlayerProxy* player = main.PlayerIfPresent()) player->RequestDuration(path, line, song);
 }
-
-}  // namespace
 
 void FrmMain::RetagRows(int first, int last, int delta) {
     for (int r = first; r <= last; ++r) {
         int n = GetScheduleIndex(static_cast<int16_t>(r));
         int m = GetScheduleSubIndex(static_cast<int16_t>(r));
-        LVFiles.Item(r).SetTag(Tag(n + delta, m));
+        LVFiles.Item(r).SetTag(RowTag(n + delta, m));
     }
 }
 
@@ -77,31 +63,35 @@ ScheduleItem& FrmMain::AddFile(const std::string& strPath, std::unique_ptr<Sched
     }
     // Entries queued for the lines that moved down follow them.
     ShiftPendingPlaysForInsert(static_cast<int32_t>(position));
+    ShowLineRow(li, *line, position, bExpandFolder);
+    return *line;
+}
+
+void FrmMain::ShowLineRow(forms::ListItem& li, ScheduleItem& line, long position, bool bExpandFolder) {
     // The tag and the length request name the position the line really took.
     li.SetTag("Index:" + std::to_string(position));
-    if (line->Duration > 0) {
-        li.SetSubItems(1, FormatMinSecOf(line->Duration));
+    if (line.Duration > 0) {
+        li.SetSubItems(1, FormatMinSecOf(line.Duration));
     } else {
-        AskDuration(*this, strPath, static_cast<int32_t>(position), 0);
+        AskDuration(*this, line.Filepath, static_cast<int32_t>(position), 0);
     }
-    if (line->StartTimeValid)
-        li.SetSmallIcon(line->IsFolder ? kIconGroup + 1 : kIconLine);
+    if (line.StartTimeValid)
+        li.SetSmallIcon(line.IsFolder ? kIconGroup + 1 : kIconLine);
     else
-        li.SetSmallIcon(line->IsFolder ? kIconGroup : kIconLineNoTime);
-    if (ContainsBold(line->Filepath)) li.SetBold(true);
-    if (line->SubItemCount() > 0) {
+        li.SetSmallIcon(line.IsFolder ? kIconGroup : kIconLineNoTime);
+    li.SetBold(ContainsBold(line.Filepath));
+    if (line.SubItemCount() > 0) {
         if (bExpandFolder) {
-            AddSubItemsOfLVItem(static_cast<int16_t>(row), true);
+            AddSubItemsOfLVItem(static_cast<int16_t>(li.Index()), true);
         } else {
             li.SetIndent(-1);
             li.SetStateImage(kStateCollapsed);
-            for (int m = 1; m <= line->SubItemCount(); ++m) {
-                ScheduleItem& song = line->SubItems(m);
+            for (int m = 1; m <= line.SubItemCount(); ++m) {
+                ScheduleItem& song = line.SubItems(m);
                 if (song.Duration == 0) AskDuration(*this, song.Filepath, static_cast<int32_t>(position), m);
             }
         }
     }
-    return *line;
 }
 
 void FrmMain::RemoveItem(int16_t iIndexLV) {
@@ -115,7 +105,7 @@ void FrmMain::RemoveItem(int16_t iIndexLV) {
         LVFiles.Remove(iIndexLV);
         int last = iIndexLV + line.SubItemCount() - m;
         for (int r = iIndexLV; r <= last && r <= LVFiles.Count(); ++r)
-            LVFiles.Item(r).SetTag(Tag(n, GetScheduleSubIndex(static_cast<int16_t>(r)) - 1));
+            LVFiles.Item(r).SetTag(RowTag(n, GetScheduleSubIndex(static_cast<int16_t>(r)) - 1));
         return;
     }
     // The collapse lets pending messages run, and a tick there may start this
@@ -170,7 +160,7 @@ void FrmMain::AddSubItemsOfLVItem(int16_t iIndexLVItem, bool bScanForDuration) {
         ScheduleItem& song = line.SubItems(m);
         forms::ListItem& row = LVFiles.Add(iIndexLVItem + m, {}, GetFileTitle(song.Filepath), kIconLineNoTime);
         row.SetSubItems(1, FormatMinSecOf(song.Duration));
-        row.SetTag(Tag(n, m));
+        row.SetTag(RowTag(n, m));
         row.SetIndent(1);
         row.SetStateImage(kStateCollapsed);
         if (bScanForDuration) AskDuration(*this, song.Filepath, n, m);
@@ -213,7 +203,22 @@ void FrmMain::LVFiles_MouseDown(int button, int shift, int x, int y) {
                 for (int r = 1; r <= LVFiles.Count(); ++r) LVFiles.Item(r).SetSelected(false);
             hit->SetSelected(true);
         }
-        // The list's context menu comes with the editor's commands.
+        // With the scheduler on, play groups and comments take no commands
+        // from the menu: they are deselected, and the menu shows only when
+        // none had to be.
+        bool deselected = false;
+        if (SchedulerEnabled()) {
+            for (int r = 1; r <= LVFiles.Count(); ++r) {
+                forms::ListItem& row = LVFiles.Item(r);
+                if (!row.Selected()) continue;
+                const std::string& path = GetItem(static_cast<int16_t>(r)).Filepath;
+                if (path.rfind(kFolderPrefix, 0) == 0 || path.rfind(kCommentPrefix, 0) == 0) {
+                    row.SetSelected(false);
+                    deselected = true;
+                }
+            }
+        }
+        if (!deselected) PopupMenu(mnuLVFiles);
         return;
     }
     if (button == forms::vbLeftButton && hit) {
@@ -267,11 +272,5 @@ void FrmMain::LVFiles_KeyDown(int16_t& keyCode, int shift) {
 }
 
 void FrmMain::LVFiles_KeyUp() { EnableDisableDurationTextField(); }
-
-// --- Stubs: the detail pane and the line commands come with the editor. ---
-
-void FrmMain::ShowSelectedItemSchedule(int16_t n, int16_t m) {}
-void FrmMain::mnuCopy_Click() {}
-void FrmMain::mnuPaste_Click() {}
 
 }  // namespace campanor

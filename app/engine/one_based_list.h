@@ -39,6 +39,13 @@ public:
         entries_.erase(it);
         return entry;
     }
+    // Moves the entry at `from` so that it stands at `to` (both 1..Count); the
+    // entry itself, and every reference to it, stays the same.
+    void Move(long from, long to) {
+        Check(from, Count());
+        Check(to, Count());
+        Insert(to, Remove(from));
+    }
     void Clear() { entries_.clear(); }
 
     // Position of an entry (1-based), 0 when it is not in the list.

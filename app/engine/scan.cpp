@@ -297,4 +297,20 @@ void ShiftPendingPlaysForInsert(int32_t position) {
     if (g_activeSeasonalGroup >= position) ++g_activeSeasonalGroup;
 }
 
+namespace {
+
+int32_t MovedPosition(int32_t index, int32_t from, int32_t to) {
+    if (index == from) return to;
+    if (from < to && index > from && index <= to) return index - 1;
+    if (to < from && index >= to && index < from) return index + 1;
+    return index;
+}
+
+}  // namespace
+
+void MovePendingPlays(int32_t from, int32_t to) {
+    for (const auto& entry : g_pendingPlays) entry->PlaylistIndex = MovedPosition(entry->PlaylistIndex, from, to);
+    g_activeSeasonalGroup = static_cast<int16_t>(MovedPosition(g_activeSeasonalGroup, from, to));
+}
+
 }  // namespace campanor

@@ -26,6 +26,9 @@ void QueuePendingPlay(int16_t index);
 void RemovePendingPlay(int16_t index);
 // Keeps them in step after a line was inserted at `position`.
 void ShiftPendingPlaysForInsert(int32_t position);
+// Keeps them in step after line `from` moved to position `to`: its entries
+// follow it and the lines between move by one.
+void MovePendingPlays(int32_t from, int32_t to);
 // Forgets the previous scan (start of the program, each 2-s tick while the
 // scheduler is off; tests).
 void ResetScanState();

@@ -53,13 +53,7 @@ void FrmMain::UpdateSeasonsOfRows() {
     }
     for (int r = 1; r <= LVFiles.Count(); ++r) {
         if (!LVFiles.Item(r).Selected()) continue;
-        ScheduleItem& item = GetItem(static_cast<int16_t>(r));
-        SeasonStart.SetText(item.SeasonStart);
-        SeasonDayStart.SetText(item.SeasonDayStart);
-        SeasonEnd.SetText(item.SeasonEnd);
-        SeasonDayEnd.SetText(item.SeasonDayEnd);
-        DTPickerStart.SetValue(item.StartDate);
-        DTPickerEnd.SetValue(item.EndDate);
+        ShowSeasonFields(GetItem(static_cast<int16_t>(r)));
         break;
     }
 }

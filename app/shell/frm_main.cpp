@@ -33,6 +33,10 @@ FrmMain::FrmMain() : Form("FrmMain") {
     BuildRecorderView();
     Move(0, 0, 13365, 8130);
 
+    BuildPreviewPanel();
+    WireDetailPane();
+    WireEditorCommands();
+
     LVFiles.MouseDown = [this](int b, int s, int x, int y) { LVFiles_MouseDown(b, s, x, y); };
     LVFiles.MouseUp = [this](int b, int s, int x, int y) { LVFiles_MouseUp(b, s, x, y); };
     LVFiles.ItemClick = [this](forms::ListItem& item) { LVFiles_ItemClick(item); };
@@ -284,6 +288,72 @@ forms::Frame& FrmMain::FrameBottomSep(int index) {
 
 FrmMain::~FrmMain() = default;
 
+void FrmMain::BuildPreviewPanel() {
+    // Hidden on the CD Reader view until an open-file dialog borrows it.
+    FramePreview0.SetIndex(0);
+    FramePreview0.SetCaption("Preview");
+    FramePreview0.Move(120, 120, 1455, 1335);
+    FramePreview0.SetVisible(false);
+    forms::CommandButton* buttons[] = {&CmdPreviewPlay, &CmdPreviewPause, &CmdPreviewStop};
+    const char* pictures[] = {"\u25B6", "\u275A\u275A", "\u25A0"};
+    const char* tips[] = {"Play", "Pause", "Stop"};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i]->Move(240, 300 + i * 330, 975, 300);
+        buttons[i]->SetCaption(pictures[i]);
+        buttons[i]->SetToolTipText(tips[i]);
+    }
+    // Without a preview Player the buttons do nothing (logged once).
+    CmdPreviewPlay.Click = [this] { RunGuarded("CmdPreviewPlay_Click", [this] { CmdPreviewPlay_Click(); }); };
+    CmdPreviewPause.Click = [this] { RunGuarded("CmdPreviewPause_Click", [this] { CmdPreviewPause_Click(); }); };
+    CmdPreviewStop.Click = [this] { RunGuarded("CmdPreviewStop_Click", [this] { CmdPreviewStop_Click(); }); };
+}
+
+void FrmMain::WireEditorCommands() {
+    TbSchedule.ButtonClick = [this](forms::ToolbarButton& b) {
+        switch (b.Index()) {
+            case 1: mnuAddFiles_Click(); break;
+            case 2: AddSeasonLine(); break;
+            case 3: DefineGroup(); break;
+            case 4: RemoveAllSelected(); break;
+        }
+    };
+    TbMove.ButtonClick = [this](forms::ToolbarButton& b) {
+        if (b.Index() == 1) mnuMoveUp_Click();
+        if (b.Index() == 2) mnuMoveDown_Click();
+    };
+    mnuAddFiles.Click = [this] { mnuAddFiles_Click(); };
+    mnuRemove.Click = [this] { mnuRemove_Click(); };
+    mnuPlay.Click = [this] { mnuPlay_Click(); };
+    mnuRemovePopop.Click = [this] { mnuRemovePopop_Click(); };
+    mnuMoveUp.Click = [this] { mnuMoveUp_Click(); };
+    mnuMoveDown.Click = [this] { mnuMoveDown_Click(); };
+    mnuCopy.Click = [this] { mnuCopy_Click(); };
+    mnuPaste.Click = [this] { mnuPaste_Click(); };
+    mnuRename.Click = [this] { mnuRename_Click(); };
+}
+
+void FrmMain::WireDetailPane() {
+    for (int i = 0; i < 7; ++i) CheckDay[static_cast<size_t>(i)]->Validate = [this, i](bool& c) { CheckDay_Validate(i, c); };
+    CheckInside.Click = [this] { CheckInside_Click(); };
+    CheckOutside.Click = [this] { CheckOutside_Click(); };
+    SliderVolume.Scroll = [this] { SliderVolume_Scroll(); };
+    DTPickerStart.Change = [this] { DTPickerStart_Change(); };
+    DTPickerEnd.Change = [this] { DTPickerEnd_Change(); };
+    SeasonStart.Click = [this] { SeasonStart_Click(); };
+    SeasonEnd.Click = [this] { SeasonEnd_Click(); };
+    SeasonDayStart.Change = [this] { SeasonDayStart_Change(); };
+    SeasonDayEnd.Change = [this] { SeasonDayEnd_Change(); };
+    TextPlayCount.Change = [this] { TextPlayCount_Change(); };
+    TxtRemoteNo.Change = [this] { TxtRemoteNo_Change(); };
+    TxtDuration.KeyPress = [this](int16_t& k) { TxtDuration_KeyPress(k); };
+    TxtDuration.LostFocus = [this] { TxtDuration_LostFocus(); };
+    for (int box = 1; box <= 12; ++box) {
+        auto& text = *TextTime[static_cast<size_t>(box - 1)];
+        text.KeyPress = [this, box](int16_t& k) { TextTime_KeyPress(box, k); };
+        text.LostFocus = [this, box] { TextTime_LostFocus(box); };
+    }
+}
+
 void FrmMain::AttachDevices(Devices devices) {
     devices_ = std::move(devices);
     // No error of an event handler goes back into the device that raised it.
@@ -306,6 +376,10 @@ void FrmMain::AttachDevices(Devices devices) {
         };
         n->events.Error = [this](const std::string& e) { RunGuarded("Nocturo_Error", [&] { Nocturo_Error(e); }); };
     }
+    if (auto& p = devices_.playerPreview)
+        p->events.PlaybackError = [this](int32_t code) {
+            RunGuarded("PlayerPreview_PlaybackError", [&] { PlayerPreview_PlaybackError(code); });
+        };
     if (auto& s = devices_.soundCard)
         s->events.VolumeChanged = [this] { RunGuarded("SoundCard_VolumeChanged", [&] { SoundCard_VolumeChanged(); }); };
     if (auto& s = devices_.spindel) {
@@ -324,6 +398,7 @@ void FrmMain::AttachDevices(Devices devices) {
 }
 
 PlayerProxy& FrmMain::Player() { return Required(devices_.player); }
+PlayerProxy& FrmMain::PlayerPreview() { return Required(devices_.playerPreview); }
 SoundCardProxy& FrmMain::SoundCard() { return Required(devices_.soundCard); }
 NocturoProxy& FrmMain::Nocturo() { return Required(devices_.nocturo); }
 SpindelProxy& FrmMain::Spindel() { return Required(devices_.spindel); }

@@ -308,10 +308,63 @@ public:
     // The pane's date picker shows the date of the season chosen beside it.
     void UpdateSeasonStartDate();
     void UpdateSeasonEndDate();
-    // Detail pane and commands of the editor: stubs until the editor is built.
+    // --- Detail pane (editor/detail_pane.cpp, editor/play_times.cpp) -----
+    // Shows line n (or its song m) in the pane, enabling what its kind may edit.
     void ShowSelectedItemSchedule(int16_t n, int16_t m);
+    // Shows the season fields and dates of a line (the 2-s refresh).
+    void ShowSeasonFields(const ScheduleItem& item);
+    void CheckDay_Validate(int index, bool& cancel);
+    void CheckInside_Click();
+    void CheckOutside_Click();
+    void ApplyVolumeFromSelectedItem();
+    void SliderVolume_Scroll();
+    void DTPickerStart_Change();
+    void DTPickerEnd_Change();
+    void SeasonStart_Click();
+    void SeasonEnd_Click();
+    void SeasonDayStart_Change();
+    void SeasonDayEnd_Change();
+    void TextPlayCount_Change();
+    void TxtRemoteNo_Change();
+    void TxtDuration_KeyPress(int16_t& keyAscii);
+    void TxtDuration_LostFocus();
+    // Play-time box 1..12.
+    void TextTime_KeyPress(int box, int16_t& keyAscii);
+    void TextTime_LostFocus(int box);
+
+    // --- Line commands (editor/line_commands.cpp) ---------------------------
+    void AddFilesFromExplorer(int16_t iItemLVIndex, int16_t iItemFolderIndex);
+    void AddSubItemToItemFromPath(int16_t iItemIndexLV, int16_t iItemIndex, const std::string& strPath);
+    ScheduleItem& AddSubItemToItemFromItem(std::unique_ptr<ScheduleItem> item, int16_t iParentItemIndex,
+                                           int16_t iLVParentIndex, int16_t iInsertAfterIndex);
+    void ChangeItemPosition(int16_t IndexCurrentLV, int16_t IndexNewLV);
+    static std::unique_ptr<ScheduleItem> CopyItem(const ScheduleItem& item);
+    void AddSeasonLine();
+    void DefineGroup();
+    void mnuAddFiles_Click();
+    void mnuRemove_Click();
+    void mnuPlay_Click();
+    void mnuRemovePopop_Click();
+    void mnuMoveUp_Click();
+    void mnuMoveDown_Click();
     void mnuCopy_Click();
     void mnuPaste_Click();
+    void mnuRename_Click();
+
+    // --- Preview in the open-file dialog (editor/open_file_dialog.cpp) ------
+    PlayerProxy& PlayerPreview();
+    // The panel the open-file dialog borrows for the preview buttons; it sits
+    // hidden on the CD Reader view.
+    forms::Control* PreviewPanel();
+    forms::Frame FramePreview0{&FrameSpindel, "FramePreview"};
+    forms::Frame& FramePreview(int /*index*/) { return FramePreview0; }
+    forms::CommandButton CmdPreviewPlay{&FramePreview0, "CmdPreviewPlay"};
+    forms::CommandButton CmdPreviewPause{&FramePreview0, "CmdPreviewPause"};
+    forms::CommandButton CmdPreviewStop{&FramePreview0, "CmdPreviewStop"};
+    void CmdPreviewPlay_Click();
+    void CmdPreviewPause_Click();
+    void CmdPreviewStop_Click();
+    void PlayerPreview_PlaybackError(int32_t code);
 
     // --- Playback ---------------------------------------------------------
     void PlayItemInPlayer(int16_t iIndex, int16_t iSubIndex);
@@ -349,6 +402,11 @@ public:
     void mnuRemote_Click();
 
 private:
+    // Routes the detail pane's control events and the editor's commands to
+    // their handlers.
+    void WireDetailPane();
+    void WireEditorCommands();
+    void BuildPreviewPanel();
     // The three rules above the bottom toolbars, in their views.
     forms::Frame bottomSep0_{&FrameSoundRecord, "FrameBottomSep"};
     forms::Frame bottomSep1_{&FrameSchedule, "FrameBottomSep"};
@@ -366,6 +424,27 @@ private:
     // Re-tags rows first..last as "Index:" (n + delta) "\" m.
     void RetagRows(int first, int last, int delta);
     void CollapseListItem(int item, int level);
+    // Fills a line's row: title, tag, length (or asks the Player), icon, bold,
+    // and its songs shown or marked collapsed.
+    void ShowLineRow(forms::ListItem& row, ScheduleItem& line, long position, bool bExpandFolder);
+    // Calls fn(row, item) for each selected row, first to last (the row count
+    // taken once).
+    void ForEachSelectedRow(const std::function<void(int row, ScheduleItem& item)>& fn);
+    // Whether the Player plays or is paused (false without a Player).
+    bool PlayerBusy();
+    void EnterPlayTime(int box);
+    void EditRange(bool start, bool withSeason);
+    void EditDayOffset(bool start);
+    void EditSpeaker(forms::CheckBox& box, bool ScheduleItem::*speaker);
+    // Rebuilds the song rows of an expanded group row (a collapsed one stays).
+    void RedrawGroupRows(int16_t iLVParentIndex);
+    void ApplyDuration();
+    void MoveSelected(int direction);
+    void CollapseAllGroups();
+
+    // Set while the program fills the pane: the edit handlers then leave the
+    // selected rows alone, so showing a line never edits another.
+    bool m_fillingPane = false;
 
     // True when the device is there; otherwise logs, once per device, one line
     // naming it, so every step that would call it is skipped.

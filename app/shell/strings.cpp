@@ -73,6 +73,12 @@ std::string ChangeFileExtension(const std::string& path, const std::string& exte
     return extension.empty() ? base : base + "." + extension;
 }
 
+std::string Trim(const std::string& text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string GetFileTitle(const std::string& path) {
     // A line-kind marker ("*Folder*\Title") splits at its "\", a file path at "/".
     bool marker = KindOf(path) != LineKind::SoundFile;

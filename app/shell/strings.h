@@ -34,6 +34,8 @@ std::string AppendToPath(const std::string& folder, const std::string& name);
 // "m:ss"; the caller's value is first rounded to whole seconds, halves to even.
 std::string FormatMinSec(double& seconds);
 inline std::string FormatMinSecOf(double seconds) { return FormatMinSec(seconds); }
+// The text without its leading and trailing spaces (spaces only, not tabs).
+std::string Trim(const std::string& text);
 // A tokenizer with a remembered rest: a non-empty text starts a new scan, an
 // empty one continues it; "" when the text is used up.
 std::string NextToken(const std::string& text, const std::string& delimiters);

@@ -39,6 +39,21 @@ std::function<void(const std::function<bool()>&)>& LoopRunner() {
 
 }  // namespace
 
+std::string OpenFileResultBuffer(const std::vector<std::string>& chosen) {
+    if (chosen.empty()) return {};
+    if (chosen.size() == 1) return chosen.front() + '\0';
+    const std::string& first = chosen.front();
+    // The folder of the first path, "/" itself for a file at the root.
+    size_t slash = first.find_last_of('/');
+    std::string buffer = slash == std::string::npos ? std::string() : first.substr(0, slash == 0 ? 1 : slash);
+    buffer += '\0';
+    for (const auto& path : chosen) {
+        size_t cut = path.find_last_of('/');
+        buffer += (cut == std::string::npos ? path : path.substr(cut + 1)) + '\0';
+    }
+    return buffer + '\0';
+}
+
 void SetAppTitle(std::string title) { Title() = std::move(title); }
 const std::string& AppTitle() { return Title(); }
 

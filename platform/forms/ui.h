@@ -42,6 +42,11 @@ struct OpenFileRequest {
     Control* panel = nullptr;
 };
 
+// The chosen paths in the buffer form of the system's open dialog: one path
+// followed by a NUL; several as their folder (no closing "/"), a NUL, each
+// name followed by a NUL, and one more NUL; "" for none.
+std::string OpenFileResultBuffer(const std::vector<std::string>& chosen);
+
 class UiService {
 public:
     virtual ~UiService() = default;

@@ -1,0 +1,25 @@
+// The rename window: one text box holding the name of a play group, season
+// line or comment line; Enter takes the text and closes the window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+
+namespace campanor {
+
+// The name under edit and the row it belongs to, shared by the Rename command
+// and the window.
+extern std::string g_renameText;
+extern int16_t g_renameIndex;
+
+class FrmRename : public forms::Form {
+public:
+    FrmRename();
+    forms::TextBox Text1{this, "Text1"};
+    void Text1_KeyPress(int16_t& keyAscii);
+};
+
+}  // namespace campanor

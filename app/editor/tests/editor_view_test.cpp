@@ -1,0 +1,267 @@
+// The operator builds a schedule in the Scheduler view as the desktop view
+// draws it, offscreen: toolbar clicks, the real open-file dialog with its
+// preview panel, the play-group window, clicks in the list and typed times;
+// the schedule is then saved and read back. The window's picture lands in the
+// build folder for a look.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "app/editor/frm_add_folder.h"
+#include "app/editor/open_file_dialog.h"
+#include "app/engine/scan.h"
+#include "app/shell/frm_main.h"
+#include "app/shell/program_folder.h"
+#include "app/shell/settings.h"
+#include "app/testing/fake_devices.h"
+#include "platform/forms-qt/view.h"
+#include "platform/forms-qt/widgets.h"
+#include "platform/msg/loop.h"
+#include "platform/oa/date.h"
+#include "platform/oa/locale.h"
+
+namespace {
+
+using namespace campanor;
+namespace fs = std::filesystem;
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        msg::DoEvents();
+    }
+}
+
+// Runs `act` on the modal window once it is up (polling, so the test never
+// hangs: after about four seconds `giveUp` closes whatever is open).
+class Operator {
+public:
+    Operator(std::function<bool()> act, std::function<void()> giveUp) : act_(std::move(act)), giveUp_(std::move(giveUp)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (done_) return;
+            if (act_()) {
+                done_ = true;
+            } else if (++attempts_ > 80) {
+                done_ = true;
+                giveUp_();
+            }
+        });
+        timer_.start(50);
+    }
+    bool Acted() const { return done_ && attempts_ <= 80; }
+
+private:
+    std::function<bool()> act_;
+    std::function<void()> giveUp_;
+    QTimer timer_;
+    int attempts_ = 0;
+    bool done_ = false;
+};
+
+void Type(QWidget* w, const std::string& text) {
+    w->setFocus();
+    for (char ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(ch)));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+void PressEnter(QWidget* w) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(w, &press);
+}
+
+void ClickToolbar(forms::Toolbar& bar, int button) {
+    auto* widget = qobject_cast<QToolBar*>(forms_qt::WidgetOf(bar));
+    ASSERT_NE(widget, nullptr);
+    widget->actions().at(button - 1)->trigger();
+}
+
+void ClickRow(forms::ListView& list, int row) {
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
+    ASSERT_NE(tree, nullptr);
+    QRect rect = tree->visualItemRect(tree->topLevelItem(row - 1));
+    QPoint at(rect.left() + 60, rect.center().y());  // on the title, past the icon
+    QMouseEvent press(QEvent::MouseButtonPress, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &press);
+}
+
+class EditorView : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "tk_campanor_editor_view_tests";
+        static char* argv[] = {name, nullptr};
+        forms_qt::InstallQtView(argc, argv);
+    }
+    void SetUp() override {
+        oa::SetLocale("en_US");
+        folder_ = fs::temp_directory_path() / ("campanor-view-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "songs");
+        SetProgramFolder(folder_.string());
+        ResetScheduleState();
+        ResetScanState();
+        ResetSettingsState();
+        LoadSettings();  // none yet
+        g_saveAllowed = true;
+        g_previewFile.clear();
+        Main().AttachDevices(Devices{player, preview, nullptr, nullptr, nullptr, nullptr, nullptr});
+        Main().SetSchedulerEnabled(false);
+    }
+    void TearDown() override {
+        forms::Forms::UnloadAll();
+        fs::remove_all(folder_);
+    }
+
+    std::shared_ptr<testing::FakePlayer> player = std::make_shared<testing::FakePlayer>();
+    std::shared_ptr<testing::FakePlayer> preview = std::make_shared<testing::FakePlayer>();
+    fs::path folder_;
+};
+
+TEST_F(EditorView, TheOperatorBuildsASchedulePreviewsSavesAndReadsItBack) {
+    const fs::path songs = folder_ / "songs";
+    for (const char* name : {"angelus.wav", "noon.mp3", "readme.txt"}) std::ofstream(songs / name) << "RIFF";
+    g_settings.LastDialogPath = songs.string();
+    auto& main = Main();
+    // The Scheduler view alone, as the view switch leaves it.
+    main.FrameSpindel.SetVisible(false);
+    main.FrameSoundRecord.SetVisible(false);
+    main.Show();
+    Settle();
+
+    // "Add Song": the dialog lends its panel to the preview; the operator
+    // selects one file, previews it, then opens two.
+    bool panelInDialog = false;
+    Operator pickFiles(
+        [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return false;
+            auto* list = dialog->findChild<QAbstractItemView*>("listView");
+            if (!list || list->model()->rowCount(list->rootIndex()) < 2) return false;  // still reading the folder
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+                QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+                if (index.data().toString() == "angelus.wav") list->setCurrentIndex(index);
+            }
+            QWidget* panel = forms_qt::WidgetOf(main.FramePreview(0));
+            panelInDialog = panel && panel->window() == dialog && panel->isVisible();
+            if (auto* play = qobject_cast<QPushButton*>(forms_qt::WidgetOf(main.CmdPreviewPlay))) play->click();
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) return false;
+            name->setText("\"angelus.wav\" \"noon.mp3\"");
+            static_cast<QDialog*>(dialog)->accept();
+            return true;
+        },
+        [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        });
+    ClickToolbar(main.TbSchedule, 1);
+    Settle();
+    EXPECT_TRUE(pickFiles.Acted());
+    EXPECT_TRUE(panelInDialog);
+    ASSERT_FALSE(preview->Of(PlayerProxy::kOpen).empty());
+    EXPECT_EQ(preview->Of(PlayerProxy::kOpen).back().args[0].Get<std::string>(), (songs / "angelus.wav").string());
+    EXPECT_GE(preview->Count(PlayerProxy::kStop), 1u);  // stopped when the dialog closed
+    ASSERT_EQ(g_playlist.Count(), 2);
+    EXPECT_EQ(g_playlist(1).Filepath, (songs / "angelus.wav").string());
+    EXPECT_EQ(g_playlist(2).Filepath, (songs / "noon.mp3").string());
+    EXPECT_EQ(g_settings.LastDialogPath, songs.string());
+
+    // "Define Group" with a title alone: a comment line.
+    Operator defineComment(
+        [] {
+            if (!forms::Forms::Exists<FrmAddFolder>()) return false;
+            auto& window = forms::Forms::Get<FrmAddFolder>();
+            QWidget* title = forms_qt::WidgetOf(window.TxtTitle);
+            auto* add = qobject_cast<QPushButton*>(forms_qt::WidgetOf(window.CmdAddFolder));
+            if (!title || !add || !title->isVisible()) return false;
+            Type(title, "Evening");
+            add->click();
+            return true;
+        },
+        [] {
+            if (forms::Forms::Exists<FrmAddFolder>()) forms::Forms::Unload<FrmAddFolder>();
+        });
+    ClickToolbar(main.TbSchedule, 3);
+    Settle();
+    EXPECT_TRUE(defineComment.Acted());
+    ASSERT_EQ(g_playlist.Count(), 3);
+    EXPECT_EQ(g_playlist(3).Filepath, "*Comment*\\<b>Evening");
+
+    // Play times typed into the pane for the first two rows, and a play count.
+    QWidget* time1 = forms_qt::WidgetOf(*main.TextTime[0]);
+    QWidget* time2 = forms_qt::WidgetOf(*main.TextTime[1]);
+    ClickRow(main.LVFiles, 1);
+    Settle();
+    EXPECT_EQ(main.LabelFileTitle.Caption(), "angelus.wav");
+    Type(time1, "9:15");
+    PressEnter(time1);
+    Type(time2, "18:00");
+    PressEnter(time2);
+    Settle();
+    EXPECT_EQ(qobject_cast<QLineEdit*>(time1)->text(), "9:15:00 AM");
+    ClickRow(main.LVFiles, 2);
+    Settle();
+    EXPECT_EQ(main.LabelFileTitle.Caption(), "noon.mp3");
+    Type(time1, "12:00");
+    PressEnter(time1);
+    QWidget* count = forms_qt::WidgetOf(main.TextPlayCount);
+    count->setFocus();
+    for (auto key : {Qt::Key_End, Qt::Key_Backspace}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(count, &press);
+    }
+    Type(count, "3");
+    Settle();
+    EXPECT_EQ(g_playlist(1).StartTime, oa::TimeSerial(9, 15, 0).Value());
+    EXPECT_EQ(g_playlist(1).StartTime2, oa::TimeSerial(18, 0, 0).Value());
+    EXPECT_EQ(g_playlist(2).StartTime, oa::TimeSerial(12, 0, 0).Value());
+    EXPECT_EQ(g_playlist(2).PlayCount, 3);
+    EXPECT_EQ(main.LVFiles.Item(1).SmallIcon(), 8);
+
+    const fs::path picture = fs::path(TK_TEST_OUTPUT_DIR) / "scheduler_view_built.png";
+    EXPECT_TRUE(forms_qt::SaveWindowImage(main, picture.string()));
+
+    // Saved and read back: the same three lines.
+    std::vector<std::unique_ptr<ScheduleItem>> before;
+    for (const auto& line : g_playlist) before.push_back(line->Clone());
+    SaveSettings();
+    ResetScheduleState();
+    main.LVFiles.Clear();
+    LoadSettings();
+    ASSERT_EQ(g_playlist.Count(), 3);
+    for (long n = 1; n <= 3; ++n) {
+        const ScheduleItem& a = *before[static_cast<size_t>(n - 1)];
+        const ScheduleItem& b = g_playlist(n);
+        EXPECT_EQ(b.Filepath, a.Filepath) << n;
+        EXPECT_EQ(b.StartDate, a.StartDate) << n;
+        EXPECT_EQ(b.EndDate, a.EndDate) << n;
+        EXPECT_EQ(b.Slots(), a.Slots()) << n;
+        EXPECT_EQ(b.StartTimeValid, a.StartTimeValid) << n;
+        EXPECT_EQ(b.PlayCount, a.PlayCount) << n;
+        EXPECT_EQ(b.Volume, a.Volume) << n;
+        EXPECT_EQ(b.InsideSpeaker, a.InsideSpeaker) << n;
+        EXPECT_EQ(b.OutsideSpeaker, a.OutsideSpeaker) << n;
+        for (int16_t d = 0; d < 7; ++d) EXPECT_EQ(b.DayChecked(d), a.DayChecked(d)) << n << " day " << d;
+    }
+    EXPECT_EQ(main.LVFiles.Count(), 3);
+    EXPECT_TRUE(main.LVFiles.Item(3).Bold());
+}
+
+}  // namespace
