@@ -11,6 +11,7 @@
 #include "app/engine/devices.h"
 #include "app/shell/frm_main.h"
 #include "platform/audio/audio_classes.h"
+#include "platform/audio/converter_component.h"
 #include "platform/audio/player_component.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/proxy.h"
@@ -52,6 +53,7 @@ public:
     std::string NextFile() override;
     void SetNextFile(const std::string& path) override;
     double CurrentFileDuration() override;
+    double FileDuration(const std::string& path) override;
 
 private:
     com::Proxy proxy_;
@@ -88,35 +90,58 @@ class SpindelAdapter : public SpindelProxy {
 public:
     explicit SpindelAdapter(com::DispatchPtr object, const com::Guid& eventsIid = kSpindelEventsIid);
     void ListCDDrives() override;
+    void ListSongsOnCD(int32_t driveIndex) override;
+    void GetCDDBNamesOfCD(int32_t driveIndex) override;
+    void CDDBServerInfo(const std::string& server, const std::string& cgi, bool useProxy,
+                        const std::string& proxyAddress, int32_t proxyPort) override;
     void CDDBGetServerList(bool onlyDefault) override;
     double ExtractionProgress() override;
+    void ExtractTrack(int32_t driveIndex, int32_t trackIndex, const std::string& targetFilePath) override;
     void AbortExtraction() override;
+    double ExtractedFileLength() override;
 
 private:
     com::Proxy proxy_;
     com::Connection connection_;
 };
 
-// The recorder and the converter: only members read, no events handled.
 class RecorderAdapter : public RecorderProxy {
 public:
-    explicit RecorderAdapter(com::DispatchPtr object) : proxy_(std::move(object)) {}
+    explicit RecorderAdapter(com::DispatchPtr object, const com::Guid& eventsIid = audio::kRecorderEventsIid);
+    void ListDevices() override;
+    int32_t Initialize() override;
+    void StartRecording(const std::string& device, const std::string& path, int32_t kind,
+                        const RecordFormatValues& format) override;
+    void StopRecording() override;
+    int32_t Setup(const std::string& text) override;
     bool IsRecording() override;
     double RecordedBytes() override;
 
 private:
     com::Proxy proxy_;
+    com::Connection connection_;
 };
 
 class ConverterAdapter : public ConverterProxy {
 public:
-    explicit ConverterAdapter(com::DispatchPtr object) : proxy_(std::move(object)) {}
-    bool IsConverting() override;
+    explicit ConverterAdapter(com::DispatchPtr object, const com::Guid& eventsIid = audio::kConverterEventsIid);
+    void Convert(const std::string& wavPath, const std::string& mp3Path) override;
     double ProgressTotal() override;
     double ProgressDone() override;
+    bool IsConverting() override;
+    void ListBitrates() override;
+    void ListGenres() override;
+    void SetTags(const std::string& album, const std::string& artist, const std::string& title,
+                 const std::string& year, int32_t genre) override;
+    void Abort() override;
+    RecordFormatValues GetRecordFormat() override;
+    void FinishRecording(const std::string& path) override;
+    void SetBitrate(int32_t kbps) override;
+    void SetEncoderDll(const std::string& name) override;
 
 private:
     com::Proxy proxy_;
+    com::Connection connection_;
 };
 
 // Registers the audio classes in process with `audio`, then creates the two

@@ -4,6 +4,7 @@
 // raises its events when a test asks.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ public:
     std::string NextFile() override;
     void SetNextFile(const std::string& path) override;
     double CurrentFileDuration() override;
+    // Lengths by path; other files read 0.
+    std::map<std::string, double> fileDurations;
+    double FileDuration(const std::string& path) override;
 
     void RaisePlaybackError(int32_t code);
     void RaiseDurationRetrieved(const std::string& path, int32_t line, int32_t song, double length);
@@ -106,19 +110,71 @@ public:
     void RaiseError(const std::string& text);
 };
 
+// A CD reader with a scripted disc: its drives and tracks are listed as the
+// control lists them, and an extraction writes a real PCM WAV file (a tone of
+// the track's length, at most `wavSecondsLimit` seconds of it) whose
+// completion arrives later, on the message loop, as the control's worker's does.
 class FakeSpindel : public campanor::SpindelProxy, public CallLog {
 public:
+    struct Track {
+        std::string name;
+        double length = 0;    // seconds, as TrackListed reports it
+        bool unreadable = false;  // the extraction ends with length 0 and an empty WAV
+    };
+    std::vector<std::string> drives{"FAKE CD-ROM 1.0"};
+    std::vector<Track> tracks;
+    bool discPresent = true;
+    // When false, an extraction waits for CompleteExtraction.
+    bool autoComplete = true;
+    double wavSecondsLimit = 2;
     double extractionProgress = 0;
+    double extractedFileLength = 0;
+
+    FakeSpindel();
+    ~FakeSpindel() override;
+
     void ListCDDrives() override;
+    void ListSongsOnCD(int32_t driveIndex) override;
+    void GetCDDBNamesOfCD(int32_t driveIndex) override;
+    void CDDBServerInfo(const std::string& server, const std::string& cgi, bool useProxy,
+                        const std::string& proxyAddress, int32_t proxyPort) override;
     void CDDBGetServerList(bool onlyDefault) override;
     double ExtractionProgress() override;
+    void ExtractTrack(int32_t driveIndex, int32_t trackIndex, const std::string& targetFilePath) override;
     void AbortExtraction() override;
+    double ExtractedFileLength() override;
+
+    bool Extracting() const { return pending_ >= 0; }
+    // Writes the WAV of the running extraction and raises its completion now.
+    void CompleteExtraction();
+    // The disc leaves the drive: the control's removal notice.
+    void RemoveDisc(const std::string& driveLetter = "E:");
+    void InsertDisc(const std::string& driveLetter = "E:");
+    // A CDDB answer: status texts, the disc record and its track names.
+    void AnswerCDDB(const std::string& artist, const std::string& title, int32_t genre,
+                    const std::vector<std::string>& names);
+
+private:
+    void Finish(bool aborted);
+    int32_t pending_ = -1;
+    std::string pendingPath_;
+    msg::UINT_PTR timer_ = 0;
 };
 
 class FakeRecorder : public campanor::RecorderProxy, public CallLog {
 public:
     bool isRecording = false;
     double recordedBytes = 0;
+    std::vector<std::string> devices{"Line In"};
+    // Each recording writes this many bytes of sound data into its file, so
+    // the file counts as present.
+    size_t bytesWritten = 4096;
+    void ListDevices() override;
+    int32_t Initialize() override;
+    void StartRecording(const std::string& device, const std::string& path, int32_t kind,
+                        const campanor::RecordFormatValues& format) override;
+    void StopRecording() override;
+    int32_t Setup(const std::string& text) override;
     bool IsRecording() override;
     double RecordedBytes() override;
 };
@@ -128,9 +184,32 @@ public:
     bool isConverting = false;
     double progressTotal = 0;
     double progressDone = 0;
-    bool IsConverting() override;
+    std::vector<std::string> genres{"Blues", "Classic Rock", "Country"};
+    std::vector<int32_t> bitrates{64, 128, 192};
+    campanor::RecordFormatValues recordFormat{{44100, 2, 16, 128}};
+
+    void Convert(const std::string& wavPath, const std::string& mp3Path) override;
     double ProgressTotal() override;
     double ProgressDone() override;
+    bool IsConverting() override;
+    void ListBitrates() override;
+    void ListGenres() override;
+    void SetTags(const std::string& album, const std::string& artist, const std::string& title,
+                 const std::string& year, int32_t genre) override;
+    void Abort() override;
+    campanor::RecordFormatValues GetRecordFormat() override;
+    void FinishRecording(const std::string& path) override;
+    void SetBitrate(int32_t kbps) override;
+    void SetEncoderDll(const std::string& name) override;
+
+    // Ends the running conversion: writes a small MP3 stand-in and raises
+    // ConversionComplete, or raises MessageRaised with `failure` instead.
+    void CompleteConversion();
+    void FailConversion(const std::string& failure);
+    void RaiseConversionComplete();
+
+private:
+    std::string mp3Path_;
 };
 
 }  // namespace testing
