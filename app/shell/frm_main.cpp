@@ -20,27 +20,16 @@ T& Required(const std::shared_ptr<T>& device) {
 
 }  // namespace
 
-FrmMain::FrmMain()
-    : Form("FrmMain"),
-      mnuStopScheduler(MenuBar().Add("mnuScheduler", "&Scheduler").Add("mnuStopScheduler", "Scheduler Enabled")),
-      mnuRemote(MenuBar().Add("mnuView", "&View").Add("mnuRemote", "Screen Remote...")) {
-    LVFiles.AddColumn("Title");
-    LVFiles.AddColumn("Length");
-    LVFiles.SetMultiSelect(true);
-    LVCD.AddColumn("Title");
-    LVCD.AddColumn("Length");
-    LVRecordings.AddColumn("Filename");
-    LVRecordings.AddColumn("Status");
-    for (int i = 0; i < 3; ++i) StatusBar.AddPanel(3000);
-    TbPlayer.AddButton("Play", "Play").SetToolTipText("Play the selected line item.");
-    TbPlayer.AddButton("Pause", "Pause").SetToolTipText("Pause the song currently playing.");
-    TbPlayer.AddButton("Stop", "Stop").SetToolTipText("Stop the song currently playing.");
-    ProgressSave.SetVisible(false);
-    SliderVolume.SetMax(100);
-    for (int i = 1; i <= 12; ++i)
-        TextTime.push_back(std::make_unique<forms::TextBox>(this, i == 1 ? "TextTime" : "TextTime" + std::to_string(i)));
-    for (int i = 0; i < 7; ++i)
-        CheckDay.push_back(std::make_unique<forms::CheckBox>(this, "CheckDay(" + std::to_string(i) + ")"));
+FrmMain::FrmMain() : Form("FrmMain") {
+    SetCaption("Tolmek Kestrune");
+    SetBorder(forms::BorderStyle::FixedSingle);
+    SetMaxButton(false);
+    SetStartUp(forms::StartUpPosition::CenterScreen);
+    Move(0, 0, 13365, 8130);
+    BuildFrame();
+    BuildSchedulerView();
+    BuildCDReaderView();
+    BuildRecorderView();
 
     LVFiles.MouseDown = [this](int b, int s, int x, int y) { LVFiles_MouseDown(b, s, x, y); };
     LVFiles.MouseUp = [this](int b, int s, int x, int y) { LVFiles_MouseUp(b, s, x, y); };
@@ -56,6 +45,221 @@ FrmMain::FrmMain()
     StopAndSetInterval(TimerSec, 1000);
     TimerScheduleRough.TimerEvent = [this] { TimerScheduleRough_Timer(); };
     TimerSec.TimerEvent = [this] { TimerSec_Timer(); };
+}
+
+void FrmMain::BuildFrame() {
+    TbMain.Move(0, 0, ScaleWidth(), 600);
+    TbMain.SetImageList(&ImageListTB);
+    TbMain.AddButton("Scheduler", "Scheduler", forms::ToolbarButton::ButtonGroup);
+    TbMain.AddButton("CDReader", "CD Reader", forms::ToolbarButton::ButtonGroup);
+    TbMain.AddButton("Recorder", "Recorder", forms::ToolbarButton::ButtonGroup);
+    TbMain.AddButton("Sep1", "", forms::ToolbarButton::Separator);
+    TbMain.AddButton("Settings", "Settings...");
+    TbMain.AddButton("Save", "Save Settings");
+    TbMain.AddButton("Help", "Help Topics");
+    FrameSep.Move(-90, 600, 13050, 75);
+    FrameSchedule.Move(-60, 660, 13335, 7230);
+    FrameSpindel.Move(0, 660, 13215, 7230);
+    FrameSpindel.SetCaption("CD Reader");
+    FrameSoundRecord.Move(15, 720, 13200, 7185);
+    FrameSoundRecord.SetCaption("Sound Recorder");
+    StatusBar.Move(0, ScaleHeight() - 270, ScaleWidth(), 270);
+    StatusBar.AddPanel(5700);
+    StatusBar.AddPanel(5700);
+    StatusBar.AddPanel(1300);
+    ProgressSave.Move(1320, 7950, 3285, 180);
+    ProgressSave.SetVisible(false);
+    StopAndSetInterval(Timer1, 200);
+    mnuStopScheduler.SetChecked(true);
+    mnuOnlineHelp.SetEnabled(false);
+}
+
+void FrmMain::BuildSchedulerView() {
+    LVFiles.Move(180, 240, 6630, 6450);
+    LVFiles.AddColumn("Title");
+    LVFiles.AddColumn("Length");
+    LVFiles.SetMultiSelect(true);
+    LVFiles.SetSmallIcons(&ImageListPlayer);
+    SSTabSchedule.Move(6840, 240, 6315, 6495);
+    SSTabSchedule.AddTab("Song Schedule");
+    bottomSep1_.SetIndex(1);
+    bottomSep1_.Move(60, 6750, 13230, 120);
+    TbPlayer.Move(0, 6840, 2700, 390);
+    TbPlayer.SetImageList(&ImageListPlayer);
+    TbPlayer.AddButton("Play", "Play").SetToolTipText("Play the selected line item.");
+    TbPlayer.AddButton("Pause", "Pause").SetToolTipText("Pause the song currently playing.");
+    TbPlayer.AddButton("Stop", "Stop").SetToolTipText("Stop the song currently playing.");
+    TbMove.Move(2580, 6840, 2625, 390);
+    TbMove.SetImageList(&ImageListPlayer);
+    TbMove.AddButton("MoveUp", "Move Up  ").SetToolTipText("Move the selected line item up.");
+    TbMove.AddButton("MoveDown", "Move Down").SetToolTipText("Move the selected line item down.");
+    TbSchedule.Move(5160, 6840, 5700, 390);
+    TbSchedule.SetImageList(&ImageListPlayer);
+    TbSchedule.AddButton("AddSong", "Add Song  ").SetToolTipText("Add line item to play a song.");
+    TbSchedule.AddButton("AddGroup", "Add Group").SetToolTipText("Add line item to play the active seasonal group.");
+    TbSchedule.AddButton("DefineGroup", "Define Group").SetToolTipText("Create a new seasonal song group");
+    TbSchedule.AddButton("RemoveLine", "Remove Line").SetToolTipText("Delete the selected line item.");
+    CheckSchedule.Move(11520, 6960, 1650, 225);
+    CheckSchedule.SetCaption("Enable Schedule");
+    CheckSchedule.SetValue(1);
+
+    // Detail pane.
+    LabelFileTitle.Move(540, 315, 5265, 195);
+    LabelFileTitle.SetCaption("No File selected");
+    LabelFileTitle.SetFontName("Arial");
+    Frame2.Move(135, 615, 5910, 720);
+    Frame2.SetCaption("Play on the following days");
+    static const char* const kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const int kDayLeft[] = {120, 990, 1890, 2820, 3660, 4410, 5190};
+    for (int i = 0; i < 7; ++i) {
+        auto box = std::make_unique<forms::CheckBox>(&Frame2, "CheckDay(" + std::to_string(i) + ")");
+        box->SetIndex(i);
+        box->Move(kDayLeft[i], 300, 735, 255);
+        box->SetCaption(kDays[i]);
+        if (i >= 5) box->SetForeColor(forms::RGB(128, 0, 0));
+        CheckDay.push_back(std::move(box));
+    }
+    Frame13.Move(120, 1470, 6075, 4185);
+    Frame13.SetCaption("Media File schedule");
+    DTPickerStart.Move(930, 450, 1785, 315);
+    DTPickerEnd.Move(3570, 450, 1740, 315);
+    SeasonStart.Move(930, 840, 1785, 315);
+    SeasonDayStart.Move(2790, 840, 495, 315);
+    SeasonEnd.Move(3570, 810, 1755, 315);
+    SeasonDayEnd.Move(5370, 810, 465, 315);
+    static const int kTimeRowTop[] = {1650, 2040, 2400};
+    for (int i = 1; i <= 12; ++i) {
+        auto box = std::make_unique<forms::TextBox>(&Frame13, i == 1 ? "TextTime" : "TextTime" + std::to_string(i));
+        box->Move(1200 + ((i - 1) % 4) * 1185, kTimeRowTop[(i - 1) / 4], 1110, 315);
+        TextTime.push_back(std::move(box));
+    }
+    SliderVolume.Move(1200, 2970, 2115, 495);
+    SliderVolume.SetMax(100);
+    SliderVolume.SetSmallChange(1);
+    SliderVolume.SetLargeChange(5);
+    TextPlayCount.Move(5220, 3030, 570, 300);
+    TextPlayCount.SetText("1");
+    TextPlayCount.SetToolTipText("Enter the number of times to repeat the song.");
+    CheckInside.Move(810, 3540, 900, 570);
+    CheckInside.SetCaption("Inside speaker");
+    CheckOutside.Move(1830, 3570, 900, 570);
+    CheckOutside.SetCaption("Outside speaker");
+    TxtRemoteNo.Move(3960, 3690, 405, 300);
+    TxtRemoteNo.SetMaxLength(3);
+    TxtRemoteNo.SetText("000");
+    TxtRemoteNo.SetToolTipText("Play song by entering number on remote control.");
+    TxtDuration.Move(5250, 3720, 555, 300);
+    TxtDuration.SetText("0");
+    TxtDuration.SetToolTipText("Enter the total time to play a group of songs.");
+    struct PaneLabel {
+        const char* text;
+        int left, top, width;
+    };
+    static const PaneLabel kPaneLabels[] = {
+        {"Play date:", 120, 510, 780},     {"from", 930, 270, 600},          {"to", 3570, 270, 600},
+        {"Season:", 120, 870, 780},        {"and/or", 3000, 630, 540},       {"Days", 2790, 630, 495},
+        {"Days", 5370, 600, 465},          {"+ or _", 2790, 1170, 495},      {"+ or _", 5370, 1140, 465},
+        {"Play Time(s):", 120, 1680, 1050}, {"Volume Override", 120, 3060, 1050}, {"Times to play:", 3960, 3060, 1215},
+        {"Play on:", 120, 3600, 660},      {"Remote Control No.", 2880, 3720, 1050}, {"Group Duration:", 4440, 3480, 1335},
+        {"min:sec", 5250, 4020, 615},
+    };
+    for (const auto& l : kPaneLabels) {
+        auto label = std::make_unique<forms::Label>(&Frame13, "Label" + std::to_string(PaneLabels.size() + 1));
+        label->Move(l.left, l.top, l.width, 225);
+        label->SetCaption(l.text);
+        PaneLabels.push_back(std::move(label));
+    }
+    ucFormattedLabel.Move(240, 5700, 5790, 360);
+    ucFormattedLabel.SetWordWrap(true);
+    ucFormattedLabel.SetCaption(
+        "<b>Press the Enter Key</b> after any keyboard entry.  Main Volume will be used when volume override is zero. "
+        "Right click on scheduled items for shortcut menu.");
+    Label27.Move(240, 6120, 5985, 225);
+    TrayIcon.SetVisible(false);
+}
+
+void FrmMain::BuildCDReaderView() {
+    LVCD.Move(135, 270, 6540, 6420);
+    LVCD.AddColumn("Name");
+    LVCD.AddColumn("Length");
+    LVCD.SetCheckboxes(true);
+    FrameDrive.Move(6795, 240, 6330, 735);
+    FrameDrive.SetCaption("CD Drive");
+    ComboDrives.Move(180, 300, 5970, 315);
+    ComboDrives.SetComboStyle(forms::ComboBox::DropdownList);
+    FrameID3.Move(6795, 1080, 6330, 2025);
+    FrameID3.SetCaption("ID3 Info");
+    LayOutId3Box(LabelTitle, TextTitle, LabelArtist, TextArtist, LabelAlbum, TextAlbum, LabelGenre, ComboGenre);
+    LabelSpindelHelp.Move(6795, 3300, 6330, 1200);
+    LabelSpindelHelp.SetWordWrap(true);
+    bottomSep2_.SetIndex(2);
+    bottomSep2_.Move(30, 6765, 13110, 75);
+    TBPlayCD.Move(0, 6840, 3555, 390);
+    TBPlayCD.SetImageList(&ImageListPlayer);
+    TBPlayCD.AddButton("Play", "Play   ").SetToolTipText("Play file from CD");
+    TBPlayCD.AddButton("Pause", "Pause").SetToolTipText("Pause file currently being played from CD");
+    TBPlayCD.AddButton("Stop", "Stop   ").SetToolTipText("Stop currently playing file");
+    TBPlayCD.AddButton("Sep", "", forms::ToolbarButton::Separator);
+    TBRipper.Move(10320, 6840, 2760, 390);
+    TBRipper.SetImageList(&ImageListPlayer);
+    TBRipper.AddButton("Rip", "Convert to MP3s").SetToolTipText("Converted selected items to MP3 files");
+}
+
+void FrmMain::BuildRecorderView() {
+    LVRecordings.Move(75, 210, 6555, 6480);
+    LVRecordings.AddColumn("Filename");
+    LVRecordings.AddColumn("Status");
+    LVRecordings.SetMultiSelect(true);
+    FrameRec.Move(6825, 210, 6300, 960);
+    FrameRec.SetCaption("Record Control");
+    CommandRecord.Move(240, 330, 2655, 435);
+    CommandRecord.SetCaption("Start Recording");
+    CommandStopRecord.Move(3240, 330, 2655, 435);
+    CommandStopRecord.SetCaption("Stop Recording");
+    CommandStopRecord.SetEnabled(false);
+    FramePrefs.Move(6795, 1275, 6330, 2025);
+    FramePrefs.SetCaption("ID3 Info");
+    LayOutId3Box(LabelTitleRec, TxtTitleRec, LabelArtistRec, TxtArtistRec, LabelAlbumRec, TxtAlbumRec, LabelGenreRec,
+                 ComboGenreRec);
+    TxtArtistRec.SetText("Tolmek Bells");
+    TxtAlbumRec.SetText("Tolmek  Recordings");
+    bottomSep0_.SetIndex(0);
+    bottomSep0_.Move(-90, 6705, 13245, 90);
+    TBRecorder.Move(0, 6840, 9000, 390);
+    TBRecorder.SetImageList(&ImageListPlayer);
+    TBRecorder.AddButton("Schedule", "Schedule");
+    TBRecorder.AddButton("Sep1", "", forms::ToolbarButton::Separator);
+    TBRecorder.AddButton("Play", "Play   ");
+    TBRecorder.AddButton("Pause", "Pause");
+    TBRecorder.AddButton("Stop", "Stop   ").SetToolTipText("Stop");
+    TBRecorder.AddButton("Sep2", "", forms::ToolbarButton::Separator);
+    TBRecorder.AddButton("Rename", "Rename").SetToolTipText("Rename file");
+    TBRecorder.AddButton("Sep3", "", forms::ToolbarButton::Separator);
+    TBRecorder.AddButton("Remove", "Remove").SetToolTipText("Remove filename from the list");
+    TBRecorder.AddButton("Delete", "Delete").SetToolTipText("Physically delete file from the disk");
+}
+
+// The four rows "Title:", "Artist:", "Album:", "Genre:" of an ID3 box.
+void FrmMain::LayOutId3Box(forms::Label& lt, forms::TextBox& title, forms::Label& lar, forms::TextBox& artist,
+                           forms::Label& lal, forms::TextBox& album, forms::Label& lg, forms::ComboBox& genre) {
+    forms::Label* labels[] = {&lt, &lar, &lal, &lg};
+    forms::Control* boxes[] = {&title, &artist, &album, &genre};
+    static const char* const kCaptions[] = {"Title:", "Artist:", "Album:", "Genre:"};
+    for (int i = 0; i < 4; ++i) {
+        labels[i]->Move(180, 360 + i * 405, 900, 255);
+        labels[i]->SetCaption(kCaptions[i]);
+        boxes[i]->Move(1140, 330 + i * 405, 5010, 315);
+    }
+    genre.SetComboStyle(forms::ComboBox::DropdownList);
+}
+
+forms::Frame& FrmMain::FrameBottomSep(int index) {
+    switch (index) {
+        case 0: return bottomSep0_;
+        case 1: return bottomSep1_;
+        case 2: return bottomSep2_;
+        default: throw oa::ComError(340, "FrmMain", "Control array element does not exist");
+    }
 }
 
 FrmMain::~FrmMain() = default;

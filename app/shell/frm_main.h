@@ -13,11 +13,15 @@
 
 #include "app/engine/devices.h"
 #include "app/engine/schedule_item.h"
+#include "app/shell/formatted_label.h"
+#include "app/shell/tray_icon.h"
 #include "app/shell/window_timer.h"
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/forms/imagelist.h"
 #include "platform/forms/listview.h"
+#include "platform/forms/timer.h"
 
 namespace campanor {
 
@@ -54,31 +58,154 @@ public:
     ConverterProxy& Converter();
 
     // --- Controls ---------------------------------------------------------
-    forms::ListView LVFiles{this, "LVFiles"};
+    // Image lists: the main toolbar's, and the one the list rows and the
+    // views' toolbars share.
+    forms::ImageList ImageListTB{24, 24};
+    forms::ImageList ImageListPlayer{16, 16};
+
+    // The frame: main toolbar, rule, the three views, status bar, save bar.
+    forms::Toolbar TbMain{this, "TbMain"};
+    forms::Frame FrameSep{this, "FrameSep"};
+    forms::Frame FrameSchedule{this, "FrameSchedule"};
+    forms::Frame FrameSpindel{this, "FrameSpindel"};
+    forms::Frame FrameSoundRecord{this, "FrameSoundRecord"};
     forms::StatusBar StatusBar{this, "StatusBar"};
-    forms::Toolbar TbPlayer{this, "TbPlayer"};
     forms::ProgressBar ProgressSave{this, "ProgressSave"};
-    forms::ListView LVCD{this, "LVCD"};
-    forms::ListView LVRecordings{this, "LVRecordings"};
+    // The marquee's 200-ms timer.
+    forms::Timer Timer1{this, "Timer1"};
+
+    // Scheduler view.
+    forms::ListView LVFiles{&FrameSchedule, "LVFiles"};
+    forms::TabStrip SSTabSchedule{&FrameSchedule, "SSTabSchedule"};
+    forms::Toolbar TbPlayer{&FrameSchedule, "TbPlayer"};
+    forms::Toolbar TbMove{&FrameSchedule, "TbMove"};
+    forms::Toolbar TbSchedule{&FrameSchedule, "TbSchedule"};
+    forms::CheckBox CheckSchedule{&FrameSchedule, "CheckSchedule"};
     // Detail pane.
-    forms::Label LabelFileTitle{this, "LabelFileTitle"};
-    forms::ComboBox SeasonStart{this, "SeasonStart"};
-    forms::TextBox SeasonDayStart{this, "SeasonDayStart"};
-    forms::ComboBox SeasonEnd{this, "SeasonEnd"};
-    forms::TextBox SeasonDayEnd{this, "SeasonDayEnd"};
-    forms::DTPicker DTPickerStart{this, "DTPickerStart"};
-    forms::DTPicker DTPickerEnd{this, "DTPickerEnd"};
-    forms::Slider SliderVolume{this, "SliderVolume"};
-    forms::TextBox TxtDuration{this, "TxtDuration"};
-    std::vector<std::unique_ptr<forms::TextBox>> TextTime;   // boxes 1..12 at [0..11]
-    std::vector<std::unique_ptr<forms::CheckBox>> CheckDay;  // Monday..Sunday at [0..6]
-    // Menus these parts use.
-    forms::Menu& mnuStopScheduler;
-    forms::Menu& mnuRemote;
+    forms::Label LabelFileTitle{&SSTabSchedule, "LabelFileTitle"};
+    forms::Frame Frame2{&SSTabSchedule, "Frame2"};
+    std::vector<std::unique_ptr<forms::CheckBox>> CheckDay;  // Monday..Sunday at [0..6], in Frame2
+    forms::Frame Frame13{&SSTabSchedule, "Frame13"};
+    forms::DTPicker DTPickerStart{&Frame13, "DTPickerStart"};
+    forms::DTPicker DTPickerEnd{&Frame13, "DTPickerEnd"};
+    forms::ComboBox SeasonStart{&Frame13, "SeasonStart"};
+    forms::TextBox SeasonDayStart{&Frame13, "SeasonDayStart"};
+    forms::ComboBox SeasonEnd{&Frame13, "SeasonEnd"};
+    forms::TextBox SeasonDayEnd{&Frame13, "SeasonDayEnd"};
+    std::vector<std::unique_ptr<forms::TextBox>> TextTime;  // boxes 1..12 at [0..11], in Frame13
+    forms::Slider SliderVolume{&Frame13, "SliderVolume"};
+    forms::TextBox TextPlayCount{&Frame13, "TextPlayCount"};
+    forms::CheckBox CheckInside{&Frame13, "CheckInside"};
+    forms::CheckBox CheckOutside{&Frame13, "CheckOutside"};
+    forms::TextBox TxtRemoteNo{&Frame13, "TxtRemoteNo"};
+    forms::TextBox TxtDuration{&Frame13, "TxtDuration"};
+    // The fixed texts of Frame13, in the order the pane lays them out.
+    std::vector<std::unique_ptr<forms::Label>> PaneLabels;
+    UcFormattedLabel ucFormattedLabel{&SSTabSchedule, "ucFormattedLabel"};
+    forms::Label Label27{&SSTabSchedule, "Label27"};
+    // The notification-area icon.
+    campanor::TrayIcon TrayIcon{&SSTabSchedule, "TrayIcon"};
+
+    // CD Reader view.
+    forms::ListView LVCD{&FrameSpindel, "LVCD"};
+    forms::Frame FrameDrive{&FrameSpindel, "FrameDrive"};
+    forms::ComboBox ComboDrives{&FrameDrive, "ComboDrives"};
+    forms::Frame FrameID3{&FrameSpindel, "FrameID3"};
+    forms::Label LabelTitle{&FrameID3, "LabelTitle"};
+    forms::TextBox TextTitle{&FrameID3, "TextTitle"};
+    forms::Label LabelArtist{&FrameID3, "LabelArtist"};
+    forms::TextBox TextArtist{&FrameID3, "TextArtist"};
+    forms::Label LabelAlbum{&FrameID3, "LabelAlbum"};
+    forms::TextBox TextAlbum{&FrameID3, "TextAlbum"};
+    forms::Label LabelGenre{&FrameID3, "LabelGenre"};
+    forms::ComboBox ComboGenre{&FrameID3, "ComboGenre"};
+    UcFormattedLabel LabelSpindelHelp{&FrameSpindel, "LabelSpindelHelp"};
+    forms::Toolbar TBPlayCD{&FrameSpindel, "TBPlayCD"};
+    forms::Toolbar TBRipper{&FrameSpindel, "TBRipper"};
+
+    // Sound Recorder view.
+    forms::ListView LVRecordings{&FrameSoundRecord, "LVRecordings"};
+    forms::Frame FrameRec{&FrameSoundRecord, "FrameRec"};
+    forms::CommandButton CommandRecord{&FrameRec, "CommandRecord"};
+    forms::CommandButton CommandStopRecord{&FrameRec, "CommandStopRecord"};
+    forms::Frame FramePrefs{&FrameSoundRecord, "FramePrefs"};
+    forms::Label LabelTitleRec{&FramePrefs, "LabelTitleRec"};
+    forms::TextBox TxtTitleRec{&FramePrefs, "TxtTitleRec"};
+    forms::Label LabelArtistRec{&FramePrefs, "LabelArtistRec"};
+    forms::TextBox TxtArtistRec{&FramePrefs, "TxtArtistRec"};
+    forms::Label LabelAlbumRec{&FramePrefs, "LabelAlbumRec"};
+    forms::TextBox TxtAlbumRec{&FramePrefs, "TxtAlbumRec"};
+    forms::Label LabelGenreRec{&FramePrefs, "LabelGenreRec"};
+    forms::ComboBox ComboGenreRec{&FramePrefs, "ComboGenreRec"};
+    forms::Toolbar TBRecorder{&FrameSoundRecord, "TBRecorder"};
+
+    // The rules above the views' bottom toolbars: 0 Sound Recorder, 1 Scheduler, 2 CD Reader.
+    forms::Frame& FrameBottomSep(int index);
+
+    // --- Menus ------------------------------------------------------------
+    forms::Menu& mnuFile = MenuBar().Add("mnuFile", "&File");
+    forms::Menu& mnuAddFiles = mnuFile.Add("mnuAddFiles", "Add Files to schedule...");
+    forms::Menu& mnuRemove = mnuFile.Add("mnuRemove", "Remove selected");
+    forms::Menu& mnuFileSep1 = mnuFile.Add("mnuFileSep1", "-");
+    forms::Menu& mnuSave = mnuFile.Add("mnuSave", "Save Settings");
+    forms::Menu& mnuFileSep2 = mnuFile.Add("mnuFileSep2", "-");
+    forms::Menu& mnuHide = mnuFile.Add("mnuHide", "Hide");
+    forms::Menu& mnuFileSep3 = mnuFile.Add("mnuFileSep3", "-");
+    forms::Menu& mnuExit = mnuFile.Add("mnuExit", "Exit");
+    forms::Menu& mnuView = MenuBar().Add("mnuView", "&View");
+    forms::Menu& mnuViewSchedule = mnuView.Add("mnuViewSchedule", "Scheduler");
+    forms::Menu& mnuViewCDRipper = mnuView.Add("mnuViewCDRipper", "CD Reader");
+    forms::Menu& mnuViewSndRrcord = mnuView.Add("mnuViewSndRrcord", "Sound Recorder");
+    forms::Menu& mnuViewSep1 = mnuView.Add("mnuViewSep1", "-");
+    forms::Menu& mnuRemote = mnuView.Add("mnuRemote", "Screen Remote...");
+    forms::Menu& mnuLog = mnuView.Add("mnuLog", "Schedule Log...");
+    forms::Menu& mnuActions = MenuBar().Add("mnuActions", "&Actions");
+    forms::Menu& mnuAnalyse = mnuActions.Add("mnuAnalyse", "Refresh CD");
+    forms::Menu& mnuActionsSep1 = mnuActions.Add("mnuActionsSep1", "-");
+    forms::Menu& mnuStopScheduler = mnuActions.Add("mnuStopScheduler", "Scheduler Enabled");
+    forms::Menu& mnuActionsSep2 = mnuActions.Add("mnuActionsSep2", "-");
+    forms::Menu& mnuOptions = mnuActions.Add("mnuOptions", "Settings...");
+    forms::Menu& mnuHelp = MenuBar().Add("mnuHelp", "&Help");
+    forms::Menu& mnuHelpFiles = mnuHelp.Add("mnuHelpFiles", "View Help files");
+    forms::Menu& mnuOnlineHelp = mnuHelp.Add("mnuOnlineHelp", "Go online for help");
+    forms::Menu& mnuHelpSep1 = mnuHelp.Add("mnuHelpSep1", "-");
+    forms::Menu& mnuAbout = mnuHelp.Add("mnuAbout", "About Tolmek Kestrune");
+    // Context menus, hidden from the menu bar at start-up.
+    forms::Menu& mnuLVFiles = MenuBar().Add("mnuLVFiles", "PopupLVFiles");
+    forms::Menu& mnuPlay = mnuLVFiles.Add("mnuPlay", "Play");
+    forms::Menu& mnuLVFilesSep1 = mnuLVFiles.Add("mnuLVFilesSep1", "-");
+    forms::Menu& mnuRemovePopop = mnuLVFiles.Add("mnuRemovePopop", "Remove file");
+    forms::Menu& mnuLVFilesSep2 = mnuLVFiles.Add("mnuLVFilesSep2", "-");
+    forms::Menu& mnuMoveUp = mnuLVFiles.Add("mnuMoveUp", "Move Up");
+    forms::Menu& mnuMoveDown = mnuLVFiles.Add("mnuMoveDown", "Move Down");
+    forms::Menu& mnuLVFilesSep3 = mnuLVFiles.Add("mnuLVFilesSep3", "-");
+    forms::Menu& mnuCopy = mnuLVFiles.Add("mnuCopy", "Copy");
+    forms::Menu& mnuPaste = mnuLVFiles.Add("mnuPaste", "Paste");
+    forms::Menu& mnuLVFilesSep4 = mnuLVFiles.Add("mnuLVFilesSep4", "-");
+    forms::Menu& mnuRename = mnuLVFiles.Add("mnuRename", "Rename Group");
+    forms::Menu& PopupLVRecordings = MenuBar().Add("PopupLVRecordings", "PopupLVRecordings");
+    forms::Menu& mnuScheduleRec = PopupLVRecordings.Add("mnuScheduleRec", "Schedule");
+    forms::Menu& mnuRecSep1 = PopupLVRecordings.Add("mnuRecSep1", "-");
+    forms::Menu& mnuPlayRec = PopupLVRecordings.Add("mnuPlayRec", "Play");
+    forms::Menu& mnuPauseRec = PopupLVRecordings.Add("mnuPauseRec", "Pause");
+    forms::Menu& mnuStopRec = PopupLVRecordings.Add("mnuStopRec", "Stop");
+    forms::Menu& mnuRecSep2 = PopupLVRecordings.Add("mnuRecSep2", "-");
+    forms::Menu& mnuRenameRec = PopupLVRecordings.Add("mnuRenameRec", "Rename");
+    forms::Menu& mnuRecSep3 = PopupLVRecordings.Add("mnuRecSep3", "-");
+    forms::Menu& mnuRemoveRec = PopupLVRecordings.Add("mnuRemoveRec", "Remove");
+    forms::Menu& mnuDeleteRec = PopupLVRecordings.Add("mnuDeleteRec", "Delete");
+    forms::Menu& mnuPopupSpindel = MenuBar().Add("mnuPopupSpindel", "PopupSpindel");
+    forms::Menu& mnuPlayCD = mnuPopupSpindel.Add("mnuPlayCD", "Play");
+    forms::Menu& mnuPauseCD = mnuPopupSpindel.Add("mnuPauseCD", "Pause");
+    forms::Menu& mnuStopCD = mnuPopupSpindel.Add("mnuStopCD", "Stop");
+    forms::Menu& mnuSpindelSep1 = mnuPopupSpindel.Add("mnuSpindelSep1", "-");
+    forms::Menu& mnuConvertCD = mnuPopupSpindel.Add("mnuConvertCD", "Convert Selected");
+    forms::Menu& mnuSpindelSep2 = mnuPopupSpindel.Add("mnuSpindelSep2", "-");
+    forms::Menu& mnuSelectAll = mnuPopupSpindel.Add("mnuSelectAll", "Select All");
 
     // The two schedule timers, running from load to unload.
-    forms::Timer TimerScheduleRough{this, "TimerScheduleRough"};
-    forms::Timer TimerSec{this, "TimerSec"};
+    forms::Timer TimerScheduleRough{&SSTabSchedule, "TimerScheduleRough"};
+    forms::Timer TimerSec{&SSTabSchedule, "TimerSec"};
 
     void Form_Load() override;
     void Form_Unload(int& cancel) override;
@@ -150,6 +277,16 @@ public:
     void mnuRemote_Click();
 
 private:
+    // The three rules above the bottom toolbars, in their views.
+    forms::Frame bottomSep0_{&FrameSoundRecord, "FrameBottomSep"};
+    forms::Frame bottomSep1_{&FrameSchedule, "FrameBottomSep"};
+    forms::Frame bottomSep2_{&FrameSpindel, "FrameBottomSep"};
+    void BuildFrame();
+    void BuildSchedulerView();
+    void BuildCDReaderView();
+    void BuildRecorderView();
+    static void LayOutId3Box(forms::Label& lt, forms::TextBox& title, forms::Label& lar, forms::TextBox& artist,
+                             forms::Label& lal, forms::TextBox& album, forms::Label& lg, forms::ComboBox& genre);
     // Takes a line or song that leaves the schedule out of the group being played.
     void ForgetPlayedItem(const ScheduleItem& item);
     // Sets the volume override from the played item, when it applies.
