@@ -45,6 +45,7 @@ FrmMain::FrmMain() : Form("FrmMain") {
     StopAndSetInterval(TimerSec, 1000);
     TimerScheduleRough.TimerEvent = [this] { TimerScheduleRough_Timer(); };
     TimerSec.TimerEvent = [this] { TimerSec_Timer(); };
+    WireMediaViews();
 }
 
 void FrmMain::BuildFrame() {
@@ -292,6 +293,7 @@ void FrmMain::AttachDevices(Devices devices) {
         n->events.Error = [this](const std::string& e) { Nocturo_Error(e); };
     }
     if (auto& s = devices_.soundCard) s->events.VolumeChanged = [this] { SoundCard_VolumeChanged(); };
+    AttachMediaDevices();
 }
 
 PlayerProxy& FrmMain::Player() { return Required(devices_.player); }
@@ -300,6 +302,7 @@ NocturoProxy& FrmMain::Nocturo() { return Required(devices_.nocturo); }
 SpindelProxy& FrmMain::Spindel() { return Required(devices_.spindel); }
 RecorderProxy& FrmMain::Recorder() { return Required(devices_.recorder); }
 ConverterProxy& FrmMain::Converter() { return Required(devices_.converter); }
+PlayerProxy& FrmMain::PlayerPreview() { return Required(devices_.playerPreview); }
 
 // --- Row lookup: a row's tag is "Index:" n, or "Index:" n "\" m for song m. ---
 
