@@ -120,8 +120,13 @@ void FrmMain::Spindel_CDInserted(const std::string&) { RefreshCD(false); }
 
 // Nothing tells which drive a notice is for: a disc leaving while a rip runs is
 // taken as the disc being ripped, and the rip ends rather than reading silence.
+// The list then stays as it was, so its row shows "Aborted"; the next disc's
+// arrival lists that disc.
 void FrmMain::Spindel_CDRemoved(const std::string&) {
-    if (m_rip.Running()) AbortRip();
+    if (m_rip.Running()) {
+        AbortRip();
+        return;
+    }
     RefreshCD(true);
 }
 
