@@ -156,13 +156,13 @@ public:
 
     virtual ~RecorderProxy() = default;
     virtual void ListDevices() = 0;
-    virtual int32_t Initialize() = 0;
+    virtual void Initialize() = 0;
     // Records `device` ("" for the default input) into `path`; `kind` is the
     // recording kind the main window passes (3), `format` the converter's values.
     virtual void StartRecording(const std::string& device, const std::string& path, int32_t kind,
                                 const RecordFormatValues& format) = 0;
     virtual void StopRecording() = 0;
-    virtual int32_t Setup(const std::string& text) = 0;
+    virtual void Setup(const std::string& text) = 0;
     virtual bool IsRecording() = 0;
     virtual double RecordedBytes() = 0;
 
@@ -190,8 +190,9 @@ public:
     virtual double ProgressTotal() = 0;
     virtual double ProgressDone() = 0;
     virtual bool IsConverting() = 0;
-    virtual void ListBitrates() = 0;
-    virtual void ListGenres() = 0;
+    // `what` is 0 for every entry.
+    virtual void ListBitrates(int32_t what) = 0;
+    virtual void ListGenres(int32_t what) = 0;
     virtual void SetTags(const std::string& album, const std::string& artist, const std::string& title,
                          const std::string& year, int32_t genre) = 0;
     virtual void Abort() = 0;

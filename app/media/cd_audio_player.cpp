@@ -46,9 +46,4 @@ int16_t CDAudioPlayer::FirstTrack() {
     return n >= 1 && n <= 99 ? static_cast<int16_t>(n) : int16_t{1};
 }
 
-CDAudioPlayer& g_cdAudioPlayer() {
-    static CDAudioPlayer player;
-    return player;
-}
-
 }  // namespace campanor

@@ -37,7 +37,7 @@ private:
     Sender send_;
 };
 
-// The program's one CD audio player, created on first use.
-CDAudioPlayer& g_cdAudioPlayer();
+// The program's one CD audio player.
+inline CDAudioPlayer g_cdAudioPlayer;
 
 }  // namespace campanor

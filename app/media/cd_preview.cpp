@@ -11,14 +11,14 @@ void FrmMain::TBPlayCD_ButtonClick(forms::ToolbarButton& button) {
             forms::ListItem* row = LVCD.SelectedItem();
             const int drive = ComboDrives.ListIndex();
             if (!row || !row->Selected() || drive < 0) return;
-            CDAudioPlayer& player = g_cdAudioPlayer();
+            CDAudioPlayer& player = g_cdAudioPlayer;
             player.ReadyDevice(drive);
             // Row 1 is the disc's first track, which need not be track 1.
             player.SeekCDtoX(static_cast<int16_t>(player.FirstTrack() + row->Index() - 1));
             break;
         }
-        case 2: g_cdAudioPlayer().PausePlay(); break;
-        case 3: g_cdAudioPlayer().StopPlay(); break;
+        case 2: g_cdAudioPlayer.PausePlay(); break;
+        case 3: g_cdAudioPlayer.StopPlay(); break;
         default: break;
     }
 }

@@ -14,7 +14,6 @@ void FrmMain::WireMediaViews() {
     LVCD.ItemClick = [this](forms::ListItem& item) { LVCD_ItemClick(item); };
     LVCD.MouseUp = [this](int b, int s, int x, int y) { LVCD_MouseUp(b, s, x, y); };
     TextTitle.Change = [this] { TextTitle_Change(); };
-    mnuAnalyse.Click = [this] { mnuAnalyse_Click(); };
     mnuSelectAll.Click = [this] { mnuSelectAll_Click(); };
     TBRipper.ButtonClick = [this](forms::ToolbarButton& b) { TBRipper_ButtonClick(b); };
     mnuConvertCD.Click = [this] { TBRipper_ButtonClick(TBRipper.Buttons(1)); };
@@ -41,7 +40,6 @@ void FrmMain::WireMediaViews() {
 void FrmMain::AttachMediaDevices() {
     if (auto& sp = devices_.spindel) {
         auto& e = sp->events;
-        e.CDDriveListed = [this](const std::string& name) { Spindel_CDDriveListed(name); };
         e.TrackListed = [this](const std::string& name, double length) { Spindel_TrackListed(name, length); };
         e.CDDBQueryStatusUpdate = [this](const std::string& status) { Spindel_CDDBQueryStatusUpdate(status); };
         e.CDDBCDInfoRetrieved = [this](const std::string& artist, const std::string& title, int32_t genre) {
@@ -88,8 +86,6 @@ void FrmMain::RefreshCDDB() {
     Spindel().CDDBServerInfo(chosen->Address, chosen->CGI, false, "", 0);
     Spindel().GetCDDBNamesOfCD(drive);
 }
-
-void FrmMain::Spindel_CDDriveListed(const std::string& Name) { ComboDrives.AddItem(Name); }
 
 void FrmMain::Spindel_TrackListed(const std::string& Name, double Length) {
     try {
@@ -147,8 +143,6 @@ void FrmMain::TextTitle_Change() {
 void FrmMain::LVCD_MouseUp(int button, int, int, int) {
     if (button == forms::vbRightButton) PopupMenu(mnuPopupSpindel);
 }
-
-void FrmMain::mnuAnalyse_Click() { RefreshCD(false); }
 
 void FrmMain::mnuSelectAll_Click() {
     for (int r = 1; r <= LVCD.Count(); ++r) LVCD.Item(r).SetChecked(true);

@@ -179,15 +179,13 @@ RecorderAdapter::RecorderAdapter(com::DispatchPtr object, const com::Guid& event
 }
 
 void RecorderAdapter::ListDevices() { proxy_.Call(kListDevices); }
-int32_t RecorderAdapter::Initialize() { return static_cast<int32_t>(NumberOrZero(proxy_.Call(kInitialize))); }
+void RecorderAdapter::Initialize() { proxy_.Call(kInitialize); }
 void RecorderAdapter::StartRecording(const std::string& device, const std::string& path, int32_t kind,
                                      const RecordFormatValues& f) {
     proxy_.Call(kStartRecording, device, path, kind, f.values[0], f.values[1], f.values[2], f.values[3], int32_t{0});
 }
 void RecorderAdapter::StopRecording() { proxy_.Call(kStopRecording); }
-int32_t RecorderAdapter::Setup(const std::string& text) {
-    return static_cast<int32_t>(NumberOrZero(proxy_.Call(kSetup, text)));
-}
+void RecorderAdapter::Setup(const std::string& text) { proxy_.Call(kSetup, text); }
 bool RecorderAdapter::IsRecording() { return VariantAs<bool>(proxy_.Get(kIsRecording)); }
 double RecorderAdapter::RecordedBytes() { return VariantAs<double>(proxy_.Get(kRecordedBytes)); }
 
@@ -217,8 +215,8 @@ void ConverterAdapter::Convert(const std::string& wavPath, const std::string& mp
 double ConverterAdapter::ProgressTotal() { return VariantAs<double>(proxy_.Get(kProgressTotal)); }
 double ConverterAdapter::ProgressDone() { return VariantAs<double>(proxy_.Get(kProgressDone)); }
 bool ConverterAdapter::IsConverting() { return VariantAs<bool>(proxy_.Get(kIsConverting)); }
-void ConverterAdapter::ListBitrates() { proxy_.Call(kListBitrates, int32_t{0}); }
-void ConverterAdapter::ListGenres() { proxy_.Call(kListGenres, int32_t{0}); }
+void ConverterAdapter::ListBitrates(int32_t what) { proxy_.Call(kListBitrates, what); }
+void ConverterAdapter::ListGenres(int32_t what) { proxy_.Call(kListGenres, what); }
 void ConverterAdapter::SetTags(const std::string& album, const std::string& artist, const std::string& title,
                                const std::string& year, int32_t genre) {
     proxy_.Call(kSetTags, album, artist, title, year, genre);

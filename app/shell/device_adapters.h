@@ -109,11 +109,11 @@ class RecorderAdapter : public RecorderProxy {
 public:
     explicit RecorderAdapter(com::DispatchPtr object, const com::Guid& eventsIid = audio::kRecorderEventsIid);
     void ListDevices() override;
-    int32_t Initialize() override;
+    void Initialize() override;
     void StartRecording(const std::string& device, const std::string& path, int32_t kind,
                         const RecordFormatValues& format) override;
     void StopRecording() override;
-    int32_t Setup(const std::string& text) override;
+    void Setup(const std::string& text) override;
     bool IsRecording() override;
     double RecordedBytes() override;
 
@@ -129,8 +129,8 @@ public:
     double ProgressTotal() override;
     double ProgressDone() override;
     bool IsConverting() override;
-    void ListBitrates() override;
-    void ListGenres() override;
+    void ListBitrates(int32_t what) override;
+    void ListGenres(int32_t what) override;
     void SetTags(const std::string& album, const std::string& artist, const std::string& title,
                  const std::string& year, int32_t genre) override;
     void Abort() override;

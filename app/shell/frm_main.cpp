@@ -25,11 +25,11 @@ FrmMain::FrmMain() : Form("FrmMain") {
     SetBorder(forms::BorderStyle::FixedSingle);
     SetMaxButton(false);
     SetStartUp(forms::StartUpPosition::CenterScreen);
-    Move(0, 0, 13365, 8130);
     BuildFrame();
     BuildSchedulerView();
     BuildCDReaderView();
     BuildRecorderView();
+    Move(0, 0, 13365, 8130);
 
     LVFiles.MouseDown = [this](int b, int s, int x, int y) { LVFiles_MouseDown(b, s, x, y); };
     LVFiles.MouseUp = [this](int b, int s, int x, int y) { LVFiles_MouseUp(b, s, x, y); };
@@ -45,11 +45,29 @@ FrmMain::FrmMain() : Form("FrmMain") {
     StopAndSetInterval(TimerSec, 1000);
     TimerScheduleRough.TimerEvent = [this] { TimerScheduleRough_Timer(); };
     TimerSec.TimerEvent = [this] { TimerSec_Timer(); };
+    Timer1.TimerEvent = [this] { Timer1_Timer(); };
+
+    TbMain.ButtonClick = [this](forms::ToolbarButton& b) { TbMain_ButtonClick(b); };
+    CheckSchedule.Click = [this] { CheckSchedule_Click(); };
+    mnuStopScheduler.Click = [this] { mnuStopScheduler_Click(); };
+    mnuViewSchedule.Click = [this] { mnuViewSchedule_Click(); };
+    mnuViewCDRipper.Click = [this] { mnuViewCDRipper_Click(); };
+    mnuViewSndRrcord.Click = [this] { mnuViewSndRrcord_Click(); };
+    mnuHide.Click = [this] { mnuHide_Click(); };
+    mnuExit.Click = [this] { mnuExit_Click(); };
+    mnuSave.Click = [this] { mnuSave_Click(); };
+    mnuLog.Click = [this] { mnuLog_Click(); };
+    mnuOptions.Click = [this] { mnuOptions_Click(); };
+    mnuAbout.Click = [this] { mnuAbout_Click(); };
+    mnuHelpFiles.Click = [this] { mnuHelpFiles_Click(); };
+    mnuAnalyse.Click = [this] { mnuAnalyse_Click(); };
+    TrayIcon.Click = [this](int b, int s, float x, float y) { TrayIcon_Click(b, s, x, y); };
+    TrayIcon.MouseDown = [this](int b, int s, float x, float y) { TrayIcon_MouseDown(b, s, x, y); };
     WireMediaViews();
 }
 
 void FrmMain::BuildFrame() {
-    TbMain.Move(0, 0, ScaleWidth(), 600);
+    TbMain.SetHeight(600);
     TbMain.SetImageList(&ImageListTB);
     TbMain.AddButton("Scheduler", "Scheduler", forms::ToolbarButton::ButtonGroup);
     TbMain.AddButton("CDReader", "CD Reader", forms::ToolbarButton::ButtonGroup);
@@ -64,7 +82,7 @@ void FrmMain::BuildFrame() {
     FrameSpindel.SetCaption("CD Reader");
     FrameSoundRecord.Move(15, 720, 13200, 7185);
     FrameSoundRecord.SetCaption("Sound Recorder");
-    StatusBar.Move(0, ScaleHeight() - 270, ScaleWidth(), 270);
+    StatusBar.SetHeight(270);
     StatusBar.AddPanel(5700);
     StatusBar.AddPanel(5700);
     StatusBar.AddPanel(1300);
@@ -265,18 +283,6 @@ forms::Frame& FrmMain::FrameBottomSep(int index) {
 
 FrmMain::~FrmMain() = default;
 
-void FrmMain::Form_Load() {
-    // The frame's load (start-up order, splash, settings) comes with the window
-    // frame; the schedule timers run from here on.
-    TimerScheduleRough.SetEnabled(true);
-    TimerSec.SetEnabled(true);
-}
-
-void FrmMain::Form_Unload(int& cancel) {
-    TimerScheduleRough.SetEnabled(false);
-    TimerSec.SetEnabled(false);
-}
-
 void FrmMain::AttachDevices(Devices devices) {
     devices_ = std::move(devices);
     if (auto& p = devices_.player) {
@@ -293,6 +299,17 @@ void FrmMain::AttachDevices(Devices devices) {
         n->events.Error = [this](const std::string& e) { Nocturo_Error(e); };
     }
     if (auto& s = devices_.soundCard) s->events.VolumeChanged = [this] { SoundCard_VolumeChanged(); };
+    if (auto& s = devices_.spindel) {
+        s->events.CDDriveListed = [this](const std::string& name) { Spindel_CDDriveListed(name); };
+        s->events.CDDBServerListed = [this](const std::string& server, const std::string& cgi, int32_t port) {
+            Spindel_CDDBServerListed(server, cgi, port);
+        };
+    }
+    if (auto& c = devices_.converter) {
+        c->events.GenreListed = [this](const std::string& genre) { Converter_GenreListed(genre); };
+        c->events.BitrateListed = [this](int32_t bitrate) { Converter_BitrateListed(bitrate); };
+    }
+    if (auto& r = devices_.recorder) r->events.DeviceListed = [this](const std::string& name) { Recorder_DeviceListed(name); };
     AttachMediaDevices();
 }
 

@@ -256,9 +256,8 @@ void FakeSpindel::CDDBServerInfo(const std::string& server, const std::string& c
 }
 void FakeSpindel::CDDBGetServerList(bool onlyDefault) {
     Record(kCDDBGetServerList, {oa::Variant(onlyDefault)});
-    if (!events.CDDBServerListed) return;
-    events.CDDBServerListed("freedb.freedb.org", "/~cddb/cddb.cgi", 80);
-    events.CDDBServerListed("us.freedb.org", "/~cddb/cddb.cgi", 80);
+    for (const auto& s : builtInServers)
+        if (events.CDDBServerListed) events.CDDBServerListed(s.address, s.cgi, s.port);
 }
 double FakeSpindel::ExtractionProgress() {
     Record(kExtractionProgress);
@@ -335,10 +334,7 @@ void FakeRecorder::ListDevices() {
     for (const auto& d : devices)
         if (events.DeviceListed) events.DeviceListed(d);
 }
-int32_t FakeRecorder::Initialize() {
-    Record(kInitialize);
-    return 0;
-}
+void FakeRecorder::Initialize() { Record(kInitialize); }
 void FakeRecorder::StartRecording(const std::string& device, const std::string& path, int32_t kind,
                                   const campanor::RecordFormatValues& f) {
     Record(kStartRecording, {device, path, kind, f.values[0], f.values[1], f.values[2], f.values[3], int32_t{0}});
@@ -350,10 +346,7 @@ void FakeRecorder::StopRecording() {
     Record(kStopRecording);
     isRecording = false;
 }
-int32_t FakeRecorder::Setup(const std::string& text) {
-    Record(kSetup, {text});
-    return 0;
-}
+void FakeRecorder::Setup(const std::string& text) { Record(kSetup, {oa::Variant(text)}); }
 bool FakeRecorder::IsRecording() {
     Record(kIsRecording);
     return isRecording;
@@ -384,13 +377,13 @@ double FakeConverter::ProgressDone() {
     Record(kProgressDone);
     return progressDone;
 }
-void FakeConverter::ListBitrates() {
-    Record(kListBitrates, {int32_t{0}});
+void FakeConverter::ListBitrates(int32_t what) {
+    Record(kListBitrates, {what});
     for (int32_t b : bitrates)
         if (events.BitrateListed) events.BitrateListed(b);
 }
-void FakeConverter::ListGenres() {
-    Record(kListGenres, {int32_t{0}});
+void FakeConverter::ListGenres(int32_t what) {
+    Record(kListGenres, {what});
     for (const auto& g : genres)
         if (events.GenreListed) events.GenreListed(g);
 }
@@ -422,6 +415,19 @@ void FakeConverter::FailConversion(const std::string& failure) {
 }
 void FakeConverter::RaiseConversionComplete() {
     if (events.ConversionComplete) events.ConversionComplete();
+}
+
+std::vector<std::string> FakeConverter::Id3Genres() {
+    return {"Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",
+            "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno", "Industrial",
+            "Alternative", "Ska", "Death Metal", "Pranks", "Soundtrack", "Euro-Techno", "Ambient", "Trip-Hop",
+            "Vocal", "Jazz+Funk", "Fusion", "Trance", "Classical", "Instrumental", "Acid", "House", "Game",
+            "Sound Clip", "Gospel", "Noise", "AlternRock", "Bass", "Soul", "Punk", "Space", "Meditative",
+            "Instrumental Pop", "Instrumental Rock", "Ethnic", "Gothic", "Darkwave", "Techno-Industrial",
+            "Electronic", "Pop-Folk", "Eurodance", "Dream", "Southern Rock", "Comedy", "Cult", "Gangsta", "Top 40",
+            "Christian Rap", "Pop/Funk", "Jungle", "Native American", "Cabaret", "New Wave", "Psychadelic", "Rave",
+            "Showtunes", "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical",
+            "Rock & Roll", "Hard Rock"};
 }
 
 }  // namespace testing

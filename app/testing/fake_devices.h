@@ -26,9 +26,16 @@ public:
     // The calls of one member, in order.
     std::vector<DeviceCall> Of(int32_t dispid) const;
     size_t Count(int32_t dispid) const { return Of(dispid).size(); }
+    // When set, every call is also noted there as "<journalName>#<dispid>", so a
+    // test sees the order of calls across devices and its own marks.
+    std::vector<std::string>* journal = nullptr;
+    std::string journalName;
 
 protected:
-    void Record(int32_t dispid, std::vector<oa::Variant> args = {}) { calls.push_back({dispid, std::move(args)}); }
+    void Record(int32_t dispid, std::vector<oa::Variant> args = {}) {
+        calls.push_back({dispid, std::move(args)});
+        if (journal) journal->push_back(journalName + "#" + std::to_string(dispid));
+    }
 };
 
 class FakePlayer : public campanor::PlayerProxy, public CallLog {
@@ -121,7 +128,14 @@ public:
         double length = 0;    // seconds, as TrackListed reports it
         bool unreadable = false;  // the extraction ends with length 0 and an empty WAV
     };
-    std::vector<std::string> drives{"FAKE CD-ROM 1.0"};
+    struct Server {
+        std::string address, cgi;
+        int32_t port = 80;
+    };
+    // What the listing members report, as the control does before it returns.
+    std::vector<std::string> drives;
+    std::vector<Server> builtInServers{{"cddb1.example.net", "/~cddb/cddb.cgi", 80},
+                                       {"cddb2.example.net", "/~cddb/cddb.cgi", 80}};
     std::vector<Track> tracks;
     bool discPresent = true;
     // When false, an extraction waits for CompleteExtraction.
@@ -165,16 +179,16 @@ class FakeRecorder : public campanor::RecorderProxy, public CallLog {
 public:
     bool isRecording = false;
     double recordedBytes = 0;
-    std::vector<std::string> devices{"Line In"};
+    std::vector<std::string> devices{"Line In", "Microphone"};
     // Each recording writes this many bytes of sound data into its file, so
     // the file counts as present.
     size_t bytesWritten = 4096;
     void ListDevices() override;
-    int32_t Initialize() override;
+    void Initialize() override;
     void StartRecording(const std::string& device, const std::string& path, int32_t kind,
                         const campanor::RecordFormatValues& format) override;
     void StopRecording() override;
-    int32_t Setup(const std::string& text) override;
+    void Setup(const std::string& text) override;
     bool IsRecording() override;
     double RecordedBytes() override;
 };
@@ -184,16 +198,17 @@ public:
     bool isConverting = false;
     double progressTotal = 0;
     double progressDone = 0;
-    std::vector<std::string> genres{"Blues", "Classic Rock", "Country"};
-    std::vector<int32_t> bitrates{64, 128, 192};
+    // The ID3v1 genre names in number order (80 of them) and a few bitrates.
+    std::vector<std::string> genres = Id3Genres();
+    std::vector<int32_t> bitrates{64, 128, 192, 320};
     campanor::RecordFormatValues recordFormat{{44100, 2, 16, 128}};
 
     void Convert(const std::string& wavPath, const std::string& mp3Path) override;
     double ProgressTotal() override;
     double ProgressDone() override;
     bool IsConverting() override;
-    void ListBitrates() override;
-    void ListGenres() override;
+    void ListBitrates(int32_t what) override;
+    void ListGenres(int32_t what) override;
     void SetTags(const std::string& album, const std::string& artist, const std::string& title,
                  const std::string& year, int32_t genre) override;
     void Abort() override;
@@ -207,6 +222,7 @@ public:
     void CompleteConversion();
     void FailConversion(const std::string& failure);
     void RaiseConversionComplete();
+    static std::vector<std::string> Id3Genres();
 
 private:
     std::string mp3Path_;

@@ -1222,7 +1222,14 @@ void ControlView::SyncKind() {
             static_cast<QProgressBar*>(widget_.data())->setValue(span > 0 ? static_cast<int>(std::lround((m.Value() - m.Min()) / span * 1000)) : 0);
             break;
         }
-        case ControlKind::Frame: static_cast<QGroupBox*>(widget_.data())->setTitle(Q(static_cast<forms::Frame&>(c).Caption())); break;
+        case ControlKind::Frame: {
+            auto& m = static_cast<forms::Frame&>(c);
+            auto* box = static_cast<QGroupBox*>(widget_.data());
+            // Without a border the frame is a plain area: no line, no caption.
+            box->setTitle(m.BorderStyle() ? Q(m.Caption()) : QString());
+            box->setStyleSheet(m.BorderStyle() ? QString() : QStringLiteral("QGroupBox { border: 0; margin: 0; padding: 0; }"));
+            break;
+        }
         case ControlKind::TabStrip: {
             auto& m = static_cast<forms::TabStrip&>(c);
             while (tabBar_->count() > m.TabCount()) tabBar_->removeTab(tabBar_->count() - 1);

@@ -264,10 +264,14 @@ public:
     Frame(Container* parent, std::string name) : Control(parent, std::move(name), ControlKind::Frame) {}
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string v);
+    // 1 draws the frame's border with its caption in it; 0 neither.
+    int BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(int v) { Update(borderStyle_, v); }
     Form* ContainerForm() override { return OwnerForm(); }
 
 private:
     std::string caption_;
+    int borderStyle_ = 1;
 };
 
 // The tabbed container: tabs counted from 1, and controls placed on a tab show

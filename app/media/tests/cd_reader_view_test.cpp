@@ -100,7 +100,7 @@ TEST_F(CDReaderView, TheGenreIsChosenOnlyWithArtistAndTitleAndAValidPosition) {
         {"", "Hymns", 1, 0},          // artist empty: the selection stays
         {"Choir", "", 1, 0},          // title empty
         {"Choir", "Hymns", 1, 1},     // both: position 1
-        {"Choir", "Hymns", 17, 0},    // no such position
+        {"Choir", "Hymns", 170, 0},   // no such position
         {"Choir", "Hymns", -1, 0},
     };
     StartCDReader(Tracks({"Track 1"}));

@@ -29,13 +29,14 @@ protected:
         campanor::g_settings.RecorderOutputBitrate = 96;
         campanor::g_settings.RecorderEncoderDll = "lame_enc.dll";
         campanor::g_recordingPath.clear();
-        campanor::g_cdAudioPlayer().SetSender([this](const std::string& command, std::string* reply) {
+        spindel->drives = {"FAKE CD-ROM 1.0"};
+        campanor::g_cdAudioPlayer.SetSender([this](const std::string& command, std::string* reply) {
             commands.push_back(command);
             if (reply && command.rfind("status cd first track", 0) == 0) *reply = firstTrack;
         });
     }
     void TearDown() override {
-        campanor::g_cdAudioPlayer().SetSender([](const std::string&, std::string*) {});
+        campanor::g_cdAudioPlayer.SetSender([](const std::string&, std::string*) {});
         CampanorTest::TearDown();
     }
 

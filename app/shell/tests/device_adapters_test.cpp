@@ -188,6 +188,12 @@ TEST(DeviceAdapters, DeviceControlsCallTheirDispatchIds) {
     EXPECT_FALSE(conv.IsConverting());
     EXPECT_EQ(conv.ProgressTotal(), 300.0);
     EXPECT_EQ(conv.ProgressDone(), 120.0);
+    rec.Setup("");
+    rec.Initialize();
+    rec.ListDevices();
+    conv.ListGenres(0);
+    conv.ListBitrates(0);
+    conv.Abort();
 
     auto ids = [](const testing::ScriptedObject& o) {
         std::vector<std::pair<com::DispId, com::InvokeFlags>> out;
@@ -203,8 +209,12 @@ TEST(DeviceAdapters, DeviceControlsCallTheirDispatchIds) {
     EXPECT_EQ(receiver->Calls()[3].args, com::Args{Variant(int32_t{2})});
     EXPECT_EQ(ids(*reader), (P{{1, com::kMethod}, {5, com::kMethod}, {8, com::kPropertyGet}, {10, com::kMethod}}));
     EXPECT_EQ(reader->Calls()[1].args, com::Args{Variant(true)});
-    EXPECT_EQ(ids(*recorder), (P{{7, com::kPropertyGet}, {6, com::kPropertyGet}}));
-    EXPECT_EQ(ids(*converter), (P{{4, com::kPropertyGet}, {2, com::kPropertyGet}, {3, com::kPropertyGet}}));
+    EXPECT_EQ(ids(*recorder), (P{{7, com::kPropertyGet}, {6, com::kPropertyGet}, {5, com::kMethod}, {2, com::kMethod},
+                                 {1, com::kMethod}}));
+    EXPECT_EQ(recorder->Calls()[2].args, com::Args{Variant("")});
+    EXPECT_EQ(ids(*converter), (P{{4, com::kPropertyGet}, {2, com::kPropertyGet}, {3, com::kPropertyGet},
+                                  {6, com::kMethod}, {5, com::kMethod}, {8, com::kMethod}}));
+    EXPECT_EQ(converter->Calls()[3].args, com::Args{Variant(int32_t{0})});
 }
 
 // The members the CD Reader and Sound Recorder views call, one case each.
@@ -230,21 +240,16 @@ TEST(DeviceAdapters, MediaMembersCallTheirDispatchIds) {
          {Variant(int32_t{0}), Variant(int32_t{2}), Variant("/s/Track 3.wav")}},
         {"ExtractedFileLength", [](S& s, R&, C&) { s.ExtractedFileLength(); }, 0, 11, com::kPropertyGet, {}},
         {"ListDevices", [](S&, R& r, C&) { r.ListDevices(); }, 1, 1, com::kMethod, {}},
-        {"Initialize", [](S&, R& r, C&) { r.Initialize(); }, 1, 2, com::kMethod, {}},
         {"StartRecording",
          [](S&, R& r, C&) { r.StartRecording("", "/r/capture.mp3", 3, RecordFormatValues{{44100, 2, 16, 128}}); }, 1,
          3, com::kMethod,
          {Variant(""), Variant("/r/capture.mp3"), Variant(int32_t{3}), Variant(int32_t{44100}), Variant(int32_t{2}),
           Variant(int32_t{16}), Variant(int32_t{128}), Variant(int32_t{0})}},
         {"StopRecording", [](S&, R& r, C&) { r.StopRecording(); }, 1, 4, com::kMethod, {}},
-        {"Setup", [](S&, R& r, C&) { r.Setup(""); }, 1, 5, com::kMethod, {Variant("")}},
         {"Convert", [](S&, R&, C& c) { c.Convert("/s/a.wav", "/s/a.mp3"); }, 2, 1, com::kMethod,
          {Variant("/s/a.wav"), Variant("/s/a.mp3")}},
-        {"ListBitrates", [](S&, R&, C& c) { c.ListBitrates(); }, 2, 5, com::kMethod, {Variant(int32_t{0})}},
-        {"ListGenres", [](S&, R&, C& c) { c.ListGenres(); }, 2, 6, com::kMethod, {Variant(int32_t{0})}},
         {"SetTags", [](S&, R&, C& c) { c.SetTags("Album", "Artist", "Title", "2002", 38); }, 2, 7, com::kMethod,
          {Variant("Album"), Variant("Artist"), Variant("Title"), Variant("2002"), Variant(int32_t{38})}},
-        {"Abort", [](S&, R&, C& c) { c.Abort(); }, 2, 8, com::kMethod, {}},
         {"FinishRecording", [](S&, R&, C& c) { c.FinishRecording("/r/capture.mp3"); }, 2, 12, com::kMethod,
          {Variant("/r/capture.mp3")}},
         {"Bitrate", [](S&, R&, C& c) { c.SetBitrate(192); }, 2, 13, com::kPropertyPut, {Variant(int32_t{192})}},
@@ -349,6 +354,23 @@ TEST(DeviceAdapters, DeviceControlEventsReachTheEngineHandlers) {
     reader->Fire(8, {Variant("freedb.example"), Variant("/cgi-bin/cddb.cgi"), Variant(int32_t{80})});
     EXPECT_EQ(heard, (std::vector<std::string>{"volume", "4/1", "1.5/true/3", "Error initializing remote control",
                                                "drive D: HL-DT-ST", "freedb.example/cgi-bin/cddb.cgi:80"}));
+}
+
+TEST(DeviceAdapters, ListingEventsOfTheRecorderAndConverterPassTheirNames) {
+    auto recorder = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    auto converter = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    RecorderAdapter rec(recorder, kScriptedEvents);
+    ConverterAdapter conv(converter, kScriptedEvents);
+    std::vector<std::string> heard;
+    rec.events.DeviceListed = [&](const std::string& name) { heard.push_back("device " + name); };
+    conv.events.GenreListed = [&](const std::string& genre) { heard.push_back("genre " + genre); };
+    conv.events.BitrateListed = [&](int32_t rate) { heard.push_back("bitrate " + std::to_string(rate)); };
+    recorder->Fire(1, {Variant("a recording error, not handled")});
+    recorder->Fire(2, {Variant("Line In")});
+    converter->Fire(1, {Variant("a message, not handled here")});
+    converter->Fire(4, {Variant(int32_t{3}), Variant(int32_t{192})});
+    converter->Fire(5, {Variant(int32_t{38}), Variant("Gospel")});
+    EXPECT_EQ(heard, (std::vector<std::string>{"device Line In", "bitrate 192", "genre Gospel"}));
 }
 
 TEST(DeviceAdapters, AnObjectWithoutTheEventInterfaceIsRefused) {
