@@ -16,6 +16,16 @@ TEST_F(SpindelControl, ListsEveryDriveByItsNamesRunTogetherInsideTheCall) {
     EXPECT_FALSE(offThread_);
 }
 
+TEST_F(SpindelControl, ListsAtMostEightDrives) {
+    DestroyControl();
+    auto many = std::make_shared<testing::SimulatedDriveSource>(10);
+    cd::SetDriveSource(many);
+    CreateControl();
+    control_.ListCDDrives();
+    ASSERT_EQ(heard_.size(), 8u);
+    EXPECT_EQ(heard_.back(), "drive SIMUL   CD-ROM 71.0 ");
+}
+
 struct TrackCase {
     const char* name;
     SimulatedDisc disc;
