@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "controls/spindel/spindel_proxy.h"
+
 namespace campanor {
 
 // The outside audio Player (two instances: Player and PlayerPreview).
@@ -102,12 +104,26 @@ public:
 class SpindelProxy {
 public:
     enum DispId : int32_t {
-        kListCDDrives = 1, kListSongsOnCD = 2, kGetCDDBNamesOfCD = 3, kCDDBServerInfo = 4, kCDDBGetServerList = 5,
-        kExtractionProgress = 8, kExtractTrack = 9, kAbortExtraction = 10, kExtractedFileLength = 11,
+        kListCDDrives = controls::spindel::kListCDDrives,
+        kListSongsOnCD = controls::spindel::kListSongsOnCD,
+        kGetCDDBNamesOfCD = controls::spindel::kGetCDDBNamesOfCD,
+        kCDDBServerInfo = controls::spindel::kCDDBServerInfo,
+        kCDDBGetServerList = controls::spindel::kCDDBGetServerList,
+        kExtractionProgress = controls::spindel::kExtractionProgress,
+        kExtractTrack = controls::spindel::kExtractTrack,
+        kAbortExtraction = controls::spindel::kAbortExtraction,
+        kExtractedFileLength = controls::spindel::kExtractedFileLength,
     };
     enum EventId : int32_t {
-        kCDDriveListed = 1, kTrackListed = 2, kCDDBQueryStatusUpdate = 3, kCDDBCDInfoRetrieved = 4,
-        kTrackNameUpdate = 5, kCDInserted = 6, kCDRemoved = 7, kCDDBServerListed = 8, kTrackExtractionComplete = 12,
+        kCDDriveListed = controls::spindel::kCDDriveListed,
+        kTrackListed = controls::spindel::kTrackListed,
+        kCDDBQueryStatusUpdate = controls::spindel::kCDDBQueryStatusUpdate,
+        kCDDBCDInfoRetrieved = controls::spindel::kCDDBCDInfoRetrieved,
+        kTrackNameUpdate = controls::spindel::kTrackNameUpdate,
+        kCDInserted = controls::spindel::kCDInserted,
+        kCDRemoved = controls::spindel::kCDRemoved,
+        kCDDBServerListed = controls::spindel::kCDDBServerListed,
+        kTrackExtractionComplete = controls::spindel::kTrackExtractionComplete,
     };
     struct Events {
         std::function<void(const std::string& name)> CDDriveListed;

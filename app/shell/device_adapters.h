@@ -21,11 +21,11 @@ namespace campanor {
 // Identities of the device controls' event interfaces, as hosts advise on them.
 inline constexpr com::Guid kNocturoEventsIid = com::Guid::Parse("{2C9EEA70-8B21-454A-89D5-D9B709D3D703}");
 inline constexpr com::Guid kSoundCardEventsIid = com::Guid::Parse("{4B7E2D91-6C3A-4F0E-9A55-2E81D0C7B311}");
-inline constexpr com::Guid kSpindelEventsIid = com::Guid::Parse("{7D3C5E21-9A4B-4E8F-B1C6-52A0F3D8E901}");
+inline constexpr com::Guid kSpindelEventsIid = controls::spindel::kEventsIid;
 
 inline constexpr const char* kNocturoProgId = "Nocturo.NocturoObj";
 inline constexpr const char* kSoundCardProgId = "Mixwell.SoundCardObj";
-inline constexpr const char* kSpindelProgId = "Spindel.SpindelObj";
+inline constexpr const char* kSpindelProgId = controls::spindel::kProgId;
 
 // Every adapter advises its own event sink on its object for as long as it
 // lives; an object without the event interface raises CONNECT_E_NOCONNECTION.
