@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 
+#include "platform/cd/mci_cdaudio.h"
+
 namespace campanor {
 
-CDAudioPlayer::CDAudioPlayer() : send_([](const std::string&, std::string*) {}) {}
+CDAudioPlayer::CDAudioPlayer()
+    : send_([](const std::string& command, std::string* reply) { cd::MciSendString(command, reply); }) {}
 
 void CDAudioPlayer::UnloadAll() { send_("close all", nullptr); }
 
