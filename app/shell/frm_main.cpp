@@ -48,10 +48,8 @@ FrmMain::FrmMain()
     LVFiles.MouseUp = [this](int b, int s, int x, int y) { LVFiles_MouseUp(b, s, x, y); };
     LVFiles.ItemClick = [this](forms::ListItem& item) { LVFiles_ItemClick(item); };
     LVFiles.DblClick = [this] { LVFiles_DblClick(); };
-    LVFiles.KeyDown = [this](int16_t& key, int shift) {
-        LVFiles_KeyDown(key, shift);
-        LVFiles_KeyUp();  // the list reports no separate key release
-    };
+    LVFiles.KeyDown = [this](int16_t& key, int shift) { LVFiles_KeyDown(key, shift); };
+    LVFiles.KeyUp = [this](int16_t&, int) { LVFiles_KeyUp(); };
     TbPlayer.ButtonClick = [this](forms::ToolbarButton& b) { TbPlayer_ButtonClick(b); };
     mnuRemote.Click = [this] { mnuRemote_Click(); };
     StopAndSetInterval(TimerScheduleRough, 2000);
