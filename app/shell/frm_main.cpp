@@ -54,6 +54,9 @@ FrmMain::FrmMain()
     mnuRemote.Click = [this] { mnuRemote_Click(); };
     StopAndSetInterval(TimerScheduleRough, 2000);
     StopAndSetInterval(TimerSec, 1000);
+    // A bell starts as its second turns, not wherever the window's count began.
+    TimerScheduleRough.SetAlignedToSecond(true);
+    TimerSec.SetAlignedToSecond(true);
     TimerScheduleRough.TimerEvent = [this] { RunGuarded("TimerScheduleRough_Timer", [this] { TimerScheduleRough_Timer(); }); };
     TimerSec.TimerEvent = [this] { RunGuarded("TimerSec_Timer", [this] { TimerSec_Timer(); }); };
 }
