@@ -362,6 +362,8 @@ void TolmekSetTime::NMEA1_ReceiveSentence(const ReceivedSentence& sentence) {
 
 // One tick of the sync output: wait for the PC clock's next second, build the
 // text and send it on each channel whose box is checked and whose rate gate fires.
+// A failing send shows its message without holding the tick, once until a send
+// on that channel succeeds.
 void TolmekSetTime::SendUDP_Timer() {
     using namespace std::chrono;
     msg::Clock& clock = msg::GetClock();
@@ -375,9 +377,10 @@ void TolmekSetTime::SendUDP_Timer() {
         try {
             MSComm1.Output(syncString_);
         } catch (const std::exception&) {
-            // A port that fails a write is closed, so its message shows once.
+            // A port that fails a write is closed, so its message shows once;
+            // the box holds nothing, so the other output and the clock go on.
             Attempt([&] { MSComm1.SetPortOpen(false); });
-            ShowCommError();
+            forms::ModelessMsgBox(kCommError, forms::vbExclamation, "ERROR");
         }
     }
 
@@ -389,7 +392,7 @@ void TolmekSetTime::SendUDP_Timer() {
         } catch (const oa::ComError& e) {
             if (e.Number() != 126 && !udpErrorShown_) {
                 udpErrorShown_ = true;
-                forms::MsgBox(e.Description(), forms::vbCritical, std::to_string(e.Number()));
+                forms::ModelessMsgBox(e.Description(), forms::vbCritical, std::to_string(e.Number()));
             }
         }
     }

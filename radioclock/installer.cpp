@@ -114,8 +114,11 @@ void FrmChoice::Form_Load() {
     SetBorder(forms::BorderStyle::Sizable);
     SetControlBox(false);
     SetShowInTaskbar(false);
-    // Its top-left corner at the middle of the screen.
-    Move(forms::Screen().Width() / 2, forms::Screen().Height() / 2, DluX(104), DluY(88));
+    // Its top-left corner at the middle of the screen, a client area of 104 x 88
+    // dialog units inside the frame.
+    SetLeft(forms::Screen().Width() / 2);
+    SetTop(forms::Screen().Height() / 2);
+    SetClientSize(DluX(104), DluY(88));
     const struct {
         forms::CommandButton& button;
         const char* caption;
@@ -133,7 +136,9 @@ void FrmCopyFiles::Form_Load() {
     SetCaption("Copy Files");
     SetBorder(forms::BorderStyle::FixedDialog);
     SetShowInTaskbar(false);
-    Move(forms::Screen().Width() * 3 / 10, forms::Screen().Height() * 35 / 100, DluX(183), DluY(115));
+    SetLeft(forms::Screen().Width() * 3 / 10);
+    SetTop(forms::Screen().Height() * 35 / 100);
+    SetClientSize(DluX(183), DluY(115));
     LblSource.SetCaption("Source File");
     LblSource.Move(DluX(12), DluY(24), DluX(44), DluY(8));
     LblDestination.SetCaption("Destination File");

@@ -51,13 +51,16 @@ void FormsTray::Remove() {
 FrmSignalCheck::FrmSignalCheck() : forms::Form("FrmSignalCheck") {}
 
 void FrmSignalCheck::Form_Load() {
-    // 120 x 81 dialog units, at three fifths of the screen's width and height.
+    // A client area of 120 x 81 dialog units, at three fifths of the screen's
+    // width and height; the frame and title bar lie around it.
     constexpr int kWidth = 180 * forms::kTwipsPerPixel, kHeight = 132 * forms::kTwipsPerPixel;
     SetCaption("WWVB Radio Signal Check");
     SetBorder(forms::BorderStyle::Sizable);
     SetControlBox(false);
     SetShowInTaskbar(false);
-    Move(forms::Screen().Width() * 3 / 5, forms::Screen().Height() * 3 / 5, kWidth, kHeight);
+    SetLeft(forms::Screen().Width() * 3 / 5);
+    SetTop(forms::Screen().Height() * 3 / 5);
+    SetClientSize(kWidth, kHeight);
     PicLevel.SetBorderStyle(0);
     PicLevel.SetScaleMode(forms::vbPixels);
     PicLevel.Move(0, 0, ScaleWidth(), ScaleHeight());

@@ -14,6 +14,7 @@ packages=(
   libcdio-dev libcdio-paranoia-dev
   libcurl4-openssl-dev
   sox
+  fonts-liberation2  # faces drawn to the metrics of the fonts the windows name
 )
 
 missing=()

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "controls/spindel/spindel_proxy.h"
+
 namespace campanor {
 
 // The outside audio Player (two instances: Player and PlayerPreview).
@@ -71,6 +73,12 @@ public:
     virtual ~SoundCardProxy() = default;
     virtual double Volume() = 0;
     virtual void SetVolume(double percent) = 0;
+    // The mixer devices of the system, and the choice of card and line.
+    virtual int32_t GetAudioDeviceCount() = 0;
+    virtual std::string GetAudioDeviceName(int32_t index) = 0;
+    virtual void SetCardIndex(int32_t card) = 0;
+    virtual void SetUseOutputLines(bool useOutputLines) = 0;
+    virtual void SetLineIndex(int32_t line) = 0;
 
     Events events;
 };
@@ -99,8 +107,16 @@ public:
 // The CD reader and ripper control (Spindel): the members the main window calls.
 class SpindelProxy {
 public:
-    enum DispId : int32_t { kListCDDrives = 1, kCDDBGetServerList = 5, kExtractionProgress = 8, kAbortExtraction = 10 };
-    enum EventId : int32_t { kCDDriveListed = 1, kCDDBServerListed = 8 };
+    enum DispId : int32_t {
+        kListCDDrives = controls::spindel::kListCDDrives,
+        kCDDBGetServerList = controls::spindel::kCDDBGetServerList,
+        kExtractionProgress = controls::spindel::kExtractionProgress,
+        kAbortExtraction = controls::spindel::kAbortExtraction,
+    };
+    enum EventId : int32_t {
+        kCDDriveListed = controls::spindel::kCDDriveListed,
+        kCDDBServerListed = controls::spindel::kCDDBServerListed,
+    };
     struct Events {
         std::function<void(const std::string& name)> CDDriveListed;
         std::function<void(const std::string& server, const std::string& cgi, int32_t port)> CDDBServerListed;
@@ -115,22 +131,48 @@ public:
     Events events;
 };
 
-// The outside recorder and converter: the members read once a second.
+// The outside recorder: set up at start-up, read once a second, and asked for
+// its input devices by the settings window.
 class RecorderProxy {
 public:
-    enum DispId : int32_t { kRecordedBytes = 6, kIsRecording = 7 };
+    enum DispId : int32_t { kListDevices = 1, kInitialize = 2, kSetup = 5, kRecordedBytes = 6, kIsRecording = 7 };
+    enum EventId : int32_t { kRecordingError = 1, kDeviceListed = 2 };
+    struct Events {
+        std::function<void(const std::string& name)> DeviceListed;
+    };
+
     virtual ~RecorderProxy() = default;
+    virtual void ListDevices() = 0;
+    virtual void Initialize() = 0;
+    virtual void Setup(const std::string& text) = 0;
     virtual bool IsRecording() = 0;
     virtual double RecordedBytes() = 0;
+
+    Events events;
 };
 
+// The outside converter: lists genres and bitrates, is aborted at shutdown and
+// read once a second.
 class ConverterProxy {
 public:
-    enum DispId : int32_t { kProgressTotal = 2, kProgressDone = 3, kIsConverting = 4 };
+    enum DispId : int32_t {
+        kProgressTotal = 2, kProgressDone = 3, kIsConverting = 4, kListBitrates = 5, kListGenres = 6, kAbort = 8,
+    };
+    enum EventId : int32_t { kBitrateListed = 4, kGenreListed = 5 };
+    struct Events {
+        std::function<void(int32_t bitrate)> BitrateListed;
+        std::function<void(const std::string& genre)> GenreListed;
+    };
+
     virtual ~ConverterProxy() = default;
     virtual bool IsConverting() = 0;
     virtual double ProgressTotal() = 0;
     virtual double ProgressDone() = 0;
+    virtual void ListBitrates(int32_t what) = 0;
+    virtual void ListGenres(int32_t what) = 0;
+    virtual void Abort() = 0;
+
+    Events events;
 };
 
 }  // namespace campanor

@@ -5,8 +5,10 @@
 
 #include "app/engine/remote_forms.h"
 #include "app/engine/scan.h"
+#include "app/shell/frm_advanced_ir_options.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/handler_guard.h"
+#include "app/shell/frm_options.h"
 #include "platform/msg/loop.h"
 #include "platform/oa/convert.h"
 
@@ -237,11 +239,5 @@ void FrmRemote::Press(const std::string& statusText, const std::string& key) {
     TimerDisplay.SetEnabled(true);
     RunGuarded("FrmRemote key " + key, [&] { Main().RemoteCtrlKeyPress(key); });
 }
-
-// --- Settings windows: the parts the remote fills ---
-
-FrmOptions::FrmOptions() : Form("FrmOptions") { SliderVolume.SetMax(100); }
-
-FrmAdvancedIROptions::FrmAdvancedIROptions() : Form("FrmAdvancedIROptions") {}
 
 }  // namespace campanor

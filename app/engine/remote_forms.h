@@ -1,6 +1,5 @@
 // The remote control's windows: the status window that pops up beside the main
-// window, the on-screen remote, and the parts of the settings windows that
-// the remote's events fill.
+// window and the on-screen remote.
 #pragma once
 
 #include <memory>
@@ -11,7 +10,6 @@
 #include "platform/forms/bars.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
-#include "platform/forms/listview.h"
 
 namespace campanor {
 
@@ -58,28 +56,6 @@ public:
 
 private:
     void Press(const std::string& statusText, const std::string& key);
-};
-
-// The settings window: only the lists and the slider the remote's and the
-// mixer's events write; the window itself comes with the settings dialog.
-class FrmOptions : public forms::Form {
-public:
-    FrmOptions();
-    forms::ComboBox CmbBaudrate{this, "CmbBaudrate"};
-    forms::Slider SliderVolume{this, "SliderVolume"};
-    forms::ComboBox ComboBitrate{this, "ComboBitrate"};
-    forms::ComboBox ComboBitrateRec{this, "ComboBitrateRec"};
-    forms::ComboBox ComboDevices{this, "ComboDevices"};
-    forms::ListView LVCDDB{this, "LVCDDB"};
-};
-
-// The remote port dialog: only the lists the receiver's Listed events fill.
-class FrmAdvancedIROptions : public forms::Form {
-public:
-    FrmAdvancedIROptions();
-    forms::ComboBox CmbDataBits{this, "CmbDataBits"};
-    forms::ComboBox CmbParity{this, "CmbParity"};
-    forms::ComboBox CmbStopBits{this, "CmbStopBits"};
 };
 
 }  // namespace campanor

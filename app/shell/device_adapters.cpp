@@ -85,6 +85,16 @@ SoundCardAdapter::SoundCardAdapter(com::DispatchPtr object, const com::Guid& eve
 
 double SoundCardAdapter::Volume() { return NumberOrZero(proxy_.Get(kVolume)); }
 void SoundCardAdapter::SetVolume(double percent) { proxy_.Put(kVolume, percent); }
+int32_t SoundCardAdapter::GetAudioDeviceCount() {
+    return static_cast<int32_t>(NumberOrZero(proxy_.Call(kGetAudioDeviceCount)));
+}
+std::string SoundCardAdapter::GetAudioDeviceName(int32_t index) {
+    Variant name = proxy_.Call(kGetAudioDeviceName, index);
+    return name.IsEmpty() ? std::string() : VariantAs<std::string>(name);
+}
+void SoundCardAdapter::SetCardIndex(int32_t card) { proxy_.Put(kCardIndex, card); }
+void SoundCardAdapter::SetUseOutputLines(bool useOutputLines) { proxy_.Put(kUseOutputLines, useOutputLines); }
+void SoundCardAdapter::SetLineIndex(int32_t line) { proxy_.Put(kLineIndex, line); }
 
 // --- IR receiver --------------------------------------------------------------------
 
@@ -133,12 +143,39 @@ void SpindelAdapter::AbortExtraction() { proxy_.Call(kAbortExtraction); }
 
 // --- Recorder and converter ---------------------------------------------------------
 
+// The recorder's event 1 (a recording error) is not handled.
+RecorderAdapter::RecorderAdapter(com::DispatchPtr object, const com::Guid& eventsIid) : proxy_(std::move(object)) {
+    auto sink = std::make_shared<com::EventSink>();
+    sink->OnTyped<std::string>(kDeviceListed, [this](const std::string& name) {
+        if (events.DeviceListed) events.DeviceListed(name);
+    });
+    connection_ = Advise(proxy_, eventsIid, std::move(sink));
+}
+
+void RecorderAdapter::ListDevices() { proxy_.Call(kListDevices); }
+void RecorderAdapter::Initialize() { proxy_.Call(kInitialize); }
+void RecorderAdapter::Setup(const std::string& text) { proxy_.Call(kSetup, text); }
 bool RecorderAdapter::IsRecording() { return VariantAs<bool>(proxy_.Get(kIsRecording)); }
 double RecorderAdapter::RecordedBytes() { return VariantAs<double>(proxy_.Get(kRecordedBytes)); }
+
+// Of the converter's listing events only the second argument is read.
+ConverterAdapter::ConverterAdapter(com::DispatchPtr object, const com::Guid& eventsIid) : proxy_(std::move(object)) {
+    auto sink = std::make_shared<com::EventSink>();
+    sink->OnTyped<int32_t, int32_t>(kBitrateListed, [this](int32_t, int32_t bitrate) {
+        if (events.BitrateListed) events.BitrateListed(bitrate);
+    });
+    sink->OnTyped<int32_t, std::string>(kGenreListed, [this](int32_t, const std::string& genre) {
+        if (events.GenreListed) events.GenreListed(genre);
+    });
+    connection_ = Advise(proxy_, eventsIid, std::move(sink));
+}
 
 bool ConverterAdapter::IsConverting() { return VariantAs<bool>(proxy_.Get(kIsConverting)); }
 double ConverterAdapter::ProgressTotal() { return VariantAs<double>(proxy_.Get(kProgressTotal)); }
 double ConverterAdapter::ProgressDone() { return VariantAs<double>(proxy_.Get(kProgressDone)); }
+void ConverterAdapter::ListBitrates(int32_t what) { proxy_.Call(kListBitrates, what); }
+void ConverterAdapter::ListGenres(int32_t what) { proxy_.Call(kListGenres, what); }
+void ConverterAdapter::Abort() { proxy_.Call(kAbort); }
 
 // --- Creation -----------------------------------------------------------------------
 

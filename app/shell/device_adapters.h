@@ -11,6 +11,7 @@
 #include "app/engine/devices.h"
 #include "app/shell/frm_main.h"
 #include "platform/audio/audio_classes.h"
+#include "platform/audio/converter_component.h"
 #include "platform/audio/player_component.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/proxy.h"
@@ -20,11 +21,11 @@ namespace campanor {
 // Identities of the device controls' event interfaces, as hosts advise on them.
 inline constexpr com::Guid kNocturoEventsIid = com::Guid::Parse("{2C9EEA70-8B21-454A-89D5-D9B709D3D703}");
 inline constexpr com::Guid kSoundCardEventsIid = com::Guid::Parse("{4B7E2D91-6C3A-4F0E-9A55-2E81D0C7B311}");
-inline constexpr com::Guid kSpindelEventsIid = com::Guid::Parse("{7D3C5E21-9A4B-4E8F-B1C6-52A0F3D8E901}");
+inline constexpr com::Guid kSpindelEventsIid = controls::spindel::kEventsIid;
 
 inline constexpr const char* kNocturoProgId = "Nocturo.NocturoObj";
 inline constexpr const char* kSoundCardProgId = "Mixwell.SoundCardObj";
-inline constexpr const char* kSpindelProgId = "Spindel.SpindelObj";
+inline constexpr const char* kSpindelProgId = controls::spindel::kProgId;
 
 // Every adapter advises its own event sink on its object for as long as it
 // lives; an object without the event interface raises CONNECT_E_NOCONNECTION.
@@ -64,6 +65,12 @@ public:
     // The selected line's volume; 0 while the control leaves it unset (no line).
     double Volume() override;
     void SetVolume(double percent) override;
+    int32_t GetAudioDeviceCount() override;
+    // "" when the name cannot be read.
+    std::string GetAudioDeviceName(int32_t index) override;
+    void SetCardIndex(int32_t card) override;
+    void SetUseOutputLines(bool useOutputLines) override;
+    void SetLineIndex(int32_t line) override;
 
 private:
     com::Proxy proxy_;
@@ -97,26 +104,33 @@ private:
     com::Connection connection_;
 };
 
-// The recorder and the converter: only members read, no events handled.
 class RecorderAdapter : public RecorderProxy {
 public:
-    explicit RecorderAdapter(com::DispatchPtr object) : proxy_(std::move(object)) {}
+    explicit RecorderAdapter(com::DispatchPtr object, const com::Guid& eventsIid = audio::kRecorderEventsIid);
+    void ListDevices() override;
+    void Initialize() override;
+    void Setup(const std::string& text) override;
     bool IsRecording() override;
     double RecordedBytes() override;
 
 private:
     com::Proxy proxy_;
+    com::Connection connection_;
 };
 
 class ConverterAdapter : public ConverterProxy {
 public:
-    explicit ConverterAdapter(com::DispatchPtr object) : proxy_(std::move(object)) {}
+    explicit ConverterAdapter(com::DispatchPtr object, const com::Guid& eventsIid = audio::kConverterEventsIid);
     bool IsConverting() override;
     double ProgressTotal() override;
     double ProgressDone() override;
+    void ListBitrates(int32_t what) override;
+    void ListGenres(int32_t what) override;
+    void Abort() override;
 
 private:
     com::Proxy proxy_;
+    com::Connection connection_;
 };
 
 // Registers the audio classes in process with `audio`, then creates the two

@@ -27,11 +27,11 @@ FrmMain::FrmMain() : Form("FrmMain") {
     SetBorder(forms::BorderStyle::FixedSingle);
     SetMaxButton(false);
     SetStartUp(forms::StartUpPosition::CenterScreen);
-    Move(0, 0, 13365, 8130);
     BuildFrame();
     BuildSchedulerView();
     BuildCDReaderView();
     BuildRecorderView();
+    Move(0, 0, 13365, 8130);
 
     BuildPreviewPanel();
     WireDetailPane();
@@ -51,10 +51,28 @@ FrmMain::FrmMain() : Form("FrmMain") {
     StopAndSetInterval(TimerSec, 1000);
     TimerScheduleRough.TimerEvent = [this] { RunGuarded("TimerScheduleRough_Timer", [this] { TimerScheduleRough_Timer(); }); };
     TimerSec.TimerEvent = [this] { RunGuarded("TimerSec_Timer", [this] { TimerSec_Timer(); }); };
+    Timer1.TimerEvent = [this] { Timer1_Timer(); };
+
+    TbMain.ButtonClick = [this](forms::ToolbarButton& b) { TbMain_ButtonClick(b); };
+    CheckSchedule.Click = [this] { CheckSchedule_Click(); };
+    mnuStopScheduler.Click = [this] { mnuStopScheduler_Click(); };
+    mnuViewSchedule.Click = [this] { mnuViewSchedule_Click(); };
+    mnuViewCDRipper.Click = [this] { mnuViewCDRipper_Click(); };
+    mnuViewSndRrcord.Click = [this] { mnuViewSndRrcord_Click(); };
+    mnuHide.Click = [this] { mnuHide_Click(); };
+    mnuExit.Click = [this] { mnuExit_Click(); };
+    mnuSave.Click = [this] { mnuSave_Click(); };
+    mnuLog.Click = [this] { mnuLog_Click(); };
+    mnuOptions.Click = [this] { mnuOptions_Click(); };
+    mnuAbout.Click = [this] { mnuAbout_Click(); };
+    mnuHelpFiles.Click = [this] { mnuHelpFiles_Click(); };
+    mnuAnalyse.Click = [this] { mnuAnalyse_Click(); };
+    TrayIcon.Click = [this](int b, int s, float x, float y) { TrayIcon_Click(b, s, x, y); };
+    TrayIcon.MouseDown = [this](int b, int s, float x, float y) { TrayIcon_MouseDown(b, s, x, y); };
 }
 
 void FrmMain::BuildFrame() {
-    TbMain.Move(0, 0, ScaleWidth(), 600);
+    TbMain.SetHeight(600);
     TbMain.SetImageList(&ImageListTB);
     TbMain.AddButton("Scheduler", "Scheduler", forms::ToolbarButton::ButtonGroup);
     TbMain.AddButton("CDReader", "CD Reader", forms::ToolbarButton::ButtonGroup);
@@ -69,7 +87,7 @@ void FrmMain::BuildFrame() {
     FrameSpindel.SetCaption("CD Reader");
     FrameSoundRecord.Move(15, 720, 13200, 7185);
     FrameSoundRecord.SetCaption("Sound Recorder");
-    StatusBar.Move(0, ScaleHeight() - 270, ScaleWidth(), 270);
+    StatusBar.SetHeight(270);
     StatusBar.AddPanel(5700);
     StatusBar.AddPanel(5700);
     StatusBar.AddPanel(1300);
@@ -336,18 +354,6 @@ void FrmMain::WireDetailPane() {
     }
 }
 
-void FrmMain::Form_Load() {
-    // The frame's load (start-up order, splash, settings) comes with the window
-    // frame; the schedule timers run from here on.
-    TimerScheduleRough.SetEnabled(true);
-    TimerSec.SetEnabled(true);
-}
-
-void FrmMain::Form_Unload(int& cancel) {
-    TimerScheduleRough.SetEnabled(false);
-    TimerSec.SetEnabled(false);
-}
-
 void FrmMain::AttachDevices(Devices devices) {
     devices_ = std::move(devices);
     // No error of an event handler goes back into the device that raised it.
@@ -376,6 +382,19 @@ void FrmMain::AttachDevices(Devices devices) {
         };
     if (auto& s = devices_.soundCard)
         s->events.VolumeChanged = [this] { RunGuarded("SoundCard_VolumeChanged", [&] { SoundCard_VolumeChanged(); }); };
+    if (auto& s = devices_.spindel) {
+        s->events.CDDriveListed = [this](const std::string& name) { RunGuarded("Spindel_CDDriveListed", [&] { Spindel_CDDriveListed(name); }); };
+        s->events.CDDBServerListed = [this](const std::string& server, const std::string& cgi, int32_t port) {
+            RunGuarded("Spindel_CDDBServerListed", [&] { Spindel_CDDBServerListed(server, cgi, port); });
+        };
+    }
+    if (auto& c = devices_.converter) {
+        c->events.GenreListed = [this](const std::string& genre) { RunGuarded("Converter_GenreListed", [&] { Converter_GenreListed(genre); }); };
+        c->events.BitrateListed = [this](int32_t bitrate) { RunGuarded("Converter_BitrateListed", [&] { Converter_BitrateListed(bitrate); }); };
+    }
+    if (auto& r = devices_.recorder) r->events.DeviceListed = [this](const std::string& name) {
+        RunGuarded("Recorder_DeviceListed", [&] { Recorder_DeviceListed(name); });
+    };
 }
 
 PlayerProxy& FrmMain::Player() { return Required(devices_.player); }

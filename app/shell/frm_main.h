@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/engine/devices.h"
@@ -23,6 +24,7 @@
 #include "platform/forms/imagelist.h"
 #include "platform/forms/listview.h"
 #include "platform/forms/timer.h"
+#include "platform/sys/status.h"
 
 namespace campanor {
 
@@ -31,6 +33,12 @@ extern int32_t g_secondsSinceSave;   // the autosave counter, in 1-s ticks
 extern std::string g_playingTitle;   // title of the file last handed to the Player
 extern std::string g_remoteNumber;   // digits keyed on the remote so far
 extern int32_t g_rippingTrackIndex;  // the LVCD row being ripped; 0 when none
+// The marquee: the notice with 100 leading spaces, and the position of the
+// pass (0 when idle).
+extern std::string g_marqueeText;
+extern int16_t g_marqueePos;
+// The notice that scrolls through the Scheduler view.
+extern const char* const kMarqueeNotice;
 
 // The devices the main window hosts; any may be absent (a call on an absent
 // device raises "Object variable or With block variable not set").
@@ -65,6 +73,8 @@ public:
     SpindelProxy* SpindelIfPresent();
     RecorderProxy* RecorderIfPresent();
     ConverterProxy* ConverterIfPresent();
+    // The hosted devices as they are; any may be null (absent).
+    const Devices& HostedDevices() const { return devices_; }
 
     // --- Controls ---------------------------------------------------------
     // Image lists: the main toolbar's, and the one the list rows and the
@@ -216,8 +226,57 @@ public:
     forms::Timer TimerScheduleRough{&SSTabSchedule, "TimerScheduleRough"};
     forms::Timer TimerSec{&SSTabSchedule, "TimerSec"};
 
+    // What the program gives its main window before the window is first
+    // touched: the hosted devices, made with the window, and the desktop's
+    // opener for documents. A window created without a set-up is a bare
+    // window: no devices, and its load only starts the schedule timers.
+    struct ProgramSetup {
+        std::function<Devices()> makeDevices;
+        std::function<sys::Status(std::string_view path)> openDocument;
+    };
+    static void Configure(ProgramSetup setup);
+    static void ForgetConfiguration();
+
+    // Start-up and shutdown of the whole program.
     void Form_Load() override;
     void Form_Unload(int& cancel) override;
+    void Form_Resize() override;
+
+    // --- Frame --------------------------------------------------------------
+    // Shows view 0 (Scheduler), 1 (CD Reader) or 2 (Sound Recorder).
+    void SwitchView(int16_t index);
+    // Lines the three views up with the Scheduler view (the resize handler).
+    void LayoutMainForm();
+    // One 200-ms step of the notice that scrolls through Label27.
+    void MarqueeStep();
+    void Timer1_Timer();
+    void CheckSchedule_Click();
+    void TbMain_ButtonClick(forms::ToolbarButton& button);
+    void mnuStopScheduler_Click();
+    void mnuViewSchedule_Click();
+    void mnuViewCDRipper_Click();
+    void mnuViewSndRrcord_Click();
+    void mnuHide_Click();
+    void mnuExit_Click();
+    void mnuSave_Click();
+    void mnuLog_Click();
+    void mnuOptions_Click();
+    void mnuAbout_Click();
+    void mnuHelpFiles_Click();
+    void mnuAnalyse_Click();
+    void TrayIcon_Click(int button, int shift, float x, float y);
+    void TrayIcon_MouseDown(int button, int shift, float x, float y);
+
+    // --- CD Reader and Sound Recorder views: what start-up relies on ---------
+    void DisplayHelperTexts();
+    void AddCDDBServer(const std::string& server, const std::string& cgi, int32_t port, bool selected);
+    void RefreshCD(bool removed);
+    void RefreshCDDB();
+    void Spindel_CDDriveListed(const std::string& name);
+    void Spindel_CDDBServerListed(const std::string& server, const std::string& cgi, int32_t port);
+    void Converter_GenreListed(const std::string& genre);
+    void Converter_BitrateListed(int32_t bitrate);
+    void Recorder_DeviceListed(const std::string& name);
 
     // The scheduler switch (menu "Scheduler Enabled", kept in settings.xml).
     bool SchedulerEnabled() const;
@@ -387,7 +446,17 @@ private:
     // selected rows alone, so showing a line never edits another.
     bool m_fillingPane = false;
 
+    // True when the device is there; otherwise logs, once per device, one line
+    // naming it, so every step that would call it is skipped.
+    template <class T>
+    bool Present(const std::shared_ptr<T>& device, const char* name);
+    void LogAbsent(const char* name);
+    // Hands a document to the desktop's opener (the set-up's, else the shell's).
+    sys::Status OpenDocument(const std::string& path);
+
     Devices devices_;
+    std::vector<std::string> absentLogged_;
+    bool programStarted_ = false;
 };
 
 // The main window (created hidden on first use).

@@ -18,6 +18,7 @@
 #include "app/engine/schedule_item.h"
 #include "app/shell/frm_log.h"
 #include "app/shell/frm_main.h"
+#include "app/shell/frm_splash.h"
 #include "app/shell/program_folder.h"
 #include "platform/msg/loop.h"
 #include "platform/oa/convert.h"
@@ -338,17 +339,27 @@ xml::Element SongsOfLine(const std::vector<xml::Element>& lines, size_t i, xml::
 
 void WriteSettingsFile() {
     FrmMain& main = Main();
-    if (main.Visible()) {
-        // The bar lies inside status-bar panel 1, 800 twips from its left edge.
+    // With the main window on screen the bar lies inside status-bar panel 1,
+    // 800 twips from its left edge; while it is hidden (after "Hide", or at
+    // shutdown) the splash window shows the progress.
+    const bool shown = main.Visible();
+    forms::ProgressBar& bar = shown ? main.ProgressSave : forms::Forms::Get<FrmSplash>().Progress;
+    if (shown) {
         const forms::Panel& panel = main.StatusBar.Panels(1);
         int left = panel.left + 800;
         main.ProgressSave.Move(left, main.StatusBar.Top(), std::max(panel.width - left, 0), main.StatusBar.Height());
     }
-    main.ProgressSave.SetVisible(true);
+    bar.SetVisible(true);
     if (main.LVFiles.Count() > 20) {
-        if (main.Visible()) main.StatusBar.SetPanelText(1, "Saving...");
-        main.ProgressSave.SetMax(main.LVFiles.Count() + 2);
-        main.ProgressSave.SetValue(0);
+        if (shown) {
+            main.StatusBar.SetPanelText(1, "Saving...");
+        } else {
+            FrmSplash& splash = forms::Forms::Get<FrmSplash>();
+            splash.Show();
+            splash.LabelCaption.SetCaption("Saving schedule...");
+        }
+        bar.SetMax(main.LVFiles.Count() + 2);
+        bar.SetValue(0);
     }
     msg::DoEvents();
     msg::DoEvents();
@@ -360,6 +371,7 @@ void WriteSettingsFile() {
     WriteSection(doc, scheduler, kSchedulerValues);
     xml::Element items = AddXmlElement(doc, scheduler, "ScheduleItems", "");
     for (long i = 1; i <= g_playlist.Count(); ++i) WriteItem(doc, items, i, g_playlist(i), false);
+    if (!shown) forms::Forms::Get<FrmSplash>().LabelCaption.SetCaption("Writing file...");
     msg::DoEvents();
 
     xml::Element spindel = AddXmlElement(doc, root, "Spindel", "");
@@ -384,9 +396,10 @@ void WriteSettingsFile() {
 
     if (!doc.Save(SettingsPath())) LogTrace("settings.xml could not be written: " + doc.LastError());
     for (auto& known : g_textsWritten) known.clear();
-    main.ProgressSave.SetValue(main.ProgressSave.Max());
+    bar.SetValue(bar.Max());
+    if (!shown) forms::Forms::Get<FrmSplash>().LabelCaption.SetCaption("Done");
     msg::DoEvents();
-    main.ProgressSave.SetVisible(false);
+    bar.SetVisible(false);
 }
 
 }  // namespace
@@ -505,6 +518,11 @@ void LoadSettings() {
     FrmMain& main = Main();
     xml::Element items = SelectSetting(doc, "//TolmekSettings/Scheduler/ScheduleItems");
     std::vector<xml::Element> lines = items ? items.Children() : std::vector<xml::Element>();
+    // The schedule's loading progress goes to the splash window.
+    FrmSplash& splash = forms::Forms::Get<FrmSplash>();
+    splash.Progress.SetMin(0);
+    splash.Progress.SetMax(static_cast<double>(lines.size() + 5));
+    splash.LabelCaption.SetCaption("Loading schedule...");
     msg::DoEvents();
     std::vector<xml::Element::NamedText> children;
     // Positions are 16-bit: what lies beyond 32767 lines, or 32767 songs of a
@@ -525,6 +543,7 @@ void LoadSettings() {
             }
             if (elements.size() > kMostItems) songsLeftOut += elements.size() - kMostItems;
         }
+        splash.Progress.SetValue(static_cast<double>(i));
         std::string filepath = line->Filepath;
         main.AddFile(filepath, std::move(line), static_cast<int16_t>(g_playlist.Count()),
                      static_cast<int16_t>(main.LVFiles.Count()), false);

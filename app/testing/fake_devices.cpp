@@ -161,6 +161,18 @@ void FakeSoundCard::SetVolume(double percent) {
     Record(kVolume, {percent});
     volume = std::clamp(percent, 0.0, 100.0);
 }
+int32_t FakeSoundCard::GetAudioDeviceCount() {
+    Record(kGetAudioDeviceCount);
+    return static_cast<int32_t>(deviceNames.size());
+}
+std::string FakeSoundCard::GetAudioDeviceName(int32_t index) {
+    Record(kGetAudioDeviceName, {index});
+    return index >= 0 && index < static_cast<int32_t>(deviceNames.size()) ? deviceNames[static_cast<size_t>(index)]
+                                                                          : std::string();
+}
+void FakeSoundCard::SetCardIndex(int32_t card) { Record(kCardIndex, {card}); }
+void FakeSoundCard::SetUseOutputLines(bool useOutputLines) { Record(kUseOutputLines, {useOutputLines}); }
+void FakeSoundCard::SetLineIndex(int32_t line) { Record(kLineIndex, {line}); }
 void FakeSoundCard::RaiseVolumeChanged() {
     if (events.VolumeChanged) events.VolumeChanged();
 }
@@ -193,13 +205,28 @@ void FakeNocturo::RaiseError(const std::string& text) {
     if (events.Error) events.Error(text);
 }
 
-void FakeSpindel::ListCDDrives() { Record(kListCDDrives); }
-void FakeSpindel::CDDBGetServerList(bool onlyDefault) { Record(kCDDBGetServerList, {oa::Variant(onlyDefault)}); }
+void FakeSpindel::ListCDDrives() {
+    Record(kListCDDrives);
+    for (const auto& d : drives)
+        if (events.CDDriveListed) events.CDDriveListed(d);
+}
+void FakeSpindel::CDDBGetServerList(bool onlyDefault) {
+    Record(kCDDBGetServerList, {oa::Variant(onlyDefault)});
+    for (const auto& s : builtInServers)
+        if (events.CDDBServerListed) events.CDDBServerListed(s.address, s.cgi, s.port);
+}
 double FakeSpindel::ExtractionProgress() {
     Record(kExtractionProgress);
     return extractionProgress;
 }
 void FakeSpindel::AbortExtraction() { Record(kAbortExtraction); }
+void FakeRecorder::ListDevices() {
+    Record(kListDevices);
+    for (const auto& d : devices)
+        if (events.DeviceListed) events.DeviceListed(d);
+}
+void FakeRecorder::Initialize() { Record(kInitialize); }
+void FakeRecorder::Setup(const std::string& text) { Record(kSetup, {oa::Variant(text)}); }
 bool FakeRecorder::IsRecording() {
     Record(kIsRecording);
     return isRecording;
@@ -219,6 +246,31 @@ double FakeConverter::ProgressTotal() {
 double FakeConverter::ProgressDone() {
     Record(kProgressDone);
     return progressDone;
+}
+
+void FakeConverter::ListBitrates(int32_t what) {
+    Record(kListBitrates, {oa::Variant(what)});
+    for (int32_t b : bitrates)
+        if (events.BitrateListed) events.BitrateListed(b);
+}
+void FakeConverter::ListGenres(int32_t what) {
+    Record(kListGenres, {oa::Variant(what)});
+    for (const auto& g : genres)
+        if (events.GenreListed) events.GenreListed(g);
+}
+void FakeConverter::Abort() { Record(kAbort); }
+
+std::vector<std::string> FakeConverter::Id3Genres() {
+    return {"Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",
+            "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno", "Industrial",
+            "Alternative", "Ska", "Death Metal", "Pranks", "Soundtrack", "Euro-Techno", "Ambient", "Trip-Hop",
+            "Vocal", "Jazz+Funk", "Fusion", "Trance", "Classical", "Instrumental", "Acid", "House", "Game",
+            "Sound Clip", "Gospel", "Noise", "AlternRock", "Bass", "Soul", "Punk", "Space", "Meditative",
+            "Instrumental Pop", "Instrumental Rock", "Ethnic", "Gothic", "Darkwave", "Techno-Industrial",
+            "Electronic", "Pop-Folk", "Eurodance", "Dream", "Southern Rock", "Comedy", "Cult", "Gangsta", "Top 40",
+            "Christian Rap", "Pop/Funk", "Jungle", "Native American", "Cabaret", "New Wave", "Psychadelic", "Rave",
+            "Showtunes", "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical",
+            "Rock & Roll", "Hard Rock"};
 }
 
 }  // namespace testing

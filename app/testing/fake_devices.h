@@ -26,8 +26,16 @@ public:
     std::vector<DeviceCall> Of(int32_t dispid) const;
     size_t Count(int32_t dispid) const { return Of(dispid).size(); }
 
+    // When set, every call is also noted there as "<journalName>#<dispid>", so a
+    // test sees the order of calls across devices and its own marks.
+    std::vector<std::string>* journal = nullptr;
+    std::string journalName;
+
 protected:
-    void Record(int32_t dispid, std::vector<oa::Variant> args = {}) { calls.push_back({dispid, std::move(args)}); }
+    void Record(int32_t dispid, std::vector<oa::Variant> args = {}) {
+        calls.push_back({dispid, std::move(args)});
+        if (journal) journal->push_back(journalName + "#" + std::to_string(dispid));
+    }
 };
 
 class FakePlayer : public campanor::PlayerProxy, public CallLog {
@@ -88,9 +96,16 @@ private:
 class FakeSoundCard : public campanor::SoundCardProxy, public CallLog {
 public:
     double volume = 50;
+    // The mixer devices the system has (none unless a test adds some).
+    std::vector<std::string> deviceNames;
     // Like the mixer: a written volume is clamped to 0..100.
     double Volume() override;
     void SetVolume(double percent) override;
+    int32_t GetAudioDeviceCount() override;
+    std::string GetAudioDeviceName(int32_t index) override;
+    void SetCardIndex(int32_t card) override;
+    void SetUseOutputLines(bool useOutputLines) override;
+    void SetLineIndex(int32_t line) override;
     void RaiseVolumeChanged();
 };
 
@@ -108,7 +123,15 @@ public:
 
 class FakeSpindel : public campanor::SpindelProxy, public CallLog {
 public:
+    struct Server {
+        std::string address, cgi;
+        int32_t port = 80;
+    };
     double extractionProgress = 0;
+    // What the listing members report, as the control does before it returns.
+    std::vector<std::string> drives;
+    std::vector<Server> builtInServers{{"cddb1.example.net", "/~cddb/cddb.cgi", 80},
+                                       {"cddb2.example.net", "/~cddb/cddb.cgi", 80}};
     void ListCDDrives() override;
     void CDDBGetServerList(bool onlyDefault) override;
     double ExtractionProgress() override;
@@ -119,6 +142,10 @@ class FakeRecorder : public campanor::RecorderProxy, public CallLog {
 public:
     bool isRecording = false;
     double recordedBytes = 0;
+    std::vector<std::string> devices{"Line In", "Microphone"};
+    void ListDevices() override;
+    void Initialize() override;
+    void Setup(const std::string& text) override;
     bool IsRecording() override;
     double RecordedBytes() override;
 };
@@ -128,9 +155,16 @@ public:
     bool isConverting = false;
     double progressTotal = 0;
     double progressDone = 0;
+    // The ID3v1 genre names in number order (80 of them) and a few bitrates.
+    std::vector<std::string> genres = Id3Genres();
+    std::vector<int32_t> bitrates{64, 128, 192, 320};
     bool IsConverting() override;
     double ProgressTotal() override;
     double ProgressDone() override;
+    void ListBitrates(int32_t what) override;
+    void ListGenres(int32_t what) override;
+    void Abort() override;
+    static std::vector<std::string> Id3Genres();
 };
 
 }  // namespace testing

@@ -140,13 +140,16 @@ TEST(StellanBroadcast, UncheckedBoxesAndAClosedPortSendNothing) {
 TEST(StellanBroadcast, UdpSendFailureShowsOnceUntilASendSucceeds) {
     ::testing::FakeResolver resolver;
     resolver.Fail("displays.invalid", EAI_NONAME);
-    BroadcastRig b(stellan::testing::Local(2024, 7, 3, 14, 5, 8, 500), "once per minute", "once per second");
+    BroadcastRig b(stellan::testing::Local(2024, 7, 3, 14, 5, 8, 500), "once per second", "once per second");
     b.w().UDPaddress.SetText("displays.invalid");
     b.Ticks(3);
     ASSERT_EQ(b.rig.ui->boxes.size(), 1u);
     EXPECT_EQ(b.rig.ui->boxes[0].title, "11001");
     EXPECT_EQ(b.rig.ui->boxes[0].style, forms::vbCritical);
     EXPECT_FALSE(b.rig.ui->boxes[0].prompt.empty());
+    // The box holds nothing: the serial output went on at every tick.
+    EXPECT_TRUE(b.rig.ui->boxes[0].modeless);
+    EXPECT_EQ(b.SerialLines(3), (Texts{Local("09051403072024"), Local("10051403072024"), Local("11051403072024")}));
 
     b.w().UDPaddress.SetText("127.0.0.1");
     b.Ticks(1);
@@ -168,6 +171,7 @@ TEST(StellanBroadcast, FailedSerialWriteClosesThePort) {
     ASSERT_EQ(b.rig.ui->boxes.size(), 1u);
     EXPECT_EQ(b.rig.ui->boxes[0].prompt, "Please check your comm settings");
     EXPECT_EQ(b.rig.ui->boxes[0].title, "ERROR");
+    EXPECT_TRUE(b.rig.ui->boxes[0].modeless);
     EXPECT_EQ(b.Datagrams().size(), 4u);
 }
 

@@ -67,5 +67,39 @@ TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
     std::filesystem::remove_all(dir, error);
 }
 
+// The sync port vanishes while the program runs: its message box holds nothing,
+// so the datagrams go on every second and a stop asked by the system ends it.
+TEST(StellanProgram, ASyncPortThatVanishesHoldsNeitherTheOtherOutputNorTheEnd) {
+    const std::filesystem::path dir = MakeTempDir();
+    ::testing::PtyPeer sync;
+    sync.MapAs(2);
+    ::testing::UdpListener listener;
+    ScopedEnv home("TOLMEK_HOME", dir.string());
+    ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
+    ScopedEnv registry("TOLMEK_REGISTRY_DIR", (dir / "registry").string());
+    ScopedEnv dryRun("TOLMEK_CLOCK_DRYRUN", (dir / "clock-sets").string());
+    ScopedEnv port("TOLMEK_STELLAN_UDP_PORT", std::to_string(listener.Port()));
+    ScopedEnv display("QT_QPA_PLATFORM", "offscreen");
+    std::ofstream(dir / "Stellan.ini") << "[SerialSync]\nSendSync= 1\nCOMPORT=COM2\nSerialRate=once per second\n"
+                                          "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n";
+
+    const sys::SpawnResult run = sys::StartProcess(TK_STELLAN_PROGRAM, {});
+    ASSERT_TRUE(run) << run.reason;
+    ASSERT_EQ(sync.Read(35, std::chrono::milliseconds(3000)).size(), 35u);
+    sync.Vanish();
+    // Datagrams of three more seconds after the failing write.
+    int received = 0;
+    for (int i = 0; i < 8 && received < 4; ++i)
+        if (listener.Receive(std::chrono::milliseconds(1500))) ++received;
+    EXPECT_GE(received, 4);
+
+    ASSERT_EQ(::kill(run.pid, SIGTERM), 0);
+    const sys::ExitResult exit = sys::WaitProcess(run.pid);
+    EXPECT_TRUE(exit.exited) << exit.reason;
+    EXPECT_EQ(exit.code, 0);
+    std::error_code error;
+    std::filesystem::remove_all(dir, error);
+}
+
 }  // namespace
 }  // namespace stellan::testing

@@ -206,6 +206,21 @@ TEST(StellanSettings, StoredUdpAddressReachesTheControl) {
     EXPECT_STREQ(Find(rig.IniKeys(), "UDP/UDPAddress"), "127.0.0.1");
 }
 
+// A host name longer than the field's typing limit is kept whole, in the
+// field, in the control and in the file, start after start.
+TEST(StellanSettings, AStoredHostNameLongerThanTheFieldStaysWhole) {
+    WindowRig rig;
+    rig.WriteIni("[UDP]\nUDPAddress=clock-display.example.org\nSendUDP=1\n");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        TolmekSetTime& w = rig.Start();
+        EXPECT_EQ(w.UDPaddress.Text(), "clock-display.example.org");
+        EXPECT_EQ(w.UDPBroadcast.RemoteHost(), "clock-display.example.org");
+        EXPECT_STREQ(Find(rig.IniKeys(), "UDP/UDPAddress"), "clock-display.example.org");
+        w.Command1_Click();
+    }
+}
+
 TEST(StellanSettings, KeysAreReadWithoutRegardToCaseAndCutAt749) {
     WindowRig rig;
     WriteIniValue("SerialSync", "SendSync", " 1", rig.IniPath());

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "platform/forms-qt/convert.h"
@@ -101,19 +103,24 @@ QStringList NameFilters(const std::string& filter) {
     return filters;
 }
 
+// A message box's title, text and the icon its style names.
+void Dress(QMessageBox& box, const std::string& prompt, int style, const std::string& title) {
+    box.setWindowTitle(Q(title));
+    box.setText(Q(prompt));
+    switch (style & 0x70) {
+        case forms::vbCritical: box.setIcon(QMessageBox::Critical); break;
+        case forms::vbQuestion: box.setIcon(QMessageBox::Question); break;
+        case forms::vbExclamation: box.setIcon(QMessageBox::Warning); break;
+        case forms::vbInformation: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+}
+
 class QtUi final : public forms::UiService {
 public:
     int MsgBox(const std::string& prompt, int style, const std::string& title) override {
         QMessageBox box(ActiveOwner());
-        box.setWindowTitle(Q(title));
-        box.setText(Q(prompt));
-        switch (style & 0x70) {
-            case forms::vbCritical: box.setIcon(QMessageBox::Critical); break;
-            case forms::vbQuestion: box.setIcon(QMessageBox::Question); break;
-            case forms::vbExclamation: box.setIcon(QMessageBox::Warning); break;
-            case forms::vbInformation: box.setIcon(QMessageBox::Information); break;
-            default: box.setIcon(QMessageBox::NoIcon); break;
-        }
+        Dress(box, prompt, style, title);
         static const std::vector<std::pair<QMessageBox::StandardButton, int>> kButtons[] = {
             {{QMessageBox::Ok, forms::vbOK}},
             {{QMessageBox::Ok, forms::vbOK}, {QMessageBox::Cancel, forms::vbCancel}},
@@ -136,6 +143,15 @@ public:
         for (auto [button, result] : buttons)
             if (button == clicked) return result;
         return buttons.size() == 1 ? buttons[0].second : forms::vbCancel;
+    }
+
+    void ShowModelessMessage(const std::string& prompt, int style, const std::string& title) override {
+        auto* box = new QMessageBox();
+        Dress(*box, prompt, style, title);
+        box->addButton(QMessageBox::Ok);
+        box->setModal(false);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
     }
 
     std::vector<std::string> GetOpenFileName(const forms::OpenFileRequest& request) override {
@@ -235,11 +251,23 @@ void TakeSystemColors() {
     forms::SetSysColor(forms::COLOR_HIGHLIGHTTEXT, FromQColor(p.color(QPalette::HighlightedText)));
 }
 
+// With no display to reach and no platform chosen, the program runs on the
+// offscreen platform (one line says so) rather than abort in the toolkit.
+void UseOffscreenWithoutDisplay(const char* program) {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    std::string name = std::filesystem::path(program).filename().string();
+    std::fprintf(stderr, "%s: no display; running without windows on the offscreen platform\n", name.c_str());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 }  // namespace
 
 void InstallQtView(int& argc, char** argv) {
     auto& view = TheView();
     if (view.app) return;
+    UseOffscreenWithoutDisplay(argc > 0 && argv[0] ? argv[0] : "program");
     view.app = new QApplication(argc, argv);
     view.app->setQuitOnLastWindowClosed(false);  // the model decides when the program ends
     if (auto* screen = QGuiApplication::primaryScreen())

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace forms_qt {
 
@@ -17,12 +18,39 @@ QColor ToQColor(forms::Color c) {
 
 forms::Color FromQColor(const QColor& c) { return forms::RGB(c.red(), c.green(), c.blue()); }
 
+InstalledFace InstalledFaceOf(const std::string& name) {
+    // The platform's faces and the installed faces drawn to their metrics. The
+    // dialog face (a bitmap face) sets narrower than the metric-compatible
+    // Arial face at the same height: it is drawn condensed to its advances.
+    static const std::map<std::string, InstalledFace> kFaces = {
+        {"ms sans serif", {"Liberation Sans", kDialogFaceStretch}},
+        {"microsoft sans serif", {"Liberation Sans", kDialogFaceStretch}},
+        {"ms shell dlg", {"Liberation Sans", kDialogFaceStretch}},
+        {"ms shell dlg 2", {"Liberation Sans", kDialogFaceStretch}},
+        {"arial", {"Liberation Sans", 100}},
+        {"helvetica", {"Liberation Sans", 100}},
+        {"times new roman", {"Liberation Serif", 100}},
+        {"ms serif", {"Liberation Serif", 100}},
+        {"times", {"Liberation Serif", 100}},
+        {"courier new", {"Liberation Mono", 100}},
+        {"courier", {"Liberation Mono", 100}},
+        {"lucida console", {"Liberation Mono", 100}},
+    };
+    auto it = kFaces.find(S(Q(name).trimmed().toLower()));
+    return it != kFaces.end() ? it->second : InstalledFace{Q(name), 100};
+}
+
+int FontPixelSize(double points) {
+    return std::max(1, static_cast<int>(std::lround((points > 0 ? points : 8.25) * kLayoutDpi / 72.0)));
+}
+
 QFont ToQFont(const forms::StdFont& font) {
-    QFont f(Q(font.name));
-    if (font.heightPx > 0)
-        f.setPixelSize(font.heightPx);
-    else
-        f.setPointSizeF(font.size > 0 ? font.size : 8.25);
+    InstalledFace face = InstalledFaceOf(font.name);
+    QFont f(face.family);
+    if (face.stretch != 100) f.setStretch(face.stretch);
+    // Sizes in pixels at the layout's 96 dots per inch, so text keeps to the
+    // twips geometry whatever the screen's own resolution.
+    f.setPixelSize(font.heightPx > 0 ? font.heightPx : FontPixelSize(font.size));
     f.setWeight(static_cast<QFont::Weight>(std::clamp(font.EffectiveWeight(), 100, 900)));
     f.setItalic(font.italic);
     f.setUnderline(font.underline);

@@ -17,6 +17,19 @@ inline std::string S(const QString& s) { return s.toStdString(); }
 
 QColor ToQColor(forms::Color c);
 forms::Color FromQColor(const QColor& c);
+// The twips layout's resolution: 15 twips, one pixel, at 96 dots per inch.
+inline constexpr int kLayoutDpi = 96;
+// The installed face drawn to the metrics of a face the windows name (MS Sans
+// Serif, Arial, Courier New ...), with the stretch (percent) that matches its
+// advances; any other name as it stands.
+struct InstalledFace {
+    QString family;
+    int stretch = 100;
+};
+inline constexpr int kDialogFaceStretch = 90;
+InstalledFace InstalledFaceOf(const std::string& name);
+// A point size as pixels at the layout's resolution.
+int FontPixelSize(double points);
 QFont ToQFont(const forms::StdFont& font);
 QPixmap ToQPixmap(const forms::PicturePtr& picture);
 QIcon ToQIcon(const forms::PicturePtr& picture);

@@ -42,6 +42,7 @@
 #include "platform/forms/listview.h"
 #include "platform/forms/picturebox.h"
 #include "platform/forms/tray.h"
+#include "platform/msg/loop.h"
 
 namespace forms_qt {
 
@@ -156,7 +157,44 @@ QString QtDateFormat(const std::string& format) {
     return out;
 }
 
+// Raises and activates a window where the platform has a stacking order (the
+// offscreen platform has none and only complains).
+void BringToFront(QWidget& window) {
+    if (QGuiApplication::platformName() == "offscreen") {
+        window.activateWindow();
+        return;
+    }
+    window.raise();
+    window.activateWindow();
+}
+
 QString FromCrLf(const std::string& s) { return Q(s).replace("\r\n", "\n"); }
+
+// A check box's or option button's caption broken into lines at its blanks to
+// the width beside the indicator, as the platform's buttons wrap theirs.
+QString WrappedCaption(const QAbstractButton& button, const std::string& caption) {
+    QStyle* style = button.style();
+    bool check = qobject_cast<const QCheckBox*>(&button) != nullptr;
+    int indicator = style->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, nullptr, &button) +
+                    style->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, nullptr, &button);
+    double width = button.width() - indicator;
+    QFontMetricsF metrics(button.font());
+    QStringList lines;
+    for (const QString& paragraph : Q(caption).split('\n')) {
+        QString line;
+        for (const QString& word : paragraph.split(' ')) {
+            QString longer = line.isEmpty() ? word : line + ' ' + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                lines << line;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        lines << line;
+    }
+    return lines.join('\n');
+}
 std::string ToCrLf(const QString& s) {
     QString copy = s;
     return S(copy.replace("\n", "\r\n"));
@@ -374,10 +412,9 @@ protected:
             QWidget::keyPressEvent(e);
             return;
         }
-        if (enter)
-            view_->Form()->UserPressEnter();
-        else
-            view_->Form()->UserPressEscape();
+        forms::Form* form = view_->Form();
+        msg::RunHandler(form->Name() + (enter ? " Enter key" : " Escape key"),
+                        [form, enter] { enter ? form->UserPressEnter() : form->UserPressEscape(); });
     }
 
 private:
@@ -481,13 +518,18 @@ void FormView::SyncMenuBar() {
         forms::Menu* entry = item.get();
         QMenu* qmenu = menuBar_->addMenu(Q(entry->Caption()));
         // Captions, checks and visibility are read from the model each time it opens.
-        QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [qmenu, entry] {
+        QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [this, qmenu, entry] {
             qmenu->clear();
-            FillMenu(*qmenu, *entry, [](forms::Menu& chosen) { chosen.UserClick(); });
+            FillMenu(*qmenu, *entry, [this](forms::Menu& chosen) { ChooseMenu(chosen); });
         });
-        FillMenu(*qmenu, *entry, [](forms::Menu& chosen) { chosen.UserClick(); });
+        FillMenu(*qmenu, *entry, [this](forms::Menu& chosen) { ChooseMenu(chosen); });
     }
     menuBar_->show();
+}
+
+void FormView::ChooseMenu(forms::Menu& entry) {
+    std::string name = (form_ ? form_->Name() + "." : std::string()) + entry.Name() + "_Click";
+    msg::RunHandler(name, [&entry] { entry.UserClick(); });
 }
 
 void FillMenu(QMenu& qmenu, forms::Menu& menu, const std::function<void(forms::Menu&)>& chosen) {
@@ -536,8 +578,7 @@ void FormView::FormShown(forms::Form& form) {
         if (auto* owner = ViewOfForm(*form.Owner()); owner && owner->Window() && window_->windowHandle())
             window_->windowHandle()->setTransientParent(owner->Window()->windowHandle());
     }
-    window_->raise();
-    window_->activateWindow();
+    BringToFront(*window_);
     shownOnce_ = true;
 }
 
@@ -567,9 +608,7 @@ void FormView::AddNewControls() {
 void FormView::Forget(const forms::Control& control) { byControl_.erase(&control); }
 
 void FormView::FormRaised(forms::Form&) {
-    if (!window_) return;
-    window_->raise();
-    window_->activateWindow();
+    if (window_) BringToFront(*window_);
 }
 
 void FormView::FormDestroyed(forms::Form& form) {
@@ -607,7 +646,9 @@ void FormView::WindowMoved() {
 }
 
 void FormView::WindowClosing() {
-    if (form_) forms::Forms::UnloadForm(*form_, forms::vbFormControlMenu);
+    if (!form_) return;
+    forms::Form* form = form_;
+    msg::RunHandler(form->Name() + ".Form_Unload", [form] { forms::Forms::UnloadForm(*form, forms::vbFormControlMenu); });
 }
 
 void FormView::RestoreFocus() {
@@ -664,9 +705,14 @@ void ControlView::ControlDestroyed() {
     if (tray_) tray_->hide();
 }
 
-void ControlView::Act(const std::function<void()>& action) {
+void ControlView::Act(const char* event, const std::function<void()>& action) {
     if (!control_ || syncing_) return;
-    action();
+    // The operator's action runs the control's handler: an error that escapes
+    // it is reported and the program goes on.
+    const forms::Form* form = control_->OwnerForm();
+    std::string name = (form ? form->Name() + "." : std::string()) + control_->Name();
+    if (control_->Index() >= 0) name += "(" + std::to_string(control_->Index()) + ")";
+    msg::RunHandler(name + "_" + event, action);
     // The action may have destroyed the control (or its window).
     if (control_) Sync();
 }
@@ -680,7 +726,7 @@ void ControlView::Build(QWidget* parent) {
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->installEventFilter(new EventFilter(label, [this](QObject*, QEvent* e) {
-                if (e->type() == QEvent::MouseButtonRelease) Act([this] { static_cast<forms::Label*>(control_)->UserClick(); });
+                if (e->type() == QEvent::MouseButtonRelease) Act("Click", [this] { static_cast<forms::Label*>(control_)->UserClick(); });
                 return false;
             }));
             w = label;
@@ -692,13 +738,13 @@ void ControlView::Build(QWidget* parent) {
             if (box.MultiLine()) {
                 auto* edit = new QPlainTextEdit(parent);
                 QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, edit] {
-                    Act([this, edit] { static_cast<forms::TextBox*>(control_)->UserSetText(ToCrLf(edit->toPlainText())); });
+                    Act("Change", [this, edit] { static_cast<forms::TextBox*>(control_)->UserSetText(ToCrLf(edit->toPlainText())); });
                 });
                 editor = edit;
             } else {
                 auto* edit = new QLineEdit(parent);
                 QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& text) {
-                    Act([this, text] { static_cast<forms::TextBox*>(control_)->UserSetText(S(text)); });
+                    Act("Change", [this, text] { static_cast<forms::TextBox*>(control_)->UserSetText(S(text)); });
                 });
                 editor = edit;
             }
@@ -718,7 +764,7 @@ void ControlView::Build(QWidget* parent) {
                     model->SetSelStart(static_cast<int>(ToCrLf(before).size()));
                     model->SetSelLength(static_cast<int>(ToCrLf(cursor.selectedText()).size()));
                 }
-                Act([model, key] { model->UserKeyPress(key); });
+                Act("KeyPress", [model, key] { model->UserKeyPress(key); });
                 if (!control_) return true;
                 if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setCursorPosition(model->SelStart());
                 if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
@@ -733,7 +779,7 @@ void ControlView::Build(QWidget* parent) {
         }
         case ControlKind::CheckBox: {
             auto* box = new QCheckBox(parent);
-            QObject::connect(box, &QCheckBox::clicked, box, [this] { Act([this] { static_cast<forms::CheckBox*>(control_)->UserClick(); }); });
+            QObject::connect(box, &QCheckBox::clicked, box, [this] { Act("Click", [this] { static_cast<forms::CheckBox*>(control_)->UserClick(); }); });
             w = box;
             break;
         }
@@ -741,7 +787,7 @@ void ControlView::Build(QWidget* parent) {
             auto* button = new QRadioButton(parent);
             button->setAutoExclusive(false);  // the model keeps the group exclusive
             QObject::connect(button, &QRadioButton::clicked, button,
-                             [this] { Act([this] { static_cast<forms::OptionButton*>(control_)->UserClick(); }); });
+                             [this] { Act("Click", [this] { static_cast<forms::OptionButton*>(control_)->UserClick(); }); });
             w = button;
             break;
         }
@@ -749,7 +795,7 @@ void ControlView::Build(QWidget* parent) {
             auto* button = new QPushButton(parent);
             button->setAutoDefault(false);
             QObject::connect(button, &QPushButton::clicked, button,
-                             [this] { Act([this] { static_cast<forms::CommandButton*>(control_)->UserClick(); }); });
+                             [this] { Act("Click", [this] { static_cast<forms::CommandButton*>(control_)->UserClick(); }); });
             w = button;
             break;
         }
@@ -757,10 +803,10 @@ void ControlView::Build(QWidget* parent) {
             auto* combo = new QComboBox(parent);
             combo->setEditable(static_cast<forms::ComboBox&>(c).ComboStyle() != forms::ComboBox::DropdownList);
             QObject::connect(combo, &QComboBox::activated, combo,
-                             [this](int index) { Act([this, index] { static_cast<forms::ComboBox*>(control_)->UserChoose(index); }); });
+                             [this](int index) { Act("Click", [this, index] { static_cast<forms::ComboBox*>(control_)->UserChoose(index); }); });
             if (combo->lineEdit())
                 QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this](const QString& text) {
-                    Act([this, text] { static_cast<forms::ComboBox*>(control_)->UserSetText(S(text)); });
+                    Act("Change", [this, text] { static_cast<forms::ComboBox*>(control_)->UserSetText(S(text)); });
                 });
             w = combo;
             break;
@@ -768,7 +814,7 @@ void ControlView::Build(QWidget* parent) {
         case ControlKind::ListBox: {
             auto* list = new QListWidget(parent);
             QObject::connect(list, &QListWidget::currentRowChanged, list, [this](int row) {
-                if (row >= 0) Act([this, row] { static_cast<forms::ListBox*>(control_)->UserChoose(row); });
+                if (row >= 0) Act("Click", [this, row] { static_cast<forms::ListBox*>(control_)->UserChoose(row); });
             });
             w = list;
             break;
@@ -803,10 +849,10 @@ void ControlView::Build(QWidget* parent) {
                 if (e->type() == QEvent::MouseButtonDblClick) {
                     if (forms::ListItem* item = lv->HitTest(x, y)) {
                         int row = item->Index();
-                        Act([lv, row] { lv->UserDoubleClickItem(row); });
+                        Act("DblClick", [lv, row] { lv->UserDoubleClickItem(row); });
                     }
                 } else {
-                    Act([lv, x, y, button, shift] { lv->UserClickAt(x, y, button, shift); });
+                    Act("ItemClick", [lv, x, y, button, shift] { lv->UserClickAt(x, y, button, shift); });
                 }
                 return true;
             }));
@@ -818,10 +864,10 @@ void ControlView::Build(QWidget* parent) {
                 if (code == 0 || code == 9) return false;
                 int shift = ShiftOf(ke->modifiers());
                 if (up) {
-                    if (!ke->isAutoRepeat()) Act([this, code, shift] { static_cast<forms::ListView*>(control_)->UserKeyUp(code, shift); });
+                    if (!ke->isAutoRepeat()) Act("KeyUp", [this, code, shift] { static_cast<forms::ListView*>(control_)->UserKeyUp(code, shift); });
                     return false;
                 }
-                Act([this, code, shift] { static_cast<forms::ListView*>(control_)->UserKeyDown(code, shift); });
+                Act("KeyDown", [this, code, shift] { static_cast<forms::ListView*>(control_)->UserKeyDown(code, shift); });
                 if (code == kF2 && control_) EditLabel(*tree);
                 // Enter and Escape go on to the window (the Default and Cancel buttons).
                 return code != 13 && code != 27;
@@ -847,14 +893,14 @@ void ControlView::Build(QWidget* parent) {
             auto* slider = new QSlider(Qt::Horizontal, parent);
             slider->setTickPosition(QSlider::TicksBelow);
             QObject::connect(slider, &QSlider::valueChanged, slider,
-                             [this](int v) { Act([this, v] { static_cast<forms::Slider*>(control_)->UserSetValue(v); }); });
+                             [this](int v) { Act("Scroll", [this, v] { static_cast<forms::Slider*>(control_)->UserSetValue(v); }); });
             w = slider;
             break;
         }
         case ControlKind::DTPicker: {
             auto* edit = new QDateTimeEdit(parent);
             QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, edit, [this](const QDateTime& t) {
-                Act([this, t] { static_cast<forms::DTPicker*>(control_)->UserSetValue(ToOaDate(t)); });
+                Act("Change", [this, t] { static_cast<forms::DTPicker*>(control_)->UserSetValue(ToOaDate(t)); });
             });
             w = edit;
             break;
@@ -872,7 +918,7 @@ void ControlView::Build(QWidget* parent) {
             area->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
             tabBar_ = new QTabBar(area);
             QObject::connect(tabBar_, &QTabBar::currentChanged, tabBar_, [this](int index) {
-                if (index >= 0) Act([this, index] { static_cast<forms::TabStrip*>(control_)->UserClickTab(index + 1); });
+                if (index >= 0) Act("Click", [this, index] { static_cast<forms::TabStrip*>(control_)->UserClickTab(index + 1); });
             });
             w = area;
             break;
@@ -886,7 +932,7 @@ void ControlView::Build(QWidget* parent) {
         case ControlKind::Image: {
             auto* label = new QLabel(parent);
             label->installEventFilter(new EventFilter(label, [this](QObject*, QEvent* e) {
-                if (e->type() == QEvent::MouseButtonRelease) Act([this] { static_cast<forms::Image*>(control_)->UserClick(); });
+                if (e->type() == QEvent::MouseButtonRelease) Act("Click", [this] { static_cast<forms::Image*>(control_)->UserClick(); });
                 return false;
             }));
             w = label;
@@ -902,7 +948,7 @@ void ControlView::Build(QWidget* parent) {
                     if (why == QSystemTrayIcon::Trigger) messages = {forms::WM_LBUTTONDOWN, forms::WM_LBUTTONUP};
                     if (why == QSystemTrayIcon::DoubleClick) messages = {forms::WM_LBUTTONDBLCLK, forms::WM_LBUTTONUP};
                     if (why == QSystemTrayIcon::Context) messages = {forms::WM_RBUTTONDOWN, forms::WM_RBUTTONUP};
-                    for (int m : messages) Act([this, m] { static_cast<forms::TrayIcon*>(control_)->UserMouseMessage(m); });
+                    for (int m : messages) Act("MouseMove", [this, m] { static_cast<forms::TrayIcon*>(control_)->UserMouseMessage(m); });
                 });
             }
             break;
@@ -942,7 +988,7 @@ void ControlView::OpenLabelEditor(QTreeWidget& tree, int row) {
         *done = true;
         std::string text = S(editor->text());
         editor->deleteLater();
-        Act([this, row, text] { static_cast<forms::ListView*>(control_)->UserEndLabelEdit(row, text); });
+        Act("AfterLabelEdit", [this, row, text] { static_cast<forms::ListView*>(control_)->UserEndLabelEdit(row, text); });
     });
     editor->installEventFilter(new EventFilter(editor, [editor, done](QObject*, QEvent* e) {
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
@@ -1045,7 +1091,8 @@ void ControlView::SyncKind() {
             if (auto* line = qobject_cast<QLineEdit*>(widget_)) {
                 if (line->text() != Q(m.Text())) line->setText(Q(m.Text()));
                 line->setReadOnly(m.Locked());
-                line->setMaxLength(m.MaxLength() > 0 ? m.MaxLength() : 32767);
+                // The model limits what the operator types: the widget's own
+                // maximum would also cut the text the program writes.
                 if (placeCaret) line->setSelection(start, end - start);
             } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget_)) {
                 if (plain->toPlainText() != FromCrLf(m.Text())) plain->setPlainText(FromCrLf(m.Text()));
@@ -1067,7 +1114,7 @@ void ControlView::SyncKind() {
         case ControlKind::CheckBox: {
             auto& m = static_cast<forms::CheckBox&>(c);
             auto* box = static_cast<QCheckBox*>(widget_.data());
-            box->setText(Q(m.Caption()));
+            box->setText(WrappedCaption(*box, m.Caption()));
             box->setTristate(m.Value() == 2);
             box->setCheckState(m.Value() == 1 ? Qt::Checked : m.Value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
             break;
@@ -1075,7 +1122,7 @@ void ControlView::SyncKind() {
         case ControlKind::OptionButton: {
             auto& m = static_cast<forms::OptionButton&>(c);
             auto* button = static_cast<QRadioButton*>(widget_.data());
-            button->setText(Q(m.Caption()));
+            button->setText(WrappedCaption(*button, m.Caption()));
             button->setChecked(m.Value());
             break;
         }
@@ -1173,7 +1220,7 @@ void ControlView::SyncKind() {
                 action->setEnabled(button.Enabled());
                 action->setVisible(button.Visible());
                 QObject::connect(action, &QAction::triggered, bar,
-                                 [this, i] { Act([this, i] { static_cast<forms::Toolbar*>(control_)->UserClickButton(i); }); });
+                                 [this, i] { Act("ButtonClick", [this, i] { static_cast<forms::Toolbar*>(control_)->UserClickButton(i); }); });
             }
             break;
         }
@@ -1222,7 +1269,14 @@ void ControlView::SyncKind() {
             static_cast<QProgressBar*>(widget_.data())->setValue(span > 0 ? static_cast<int>(std::lround((m.Value() - m.Min()) / span * 1000)) : 0);
             break;
         }
-        case ControlKind::Frame: static_cast<QGroupBox*>(widget_.data())->setTitle(Q(static_cast<forms::Frame&>(c).Caption())); break;
+        case ControlKind::Frame: {
+            auto& m = static_cast<forms::Frame&>(c);
+            auto* box = static_cast<QGroupBox*>(widget_.data());
+            // Without a border the frame is a plain area: no line, no caption.
+            box->setTitle(m.BorderStyle() ? Q(m.Caption()) : QString());
+            box->setStyleSheet(m.BorderStyle() ? QString() : QStringLiteral("QGroupBox { border: 0; margin: 0; padding: 0; }"));
+            break;
+        }
         case ControlKind::TabStrip: {
             auto& m = static_cast<forms::TabStrip&>(c);
             while (tabBar_->count() > m.TabCount()) tabBar_->removeTab(tabBar_->count() - 1);

@@ -59,8 +59,9 @@ private:
     void EditLabel(QTreeWidget& tree);
     // Opens the editor over a row's text; the edit ends through the model.
     void OpenLabelEditor(QTreeWidget& tree, int row);
-    // Runs an operator's action on the model, then mirrors the result.
-    void Act(const std::function<void()>& action);
+    // Runs an operator's action on the model (the control's `event` handler
+    // runs), then mirrors the result.
+    void Act(const char* event, const std::function<void()>& action);
 
     FormView& form_;
     forms::Control* control_;
@@ -105,6 +106,8 @@ public:
     void WindowResized();
     void WindowMoved();
     void WindowClosing();
+    // The operator chose a menu entry: its Click runs.
+    void ChooseMenu(forms::Menu& entry);
     // Moves the focus back to the model's active control (a refused Validate).
     void RestoreFocus();
 

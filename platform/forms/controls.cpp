@@ -11,7 +11,6 @@ namespace forms {
 void Label::SetCaption(std::string v) { Update(caption_, std::move(v)); }
 
 void TextBox::SetText(std::string v) {
-    if (maxLength_ > 0 && static_cast<int>(v.size()) > maxLength_) v.resize(static_cast<size_t>(maxLength_));
     if (v == text_) return;
     text_ = std::move(v);
     selStart_ = std::min<int>(selStart_, static_cast<int>(text_.size()));
@@ -65,7 +64,12 @@ void TextBox::UserKeyPress(int16_t keyAscii) {
 }
 
 void TextBox::UserSetText(std::string v) {
-    if (!locked_) SetText(std::move(v));
+    if (locked_) return;
+    // The operator's edit may not grow the text past MaxLength; a longer text
+    // the program wrote stays as it is.
+    size_t allowed = std::max(static_cast<size_t>(maxLength_), text_.size());
+    if (maxLength_ > 0 && v.size() > allowed) v.resize(allowed);
+    SetText(std::move(v));
 }
 
 void CheckBox::SetCaption(std::string v) { Update(caption_, std::move(v)); }
@@ -156,6 +160,17 @@ void ListControl::SetListIndex(int index) {
     ListIndexChanged();
     NotifyChanged();
     Click.Raise();
+}
+
+void ListControl::UserChoose(int index) {
+    // A drop-down list reports every pick, the entry already chosen included.
+    if (index == listIndex_ && index >= 0 && Kind() == ControlKind::ComboBox) {
+        ListIndexChanged();
+        NotifyChanged();
+        Click.Raise();
+        return;
+    }
+    SetListIndex(index);
 }
 
 void ComboBox::SetText(std::string v) {

@@ -3,8 +3,9 @@
 // - TextBox: Change on every change of Text, by code or operator.
 // - CheckBox: Click on every change of Value, by code or operator.
 // - OptionButton: Click when it becomes selected; its group stays exclusive.
-// - ComboBox/ListBox: Click when the operator chooses an entry or code sets
-//   ListIndex to another entry; never when Text is written.
+// - ComboBox/ListBox: Click when the operator chooses an entry (in a combo box
+//   the one already chosen too) or code sets ListIndex to another entry; never
+//   when Text is written.
 // - Slider: Scroll and Change only for the operator; Value written by code is silent.
 // - DTPicker: Change only for the operator; Value written by code is silent.
 // Methods named User... are the operator's actions (called by the view or a test).
@@ -38,6 +39,8 @@ public:
     TextBox(Container* parent, std::string name) : Control(parent, std::move(name), ControlKind::TextBox) {}
     const std::string& Text() const { return text_; }
     void SetText(std::string v);
+    // The most characters the operator may type (0: no limit); text written by
+    // the program is never cut to it.
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int v) { Update(maxLength_, v); }
     bool Locked() const { return locked_; }
@@ -147,7 +150,9 @@ public:
     // Code choosing another entry raises Click, as the operator's choice does.
     void SetListIndex(int index);
     Event<> Click;
-    void UserChoose(int index) { SetListIndex(index); }
+    // The operator chooses an entry. A combo box raises Click for every pick,
+    // the entry already chosen included (its text becomes the entry's again).
+    void UserChoose(int index);
 
 protected:
     virtual void ListIndexChanged() {}
@@ -264,10 +269,14 @@ public:
     Frame(Container* parent, std::string name) : Control(parent, std::move(name), ControlKind::Frame) {}
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string v);
+    // 1 draws the frame's border with its caption in it; 0 neither.
+    int BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(int v) { Update(borderStyle_, v); }
     Form* ContainerForm() override { return OwnerForm(); }
 
 private:
     std::string caption_;
+    int borderStyle_ = 1;
 };
 
 // The tabbed container: tabs counted from 1, and controls placed on a tab show

@@ -44,6 +44,11 @@ void ListView::AddColumn(std::string text, int width) {
     NotifyChanged();
 }
 
+void ListView::SetColumnWidth(int index, int width) {
+    if (index < 1 || index > static_cast<int>(columns_.size())) throw oa::ComError(35600, Name(), "Index out of bounds");
+    Update(columns_[static_cast<size_t>(index - 1)].width, width);
+}
+
 ListItem& ListView::Add(int index, std::string key, std::string text, int smallIcon) {
     if (index < 0 || index > Count() + 1) throw oa::ComError(35600, Name(), "Index out of bounds");
     auto item = std::make_unique<ListItem>();

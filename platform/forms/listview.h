@@ -77,6 +77,8 @@ public:
 
     // Columns.
     void AddColumn(std::string text, int width = 1440);
+    // The width of column `index` (1-based), in twips.
+    void SetColumnWidth(int index, int width);
     const std::vector<ColumnHeader>& ColumnHeaders() const { return columns_; }
 
     // Rows. Add with index 0 (or past the end) appends; otherwise inserts at index.

@@ -1,5 +1,7 @@
 #include "platform/forms/timer.h"
 
+#include "platform/forms/form.h"
+#include "platform/msg/loop.h"
 #include "platform/msg/timer.h"
 #include "platform/oa/com_error.h"
 
@@ -41,7 +43,8 @@ void Timer::Tick() {
             if (*alive) running = false;
         }
     } done{alive_, running_};
-    TimerEvent.Raise();
+    const Form* form = OwnerForm();
+    msg::RunHandler((form ? form->Name() + "." : std::string()) + Name() + "_Timer", [this] { TimerEvent.Raise(); });
 }
 
 }  // namespace forms

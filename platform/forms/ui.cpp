@@ -70,6 +70,11 @@ int MsgBox(const std::string& prompt, int style, const std::string& title) {
     return service->MsgBox(prompt, style, title.empty() ? AppTitle() : title);
 }
 
+void ModelessMsgBox(const std::string& prompt, int style, const std::string& title) {
+    auto service = Service();
+    service->ShowModelessMessage(prompt, style, title.empty() ? AppTitle() : title);
+}
+
 int DefaultMsgBoxResult(int style) {
     static const int kButtons[][3] = {
         {vbOK, vbOK, vbOK},           {vbOK, vbCancel, vbCancel},   {vbAbort, vbRetry, vbIgnore},

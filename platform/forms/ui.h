@@ -51,6 +51,11 @@ class UiService {
 public:
     virtual ~UiService() = default;
     virtual int MsgBox(const std::string& prompt, int style, const std::string& title) = 0;
+    // Shows a message box that holds nothing: it returns at once, the box stays
+    // until the operator closes it. A service without such boxes shows a modal one.
+    virtual void ShowModelessMessage(const std::string& prompt, int style, const std::string& title) {
+        MsgBox(prompt, style, title);
+    }
     // The chosen paths; empty when cancelled.
     virtual std::vector<std::string> GetOpenFileName(const OpenFileRequest& request) = 0;
     // The chosen folder, "" when cancelled.
@@ -69,6 +74,9 @@ void SetUiService(std::shared_ptr<UiService> service);
 UiService& GetUiService();
 
 int MsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = {});
+// A message box for code that must not wait on the operator (a timer's tick):
+// shown without a nested loop, answered by closing it.
+void ModelessMsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = {});
 
 // The result a box gets from its default button.
 int DefaultMsgBoxResult(int style);

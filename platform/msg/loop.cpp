@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <exception>
+#include <string>
 #include <set>
 #include <stdexcept>
 #include <system_error>
@@ -172,7 +175,7 @@ void Pass(ThreadLoop& loop, int timeoutMs) {
         auto it = loop.watches.find(serial);
         if (it == loop.watches.end()) continue;  // unwatched by an earlier callback
         auto watch = it->second;
-        watch->callback(watch->fd, revents);
+        RunHandler("fd watch " + std::to_string(watch->fd), [&] { watch->callback(watch->fd, revents); });
     }
     detail::FireDueTimers(loop);
 }
@@ -180,6 +183,20 @@ void Pass(ThreadLoop& loop, int timeoutMs) {
 }  // namespace
 
 void DispatchPending() { Pass(Self(), 0); }
+
+void ReportEscapedError(std::string_view handler) {
+    std::string what;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "an error of unknown kind";
+    }
+    std::fprintf(stderr, "%s: error in %.*s: %s\n", program_invocation_short_name, static_cast<int>(handler.size()),
+                 handler.data(), what.c_str());
+    std::fflush(stderr);
+}
 
 void DoEvents() {
     ThreadLoop& loop = Self();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "platform/msg/window.h"
 
@@ -55,6 +56,20 @@ int LoopFd();
 int NextTimeoutMs();
 // One non-blocking pass of this loop alone (without the host's events).
 void DispatchPending();
+
+// The loop's last resort for handlers (window procedures, timers, fd watches,
+// operator actions, component events): an error that escapes one is written to
+// stderr as one line with the handler's name, and the program goes on. Call
+// ReportEscapedError inside a catch block.
+void ReportEscapedError(std::string_view handler);
+template <class Handler>
+void RunHandler(std::string_view name, Handler&& handler) {
+    try {
+        handler();
+    } catch (...) {
+        ReportEscapedError(name);
+    }
+}
 
 // SIGTERM and SIGINT reach the calling thread's loop as WM_CLOSE posted to
 // `mainWindow`, so a service manager or Ctrl+C ends the program through its normal

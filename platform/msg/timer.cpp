@@ -35,7 +35,7 @@ void FireDueTimers(ThreadLoop& loop) {
         if (t->proc) {
             // A copy: the handler may restart its timer with another procedure.
             TimerProc proc = t->proc;
-            proc(t->hwnd, t->id);
+            RunHandler("timer " + std::to_string(t->id), [&] { proc(t->hwnd, t->id); });
         } else if (!IsWindow(t->hwnd)) {
             KillTimer(t->hwnd, t->id);
         } else {

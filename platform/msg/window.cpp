@@ -82,7 +82,10 @@ void Complete(SentMessage& sent, LRESULT result) {
 LRESULT CallOwnedProc(ThreadLoop& loop, Hwnd hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto w = Find(hwnd);
     if (!w || w->state == WindowState::Dead || w->owner.get() != &loop) return 0;
-    return w->proc(hwnd, message, wParam, lParam);
+    LRESULT result = 0;
+    RunHandler("window " + w->className + " message " + std::to_string(message),
+               [&] { result = w->proc(hwnd, message, wParam, lParam); });
+    return result;
 }
 
 void ServeSent(ThreadLoop& loop) {

@@ -13,6 +13,10 @@ int ScriptedUi::MsgBox(const std::string& prompt, int style, const std::string& 
     return answer;
 }
 
+void ScriptedUi::ShowModelessMessage(const std::string& prompt, int style, const std::string& title) {
+    boxes.push_back({prompt, style, title, true});
+}
+
 std::vector<std::string> ScriptedUi::GetOpenFileName(const forms::OpenFileRequest& request) {
     openFileRequests.push_back(request);
     if (!openFileSelections.empty()) {

@@ -15,6 +15,7 @@ struct ShownBox {
     std::string prompt;
     int style = 0;
     std::string title;
+    bool modeless = false;  // shown without holding its caller
 };
 
 class ScriptedUi : public forms::UiService {
@@ -39,6 +40,8 @@ public:
     std::function<void(const ShownBox&)> whileOpen;
 
     int MsgBox(const std::string& prompt, int style, const std::string& title) override;
+    // Recorded with the others, marked modeless; it takes no answer.
+    void ShowModelessMessage(const std::string& prompt, int style, const std::string& title) override;
     std::vector<std::string> GetOpenFileName(const forms::OpenFileRequest& request) override;
     std::string BrowseForFolder(const std::string& title) override;
     forms::Menu* PopupMenu(forms::Form& owner, forms::Menu& menu) override;

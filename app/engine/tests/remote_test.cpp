@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/engine/remote_forms.h"
+#include "app/shell/frm_advanced_ir_options.h"
+#include "app/shell/frm_options.h"
 #include "app/engine/tests/campanor_fixture.h"
 
 namespace {
@@ -156,11 +158,15 @@ TEST_F(Remote, ReceiverAndMixerEvents) {
 
     nocturo->List(0);
     EXPECT_EQ(Forms::Get<FrmOptions>().CmbBaudrate.ListCount(), 0);  // settings window closed
-    Forms::Get<FrmOptions>().Show();
-    for (int id = 0; id <= 4; ++id) nocturo->List(id);
+    EXPECT_EQ(Forms::Get<FrmAdvancedIROptions>().CmbDataBits.ListCount(), 0);
+    Forms::Unload<FrmAdvancedIROptions>();
+    Forms::Get<FrmOptions>().Show();  // shown, it lists the baud rates itself
     EXPECT_EQ(Forms::Get<FrmOptions>().CmbBaudrate.ListCount(), 15);
     EXPECT_EQ(Forms::Get<FrmAdvancedIROptions>().CmbDataBits.ListCount(), 4);
-    EXPECT_EQ(Forms::Get<FrmAdvancedIROptions>().CmbParity.ListCount(), 5);
+    for (int id = 0; id <= 4; ++id) nocturo->List(id);
+    EXPECT_EQ(Forms::Get<FrmOptions>().CmbBaudrate.ListCount(), 30);
+    EXPECT_EQ(Forms::Get<FrmAdvancedIROptions>().CmbDataBits.ListCount(), 8);
+    EXPECT_EQ(Forms::Get<FrmAdvancedIROptions>().CmbParity.ListCount(), 10);
     EXPECT_EQ(Forms::Get<FrmAdvancedIROptions>().CmbStopBits.List(1), "1.5");
 
     soundCard->volume = 42.5;

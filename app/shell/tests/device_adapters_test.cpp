@@ -157,8 +157,8 @@ TEST(DeviceAdapters, DeviceControlsCallTheirDispatchIds) {
     auto card = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
     auto receiver = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
     auto reader = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
-    auto recorder = std::make_shared<testing::ScriptedObject>();
-    auto converter = std::make_shared<testing::ScriptedObject>();
+    auto recorder = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    auto converter = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
     card->Returns(7, Variant(42.5));
     reader->Returns(8, Variant(150.0));
     recorder->Returns(6, Variant(4096.0));
@@ -170,8 +170,8 @@ TEST(DeviceAdapters, DeviceControlsCallTheirDispatchIds) {
     SoundCardAdapter soundCard(card, kScriptedEvents);
     NocturoAdapter nocturo(receiver, kScriptedEvents);
     SpindelAdapter spindel(reader, kScriptedEvents);
-    RecorderAdapter rec(recorder);
-    ConverterAdapter conv(converter);
+    RecorderAdapter rec(recorder, kScriptedEvents);
+    ConverterAdapter conv(converter, kScriptedEvents);
 
     EXPECT_EQ(soundCard.Volume(), 42.5);
     soundCard.SetVolume(80);
@@ -188,6 +188,12 @@ TEST(DeviceAdapters, DeviceControlsCallTheirDispatchIds) {
     EXPECT_FALSE(conv.IsConverting());
     EXPECT_EQ(conv.ProgressTotal(), 300.0);
     EXPECT_EQ(conv.ProgressDone(), 120.0);
+    rec.Setup("");
+    rec.Initialize();
+    rec.ListDevices();
+    conv.ListGenres(0);
+    conv.ListBitrates(0);
+    conv.Abort();
 
     auto ids = [](const testing::ScriptedObject& o) {
         std::vector<std::pair<com::DispId, com::InvokeFlags>> out;
@@ -203,8 +209,12 @@ TEST(DeviceAdapters, DeviceControlsCallTheirDispatchIds) {
     EXPECT_EQ(receiver->Calls()[3].args, com::Args{Variant(int32_t{2})});
     EXPECT_EQ(ids(*reader), (P{{1, com::kMethod}, {5, com::kMethod}, {8, com::kPropertyGet}, {10, com::kMethod}}));
     EXPECT_EQ(reader->Calls()[1].args, com::Args{Variant(true)});
-    EXPECT_EQ(ids(*recorder), (P{{7, com::kPropertyGet}, {6, com::kPropertyGet}}));
-    EXPECT_EQ(ids(*converter), (P{{4, com::kPropertyGet}, {2, com::kPropertyGet}, {3, com::kPropertyGet}}));
+    EXPECT_EQ(ids(*recorder), (P{{7, com::kPropertyGet}, {6, com::kPropertyGet}, {5, com::kMethod}, {2, com::kMethod},
+                                 {1, com::kMethod}}));
+    EXPECT_EQ(recorder->Calls()[2].args, com::Args{Variant("")});
+    EXPECT_EQ(ids(*converter), (P{{4, com::kPropertyGet}, {2, com::kPropertyGet}, {3, com::kPropertyGet},
+                                  {6, com::kMethod}, {5, com::kMethod}, {8, com::kMethod}}));
+    EXPECT_EQ(converter->Calls()[3].args, com::Args{Variant(int32_t{0})});
 }
 
 TEST(DeviceAdapters, DeviceControlEventsReachTheEngineHandlers) {
@@ -235,6 +245,49 @@ TEST(DeviceAdapters, DeviceControlEventsReachTheEngineHandlers) {
     reader->Fire(8, {Variant("freedb.example"), Variant("/cgi-bin/cddb.cgi"), Variant(int32_t{80})});
     EXPECT_EQ(heard, (std::vector<std::string>{"volume", "4/1", "1.5/true/3", "Error initializing remote control",
                                                "drive D: HL-DT-ST", "freedb.example/cgi-bin/cddb.cgi:80"}));
+}
+
+TEST(DeviceAdapters, TheSettingsWindowsListsAndMixerChoice) {
+    auto card = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    auto recorder = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    auto converter = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    card->Returns(12, Variant(int32_t{2}));
+    card->Returns(13, Variant("Card One"));
+    SoundCardAdapter soundCard(card, kScriptedEvents);
+    RecorderAdapter rec(recorder, kScriptedEvents);
+    ConverterAdapter conv(converter, kScriptedEvents);
+    std::vector<std::string> heard;
+    rec.events.DeviceListed = [&](const std::string& name) { heard.push_back("device " + name); };
+    conv.events.GenreListed = [&](const std::string& genre) { heard.push_back("genre " + genre); };
+    conv.events.BitrateListed = [&](int32_t rate) { heard.push_back("bitrate " + std::to_string(rate)); };
+
+    EXPECT_EQ(soundCard.GetAudioDeviceCount(), 2);
+    EXPECT_EQ(soundCard.GetAudioDeviceName(1), "Card One");
+    soundCard.SetCardIndex(1);
+    soundCard.SetUseOutputLines(true);
+    soundCard.SetLineIndex(0);
+    rec.ListDevices();
+    conv.ListBitrates(0);
+    recorder->Fire(1, {Variant("a recording error, not handled")});
+    recorder->Fire(2, {Variant("Line In")});
+    converter->Fire(1, {Variant("a message, not handled here")});
+    converter->Fire(4, {Variant(int32_t{3}), Variant(int32_t{128})});
+    converter->Fire(5, {Variant(int32_t{38}), Variant("Gospel")});
+
+    using P = std::vector<std::pair<com::DispId, com::InvokeFlags>>;
+    P ids;
+    for (const auto& c : card->Calls()) ids.emplace_back(c.id, c.flags);
+    EXPECT_EQ(ids, (P{{12, com::kMethod}, {13, com::kMethod}, {2, com::kPropertyPut}, {3, com::kPropertyPut},
+                      {5, com::kPropertyPut}}));
+    EXPECT_EQ(card->Calls()[1].args, com::Args{Variant(int32_t{1})});
+    EXPECT_EQ(card->Calls()[2].args, com::Args{Variant(int32_t{1})});
+    EXPECT_EQ(card->Calls()[3].args, com::Args{Variant(true)});
+    ASSERT_EQ(recorder->Calls().size(), 1u);
+    EXPECT_EQ(recorder->Calls()[0].id, 1);
+    ASSERT_EQ(converter->Calls().size(), 1u);
+    EXPECT_EQ(converter->Calls()[0].id, 5);
+    EXPECT_EQ(converter->Calls()[0].args, com::Args{Variant(int32_t{0})});
+    EXPECT_EQ(heard, (std::vector<std::string>{"device Line In", "bitrate 128", "genre Gospel"}));
 }
 
 TEST(DeviceAdapters, AnObjectWithoutTheEventInterfaceIsRefused) {

@@ -10,6 +10,7 @@
 #include "nmea/core/dispatch_ids.h"
 #include "nmea/core/tests/fake_comm_port.h"
 #include "platform/com/proxy.h"
+#include "platform/forms-qt/testing/window_check.h"
 #include "platform/forms-qt/view.h"
 #include "platform/forms-qt/widgets.h"
 #include "platform/msg/loop.h"
@@ -50,11 +51,14 @@ TEST_F(ControlWindows, ThePropertyPageIsDrawnWithTheControlsValues) {
 
     const auto path = Picture(page.Page(), "nmea_property_page.png");
     EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+    for (const std::string& fault : forms_qt::testing::LayoutFaults(page.Page())) ADD_FAILURE() << fault;
 }
 
 TEST_F(ControlWindows, TheAboutBoxIsDrawn) {
-    const auto path = Picture(forms::Forms::Get<frmAbout>(), "nmea_about_box.png");
+    auto& about = forms::Forms::Get<frmAbout>();
+    const auto path = Picture(about, "nmea_about_box.png");
     EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+    for (const std::string& fault : forms_qt::testing::LayoutFaults(about)) ADD_FAILURE() << fault;
 }
 
 }  // namespace

@@ -21,8 +21,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/forms-qt/tests/offscreen.h"
@@ -34,6 +36,7 @@
 #include "platform/forms/imagelist.h"
 #include "platform/forms/listview.h"
 #include "platform/forms/screen.h"
+#include "platform/sys/process.h"
 
 namespace {
 
@@ -370,7 +373,6 @@ TEST_F(QtViewMore, PropertiesWrittenAfterShowingReachTheWidgets) {
         std::function<bool()> shown;
     } cases[] = {
         {"Locked", [&] { form.TxtName.SetLocked(true); }, [&] { return name->isReadOnly(); }},
-        {"MaxLength", [&] { form.TxtName.SetMaxLength(5); }, [&] { return name->maxLength() == 5; }},
         {"Default", [&] { form.CmdCancel.SetDefault(true); }, [&] { return cancel->isDefault(); }},
     };
     for (const auto& c : cases) {
@@ -378,6 +380,66 @@ TEST_F(QtViewMore, PropertiesWrittenAfterShowingReachTheWidgets) {
         c.write();
         EXPECT_TRUE(c.shown()) << c.name;
     }
+}
+
+// MaxLength limits what the operator types, never what the program writes.
+TEST_F(QtViewMore, MaxLengthLimitsTypingButNotTheProgramsText) {
+    auto& form = Forms::Get<FrmKeys>();
+    form.TxtName.SetMaxLength(15);
+    form.TxtName.SetText("clock-display.example.org");
+    form.Show();
+    Settle();
+    auto* name = qobject_cast<QLineEdit*>(forms_qt::WidgetOf(form.TxtName));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(form.TxtName.Text(), "clock-display.example.org");
+    EXPECT_EQ(name->text(), "clock-display.example.org");
+    // Written again once shown, the text still reaches the widget whole.
+    form.TxtName.SetText("time-display.example.net");
+    EXPECT_EQ(name->text(), "time-display.example.net");
+
+    // A typed character that would pass the limit is refused; a short text takes it.
+    auto type = [&](Qt::Key key, const char* text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(name, &press);
+    };
+    name->setCursorPosition(static_cast<int>(name->text().size()));
+    type(Qt::Key_X, "x");
+    EXPECT_EQ(form.TxtName.Text(), "time-display.example.net");
+    form.TxtName.SetText("10.0.0.25");
+    name->setCursorPosition(static_cast<int>(name->text().size()));
+    type(Qt::Key_5, "5");
+    EXPECT_EQ(form.TxtName.Text(), "10.0.0.255");
+    EXPECT_EQ(name->text(), "10.0.0.255");
+    // A paste is cut to the limit.
+    name->selectAll();
+    name->insert("255.255.255.255.255");
+    EXPECT_EQ(form.TxtName.Text(), "255.255.255.255");
+    EXPECT_EQ(name->text(), "255.255.255.255");
+}
+
+// Without a display and without a chosen platform a program runs offscreen,
+// and says so in one line, rather than abort in the toolkit.
+TEST(QtViewStart, WithoutADisplayTheProgramRunsOffscreen) {
+    struct Unset {
+        const char* name;
+        std::optional<std::string> old;
+        explicit Unset(const char* n) : name(n) {
+            if (const char* v = std::getenv(n)) old = v;
+            unsetenv(n);
+        }
+        ~Unset() {
+            if (old) setenv(name, old->c_str(), 1);
+        }
+    } platform("QT_QPA_PLATFORM"), display("DISPLAY"), wayland("WAYLAND_DISPLAY");
+    sys::CapturedRun run = sys::RunAndCapture(TK_VIEW_PROBE, {});
+    ASSERT_TRUE(run.startFailure.empty()) << run.startFailure;
+    EXPECT_TRUE(run.exit.exited) << run.exit.reason << "\n" << run.output;
+    EXPECT_EQ(run.exit.code, 0) << run.output;
+    EXPECT_NE(run.output.find("platform offscreen\n"), std::string::npos) << run.output;
+    const std::string notice = "tk_forms_qt_probe: no display; running without windows on the offscreen platform\n";
+    const size_t at = run.output.find(notice);
+    EXPECT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(notice, at + 1), std::string::npos) << run.output;
 }
 
 TEST_F(QtViewMore, TheClipboardIsTheDesktops) {

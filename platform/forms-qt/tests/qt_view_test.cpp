@@ -18,11 +18,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "platform/forms-qt/tests/offscreen.h"
@@ -244,6 +247,16 @@ TEST_F(QtView, OperatorActionsFollowTheModelsRules) {
     emit combo->activated(2);
     EXPECT_EQ(form.CmbSeason.ListIndex(), 2);
     EXPECT_EQ(form.comboClicks, 1);
+    // Picking the entry already chosen clicks again, as the platform's list does,
+    // and the list's text is that entry's once more.
+    form.CmbSeason.SetText("None");
+    emit combo->activated(2);
+    EXPECT_EQ(form.comboClicks, 2);
+    EXPECT_EQ(form.CmbSeason.Text(), "Christmas");
+    EXPECT_EQ(combo->currentText(), "Christmas");
+    // Code writing the same ListIndex stays silent.
+    form.CmbSeason.SetListIndex(2);
+    EXPECT_EQ(form.comboClicks, 2);
 
     // Typed keys pass through KeyPress, which may swallow Enter.
     std::string keys;
@@ -263,6 +276,32 @@ TEST_F(QtView, OperatorActionsFollowTheModelsRules) {
     EXPECT_EQ(form.TxtTitle.Text(), "Angeluss");
     EXPECT_EQ(edit->text(), "Angeluss");
     EXPECT_EQ(changes, 1);
+}
+
+// An error escaping an operator's action is reported with the handler's name;
+// the program and the window go on.
+TEST_F(QtView, AnErrorEscapingAnOperatorsActionIsReportedAndTheProgramGoesOn) {
+    auto& form = Forms::Get<FrmEverything>();
+    form.Show();
+    Settle();
+    form.CmdSave.Click = [] { throw std::runtime_error("disk full"); };
+    form.MenuBar().Find("mnuFile")->Find("mnuExit")->Click = [] { throw std::runtime_error("no exit"); };
+    auto* save = qobject_cast<QPushButton*>(forms_qt::WidgetOf(form.CmdSave));
+    ::testing::internal::CaptureStderr();
+    save->click();
+    save->click();
+    // Enter clicks the Default button through the window.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(forms_qt::WindowOf(form), &enter);
+    auto* bar = forms_qt::WindowOf(form)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    bar->actions().first()->menu()->actions().first()->trigger();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(": error in FrmEverything.CmdSave_Click: disk full\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(": error in FrmEverything Enter key: disk full\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(": error in FrmEverything.mnuExit_Click: no exit\n"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << err;
+    EXPECT_TRUE(Forms::Exists<FrmEverything>());
 }
 
 TEST_F(QtView, F2RenamesTheCurrentRowThroughTheModel) {
@@ -340,6 +379,26 @@ TEST_F(QtView, ARealMessageBoxLetsTimersTick) {
     EXPECT_EQ(MsgBox("Save the schedule?", vbYesNo | vbQuestion), vbNo);
     EXPECT_GT(ticksAtAnswer, 0);
     SetAppTitle("");
+}
+
+// A modeless box returns at once and stays on the desktop until closed.
+TEST_F(QtView, AModelessMessageBoxReturnsAtOnceAndStaysUntilClosed) {
+    ModelessMsgBox("Please check your comm settings", vbExclamation, "ERROR");
+    Settle();
+    QMessageBox* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), "Please check your comm settings");
+    EXPECT_EQ(shown->windowTitle(), "ERROR");
+    EXPECT_EQ(shown->icon(), QMessageBox::Warning);
+    EXPECT_FALSE(shown->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QPointer<QMessageBox> box = shown;
+    shown->button(QMessageBox::Ok)->click();
+    Settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
 }
 
 TEST_F(QtView, APopupMenuRunsTheChosenEntryBeforeItReturns) {

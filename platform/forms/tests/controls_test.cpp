@@ -102,6 +102,21 @@ TEST_F(TimerControl, AHandlerMayUnloadTheWindowThatHoldsIt) {
     EXPECT_FALSE(Forms::Exists<FrmDialog>());
 }
 
+// An error escaping the handler is written with the handler's name; the timer ticks on.
+TEST_F(TimerControl, AnErrorEscapingTheHandlerIsReportedByNameAndTheTimerGoesOn) {
+    testing::ScopedVirtualClock clock;
+    FrmClock form;
+    form.Timer1.TimerEvent = [&] {
+        ++form.ticks;
+        throw oa::ComError(8002, "MSComm1", "Invalid port number");
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(clock->AdvanceAndRun(350ms));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(form.ticks, 3);
+    EXPECT_NE(err.find(": error in FrmClock.Timer1_Timer: Invalid port number\n"), std::string::npos) << err;
+}
+
 using NestedLoops = ScriptFixture;
 
 TEST_F(NestedLoops, TimersTickWhileAScriptedBoxIsOpen) {

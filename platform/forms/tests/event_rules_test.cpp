@@ -90,6 +90,15 @@ TEST(FormEventRules, WhichWritesRaiseWhichEvents) {
         {"combo text same value", [](FrmSample& f) { f.CmbSeason.SetText(""); }, ""},
         {"drop-down list text by code", [](FrmSample& f) { f.CmbPort.SetText("COM9"); }, ""},
         {"drop-down list index by code", [](FrmSample& f) { f.CmbPort.SetListIndex(0); }, "CmbPort_Click;"},
+        {"drop-down list same entry picked again",
+         [](FrmSample& f) { f.CmbPort.UserChoose(0); f.CmbPort.UserChoose(0); }, "CmbPort_Click;CmbPort_Click;"},
+        {"drop-down list same index by code", [](FrmSample& f) { f.CmbPort.SetListIndex(0); f.CmbPort.SetListIndex(0); },
+         "CmbPort_Click;"},
+        {"text longer than MaxLength by code",
+         [](FrmSample& f) { f.TxtTitle.SetMaxLength(3); f.TxtTitle.SetText("Angelus"); }, "TxtTitle_Change;"},
+        {"text typed past MaxLength",
+         [](FrmSample& f) { f.TxtTitle.SetMaxLength(1); f.TxtTitle.UserKeyPress('a'); f.TxtTitle.UserKeyPress('b'); },
+         "TxtTitle_Change;"},
         {"list box index by code", [](FrmSample& f) { f.LstDays.SetListIndex(1); }, "LstDays_Click;"},
         {"list box chosen by operator", [](FrmSample& f) { f.LstDays.UserChoose(0); }, "LstDays_Click;"},
         {"list box same entry", [](FrmSample& f) { f.LstDays.SetListIndex(-1); }, ""},
@@ -104,6 +113,32 @@ TEST(FormEventRules, WhichWritesRaiseWhichEvents) {
         c.act(form);
         EXPECT_EQ(form.log, c.events) << c.name;
     }
+}
+
+TEST(FormEventRules, MaxLengthBindsTheOperatorOnly) {
+    FrmSample form;
+    form.TxtTitle.SetMaxLength(15);
+    form.TxtTitle.SetText("clock-display.example.org");
+    EXPECT_EQ(form.TxtTitle.Text(), "clock-display.example.org");
+    form.TxtTitle.SetSelStart(25);
+    form.TxtTitle.UserKeyPress('x');
+    EXPECT_EQ(form.TxtTitle.Text(), "clock-display.example.org");
+    form.TxtTitle.UserKeyPress(8);  // backspace still edits the longer text
+    EXPECT_EQ(form.TxtTitle.Text(), "clock-display.example.or");
+    form.TxtTitle.UserSetText("");
+    form.TxtTitle.UserSetText("255.255.255.255.255");  // a paste is cut to the limit
+    EXPECT_EQ(form.TxtTitle.Text(), "255.255.255.255");
+}
+
+// A pick of the entry already chosen puts back its text after code wrote another.
+TEST(FormEventRules, PickingTheChosenEntryAgainRestoresItsText) {
+    FrmSample form;
+    form.CmbPort.UserChoose(0);
+    form.CmbPort.SetText("None");
+    form.log.clear();
+    form.CmbPort.UserChoose(0);
+    EXPECT_EQ(form.log, "CmbPort_Click;");
+    EXPECT_EQ(form.CmbPort.Text(), "COM1");
 }
 
 TEST(FormEventRules, OptionGroupStaysExclusive) {

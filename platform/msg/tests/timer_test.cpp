@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <stdexcept>
+#include <string>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -114,6 +117,37 @@ TEST_F(TimerTest, ATimerNeverReentersItsHandler) {
     EXPECT_EQ(maxDepth, 1);
     EXPECT_EQ(others, 7) << "ticks at 150, 300 ... 1050 inside the nested loop";
     EXPECT_EQ(entries, 2) << "the missed ticks of the busy timer merged into one";
+}
+
+// An error that escapes a handler is the loop's last resort: one line on
+// stderr naming the handler, and the loop, the timer and the other handlers go on.
+TEST_F(TimerTest, AnErrorEscapingAHandlerIsReportedAndTheLoopGoesOn) {
+    int ticks = 0, posted = 0;
+    ThreadTimer(100, [&](Hwnd, UINT_PTR) {
+        ++ticks;
+        throw std::runtime_error("port vanished");
+    });
+    Hwnd hwnd = MakeWindow([&](Hwnd h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_USER) {
+            ++posted;
+            throw 42;
+        }
+        return DefWindowProc(h, m, w, l);
+    });
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(clock->AdvanceAndRun(250ms));
+    PostMessage(hwnd, WM_USER, 0, 0);
+    EXPECT_NO_THROW(DoEvents());
+    PostMessage(hwnd, WM_USER, 0, 0);
+    EXPECT_NO_THROW(DoEvents());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(posted, 2);
+    EXPECT_NE(err.find(": error in timer "), std::string::npos) << err;
+    EXPECT_NE(err.find(": port vanished\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(" message 1024: an error of unknown kind\n"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << err;
+    DestroyWindow(hwnd);
 }
 
 TEST_F(TimerTest, KilledAndDestroyedTimersStop) {

@@ -1,0 +1,251 @@
+// The main window's load and unload: the whole program comes up and goes
+// down here, in one fixed order, on the user-interface thread.
+#include <algorithm>
+#include <optional>
+
+#include "app/engine/remote_forms.h"
+#include "app/engine/scan.h"
+#include "app/engine/seasons.h"
+#include "app/shell/cd_audio_player.h"
+#include "app/shell/frm_about.h"
+#include "app/shell/frm_advanced_ir_options.h"
+#include "app/shell/frm_options.h"
+#include "app/shell/frm_log.h"
+#include "app/shell/frm_main.h"
+#include "app/shell/frm_splash.h"
+#include "app/shell/settings.h"
+#include "app/shell/strings.h"
+#include "platform/forms/screen.h"
+#include "platform/msg/loop.h"
+#include "platform/sys/process.h"
+
+namespace campanor {
+
+std::string g_marqueeText;
+int16_t g_marqueePos = 0;
+const char* const kMarqueeNotice =
+    "Connecting this computer to a network or the Internet voids the warranty.  Installing software on this "
+    "computer or reconfiguring the software voids the warranty.  Using this computer for any purpose other than "
+    "for sound reproduction voids the warranty.";
+
+namespace {
+
+std::optional<FrmMain::ProgramSetup>& Setup() {
+    static std::optional<FrmMain::ProgramSetup> setup;
+    return setup;
+}
+
+// The genre list position that start-up selects in both genre lists.
+constexpr int kStartGenre = 38;
+
+}  // namespace
+
+void FrmMain::Configure(ProgramSetup setup) { Setup() = std::move(setup); }
+void FrmMain::ForgetConfiguration() { Setup().reset(); }
+
+sys::Status FrmMain::OpenDocument(const std::string& path) {
+    if (Setup() && Setup()->openDocument) return Setup()->openDocument(path);
+    return sys::ShellOpen(path);
+}
+
+void FrmMain::LogAbsent(const char* name) {
+    if (std::find(absentLogged_.begin(), absentLogged_.end(), name) != absentLogged_.end()) return;
+    absentLogged_.push_back(name);
+    LogTrace(std::string(name) + " is not available; its steps are skipped.");
+}
+
+template <class T>
+bool FrmMain::Present(const std::shared_ptr<T>& device, const char* name) {
+    if (device) return true;
+    LogAbsent(name);
+    return false;
+}
+
+void FrmMain::Form_Load() {
+    if (!Setup()) {
+        // A bare window (no program around it): only the schedule timers run.
+        TimerScheduleRough.SetEnabled(true);
+        TimerSec.SetEnabled(true);
+        return;
+    }
+    programStarted_ = true;
+    if (Setup()->makeDevices) AttachDevices(Setup()->makeDevices());
+    SetIcon(ProgramIcon());
+    Timer1.SetEnabled(true);
+    TimerScheduleRough.SetEnabled(true);
+    TimerSec.SetEnabled(true);
+
+    // 1-2. No save before this point; the marquee's text is ready before any
+    // pending event runs.
+    g_saveAllowed = false;
+    g_marqueePos = 0;
+    g_marqueeText = std::string(100, ' ') + kMarqueeNotice;
+    g_saveAllowed = true;
+
+    // 3-5. Log, hourglass, splash.
+    FrmLog& log = forms::Forms::Get<FrmLog>();
+    log.InitLogging();
+    log.Trace("-");
+    log.Trace("Application starting...");
+    forms::Screen().SetMousePointer(forms::vbHourglass);
+    FrmSplash& splash = forms::Forms::Get<FrmSplash>();
+    splash.SetCaption("Loading...");
+    splash.Progress.SetValue(0);
+    splash.Progress.SetVisible(true);
+    splash.Show();
+    msg::DoEvents();
+
+    // 6. The CD reader's built-in CDDB servers; the settings window is made
+    // now (hidden), which opens the first sound card's mixer.
+    if (Present(devices_.spindel, "The CD reader (Spindel)")) Spindel().CDDBGetServerList(true);
+    forms::Forms::Get<FrmOptions>();
+
+    // 7-13. Context menus off the bar, defaults, help text, save folders.
+    mnuLVFiles.SetVisible(false);
+    PopupLVRecordings.SetVisible(false);
+    mnuPopupSpindel.SetVisible(false);
+    log.Trace("Loading settings...");
+    SetDefaultSettings();
+    FrameSchedule.SetBorderStyle(0);
+    FrameSpindel.SetBorderStyle(0);
+    FrameSoundRecord.SetBorderStyle(0);
+    ucFormattedLabel.SetHeight(200);
+    DisplayHelperTexts();
+    CreateFolderPath(g_settings.SpindelSaveToPath);
+    CreateFolderPath(g_settings.RecorderSaveToPath);
+
+    // 14. Genres, position 38 in both lists.
+    ComboGenre.Clear();
+    ComboGenreRec.Clear();
+    if (Present(devices_.converter, "The converter (Converter)")) {
+        Converter().ListGenres(0);
+        if (ComboGenre.ListCount() > kStartGenre) ComboGenre.SetListIndex(kStartGenre);
+        if (ComboGenreRec.ListCount() > kStartGenre) ComboGenreRec.SetListIndex(kStartGenre);
+    }
+
+    // 15-18. Tray icon, Scheduler view.
+    TrayIcon.SetIcon(Icon());
+    TrayIcon.SetToolTip("Tolmek Kestrune");
+    TrayIcon.Start();
+    SwitchView(0);
+    ucFormattedLabel.SetAutosize(true);
+    msg::DoEvents();
+
+    // 19-20. Recorder set-up, CD drives.
+    if (Present(devices_.recorder, "The recorder (Recorder)")) {
+        Recorder().Setup("");
+        Recorder().Initialize();
+    }
+    if (Present(devices_.spindel, "The CD reader (Spindel)")) {
+        Spindel().ListCDDrives();
+        if (ComboDrives.ListCount() > 0) ComboDrives.SetListIndex(0);
+    }
+
+    // 21-25. settings.xml and the schedule, the first scan, the detail pane.
+    log.Trace("Loading playlist...");
+    StatusBar.SetPanelText(1, "Loading playlist");
+    msg::DoEvents();
+    LoadSettings();
+    ScanSchedule();
+    StatusBar.SetPanelText(1, "");
+    if (forms::ListItem* selected = LVFiles.SelectedItem(); selected && selected->Selected())
+        ShowSelectedItemSchedule(static_cast<int16_t>(selected->Index()), 0);
+
+    // 26. The remote receiver.
+    msg::DoEvents();
+    log.Trace("Switching on COM port for remote control monitoring...");
+    if (Present(devices_.nocturo, "The remote receiver (Nocturo)")) ListenOnSerialPort();
+    msg::DoEvents();
+
+    // 27-29. Splash away, CD tracks, the window on screen.
+    if (forms::Forms::Exists<FrmSplash>()) {
+        forms::Forms::Get<FrmSplash>().Hide();
+        forms::Forms::Unload<FrmSplash>();
+    }
+    if (devices_.spindel) RefreshCD(false);
+    Show();
+    LVFiles.SetFocus();
+    forms::Screen().SetMousePointer(forms::vbDefault);
+
+    // 30-33.
+    DisplayHelperTexts();
+    log.Trace("Application started");
+    log.Trace(" ");
+    SeasonStart.Clear();
+    SeasonEnd.Clear();
+    for (const char* name : kSeasonNames) {
+        SeasonStart.AddItem(name);
+        SeasonEnd.AddItem(name);
+    }
+    SetSchedulerEnabled(true);
+}
+
+void FrmMain::Form_Unload(int& cancel) {
+    (void)cancel;
+    if (!programStarted_) {
+        TimerScheduleRough.SetEnabled(false);
+        TimerSec.SetEnabled(false);
+        return;
+    }
+    programStarted_ = false;
+    // 1-7. Icon, window, CD audio, receiver, extraction, encoding, pending events.
+    TrayIcon.Remove();
+    Hide();
+    g_cdAudioPlayer.StopPlay();
+    g_cdAudioPlayer.UnloadAll();
+    if (devices_.nocturo) Nocturo().StopListen();
+    if (devices_.spindel) Spindel().AbortExtraction();
+    if (devices_.converter) Converter().Abort();
+    msg::DoEvents();
+
+    // 8-9. settings.xml (progress in the splash window for a long schedule), log.
+    if (g_saveAllowed) SaveSettings();
+    forms::Forms::Get<FrmLog>().EndLogging();
+    Timer1.SetEnabled(false);
+    TimerScheduleRough.SetEnabled(false);
+    TimerSec.SetEnabled(false);
+
+    // 10. The other windows, in this order.
+    forms::Forms::Unload<FrmOptions>();
+    forms::Forms::Unload<FrmAbout>();
+    forms::Forms::Unload<FrmLog>();
+    forms::Forms::Unload<FrmAdvancedIROptions>();
+    forms::Forms::Unload<FrmRemote>();
+    forms::Forms::Unload<FrmRemoteStatus>();
+    forms::Forms::Unload<FrmDiagnostics>();
+    forms::Forms::Unload<FrmSplash>();
+}
+
+// --- The views' list-filling handlers and help text -------------------------------
+
+void FrmMain::DisplayHelperTexts() {
+    LabelSpindelHelp.SetCaption(
+        "To copy CD tracks to the computer, check one or more tracks and then click on <i>Convert to MP3s</i>.  The "
+        "file may be renamed by changing the ID3 Info Title.  CD tracks will be copied to <b>" +
+        g_settings.SpindelSaveToPath + "</b>");
+}
+
+// The CD Reader view's track list and CDDB lookup come with that view.
+void FrmMain::RefreshCD(bool removed) { (void)removed; }
+void FrmMain::RefreshCDDB() {}
+
+void FrmMain::Spindel_CDDriveListed(const std::string& name) { ComboDrives.AddItem(name); }
+
+void FrmMain::Spindel_CDDBServerListed(const std::string& server, const std::string& cgi, int32_t port) {
+    AddCDDBServer(server, cgi, port, false);
+}
+
+void FrmMain::Converter_GenreListed(const std::string& genre) {
+    ComboGenre.AddItem(genre);
+    ComboGenreRec.AddItem(genre);
+}
+
+void FrmMain::Converter_BitrateListed(int32_t bitrate) {
+    FrmOptions& options = forms::Forms::Get<FrmOptions>();
+    options.ComboBitrate.AddItem(std::to_string(bitrate));
+    options.ComboBitrateRec.AddItem(std::to_string(bitrate));
+}
+
+void FrmMain::Recorder_DeviceListed(const std::string& name) { forms::Forms::Get<FrmOptions>().ComboDevices.AddItem(name); }
+
+}  // namespace campanor

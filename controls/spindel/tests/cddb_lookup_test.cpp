@@ -1,0 +1,207 @@
+// CDDB lookups and the server list through the control, against a loopback
+// CDDB server: the status texts and events for every kind of answer, a lookup
+// superseded by the next, and a control destroyed while a lookup hangs.
+#include <map>
+
+#include "controls/spindel/spindel_settings.h"
+#include "controls/spindel/tests/spindel_fixture.h"
+#include "platform/sys/registry.h"
+#include "platform/testing/loopback_http_server.h"
+
+namespace spindel_test {
+namespace {
+
+using testing::HttpAnswer;
+using testing::SimulatedDisc;
+using Lines = std::vector<std::string>;
+
+// The record the server gives for a "cddb read".
+const char* const kRecord =
+    "210 jazz 920ef00b CD database entry follows (until terminating `.')\r\n"
+    "# xmcd\r\nDISCID=920ef00b\r\nDTITLE=Quartet / Live\r\n"
+    "TTITLE0=First\r\nTTITLE2=Third\r\nTTITLE1=\r\nTTITLE2= (live)\r\n.\r\n";
+
+class CddbLookup : public SpindelControl {
+protected:
+    void SetUp() override {
+        SpindelControl::SetUp();
+        // Short time-outs, from the control's settings in the registry store.
+        sys::HKEY key = nullptr;
+        ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, controls::spindel::kSettingsKey, &key),
+                  sys::ERROR_SUCCESS);
+        sys::RegSetValueEx(key, "RequestTimeout", sys::RegValue::Dword(1000));
+        sys::RegSetValueEx(key, "ConnectTimeout", sys::RegValue::Dword(1000));
+        sys::RegCloseKey(key);
+        DestroyControl();
+        CreateControl();
+        drives_->Insert(0, ElevenTracks());
+        control_.CDDBServerInfo(server_.HostAndPort(), "/~cddb/cddb.cgi", false, "", 0);
+    }
+
+    static SimulatedDisc ElevenTracks() {
+        SimulatedDisc disc;
+        cd::TableOfContents toc{1, 11, {}};
+        for (uint32_t offset : {150, 28615, 51027, 75835, 102620, 121460, 148977, 175697, 204322, 231082, 268002})
+            toc.entries.push_back({0, offset - 150});
+        toc.entries.push_back({0, 3826 * 75 - 150});
+        disc.table = toc;
+        return disc;
+    }
+
+    HttpAnswer Answer(const std::string& target) {
+        std::lock_guard lock(mutex_);
+        for (const auto& [command, answer] : answers_)
+            if (target.find("cmd=" + command) != std::string::npos) return answer;
+        return {500, "500 Unknown command\r\n", HttpAnswer::Kind::Whole};
+    }
+
+    void AnswerWith(const std::string& command, HttpAnswer answer) {
+        std::lock_guard lock(mutex_);
+        answers_[command] = std::move(answer);
+    }
+
+    // Looks the disc up and runs the loop until `last` was heard.
+    void LookUp(const std::string& last, int32_t drive = 0) {
+        control_.GetCDDBNamesOfCD(drive);
+        ASSERT_TRUE(HearLine(last)) << ::testing::PrintToString(heard_);
+        EXPECT_FALSE(offThread_);
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, HttpAnswer> answers_;
+    testing::LoopbackHttpServer server_{[this](const std::string& target) { return Answer(target); }};
+};
+
+const std::string kContacting = "status Contacting CDDB Server...";
+const std::string kFailed = "status CDDB query failed";
+
+struct QueryCase {
+    const char* name;
+    HttpAnswer answer;
+    Lines expected;
+};
+
+class QueryAnswers : public CddbLookup, public ::testing::WithParamInterface<QueryCase> {};
+
+TEST_P(QueryAnswers, GiveTheirStatusesAndEvents) {
+    AnswerWith("cddb+query", GetParam().answer);
+    AnswerWith("cddb+read", HttpAnswer::Ok(kRecord));
+    LookUp(GetParam().expected.back());
+    EXPECT_FALSE(HearEvents(heard_.size() + 1, 200));
+    EXPECT_EQ(heard_, GetParam().expected);
+}
+
+const Lines kFound = {kContacting,        "status Retrieving CD info", "info Quartet|Live|8",
+                      "status CDDB Query complete", "name 0 First",            "name 2 Third (live)"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QueryAnswers,
+    ::testing::Values(
+        QueryCase{"Exact", HttpAnswer::Ok("200 jazz 920ef00b Quartet / Live\r\n"), kFound},
+        QueryCase{"ExactList",
+                  HttpAnswer::Ok("210 Found exact matches\r\njazz 920ef00b Quartet / Live\r\n"
+                                 "rock 920ef00b Other / Disc\r\n.\r\n"),
+                  kFound},
+        QueryCase{"Inexact", HttpAnswer::Ok("211 Found inexact matches\r\njazz 920ef00b Quartet / Live\r\n.\r\n"),
+                  kFound},
+        QueryCase{"NoMatch", HttpAnswer::Ok("202 No match found\r\n"),
+                  {kContacting, "status No match for this CD in CDDB database", "info ||17"}},
+        QueryCase{"Corrupt", HttpAnswer::Ok("403 Database entry is corrupt\r\n"), {kContacting, kFailed}},
+        QueryCase{"ServerError", {500, "500 Internal error\r\n", HttpAnswer::Kind::Whole}, {kContacting, kFailed}},
+        QueryCase{"EmptyMatchList", HttpAnswer::Ok("211 Found inexact matches\r\n.\r\n"), {kContacting, kFailed}},
+        QueryCase{"NeverAnswers", HttpAnswer::NeverAnswers(), {kContacting, kFailed}},
+        QueryCase{"EndlessAnswer", HttpAnswer::EndlessBody(), {kContacting, kFailed}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CddbLookup, ARecordThatCannotBeReadEndsTheLookup) {
+    AnswerWith("cddb+query", HttpAnswer::Ok("200 rock 920ef00b A / B\r\n"));
+    AnswerWith("cddb+read", HttpAnswer::Ok("401 No such CD entry in database\r\n"));
+    LookUp("status Error retrieving CDDB info for CD");
+    EXPECT_EQ(heard_, (Lines{kContacting, "status Retrieving CD info", "status Error retrieving CDDB info for CD"}));
+}
+
+TEST_F(CddbLookup, ALookupThatCannotReachTheDiscFails) {
+    SimulatedDisc unreadable = ElevenTracks();
+    unreadable.tableUnreadable = true;
+    drives_->Insert(0, unreadable);
+    drives_->Insert(1, ElevenTracks());
+    drives_->SetOpenFails(1, true);
+    for (int32_t drive : {0, 1, 2, -1}) {
+        heard_.clear();
+        LookUp(kFailed, drive);
+        EXPECT_EQ(heard_, (Lines{kContacting, kFailed})) << drive;
+    }
+    EXPECT_TRUE(server_.Targets().empty());
+}
+
+TEST_F(CddbLookup, ANewLookupSupersedesARunningOne) {
+    AnswerWith("cddb+query", HttpAnswer::NeverAnswers());
+    control_.GetCDDBNamesOfCD(0);
+    ASSERT_TRUE(HearLine(kContacting));
+    AnswerWith("cddb+query", HttpAnswer::Ok("200 jazz 920ef00b Quartet / Live\r\n"));
+    AnswerWith("cddb+read", HttpAnswer::Ok(kRecord));
+    heard_.clear();
+    LookUp("name 2 Third (live)");
+    EXPECT_FALSE(HearEvents(heard_.size() + 1, 1500)) << "the superseded lookup reports nothing";
+    EXPECT_EQ(heard_, kFound);
+}
+
+TEST_F(CddbLookup, DestroyingTheControlCutsOffAHangingLookup) {
+    DestroyControl();
+    sys::HKEY key = nullptr;
+    sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, controls::spindel::kSettingsKey, &key);
+    sys::RegSetValueEx(key, "RequestTimeout", sys::RegValue::Dword(60000));
+    sys::RegCloseKey(key);
+    CreateControl();
+    control_.CDDBServerInfo(server_.HostAndPort(), "/~cddb/cddb.cgi", false, "", 0);
+    AnswerWith("cddb+query", HttpAnswer::NeverAnswers());
+    control_.GetCDDBNamesOfCD(0);
+    ASSERT_TRUE(HearLine(kContacting));
+    const auto before = std::chrono::steady_clock::now();
+    DestroyControl();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+    CreateControl();
+}
+
+TEST_F(CddbLookup, TheProxyIsUsedOnlyForATrueUseProxy) {
+    testing::LoopbackHttpServer proxy([](const std::string&) { return HttpAnswer::Ok("202 No match\r\n"); });
+    AnswerWith("cddb+query", HttpAnswer::Ok("202 No match\r\n"));
+    control_.CDDBServerInfo(server_.HostAndPort(), "/~cddb/cddb.cgi", false, "127.0.0.1", proxy.Port());
+    com::Proxy(control_.Object())
+        .Call(controls::spindel::kCDDBServerInfo, server_.HostAndPort(), std::string("/~cddb/cddb.cgi"), int32_t{1},
+              std::string("127.0.0.1"), int32_t{proxy.Port()});
+    LookUp("info ||17");
+    EXPECT_EQ(server_.Targets().size(), 1u);
+    EXPECT_TRUE(proxy.Targets().empty());
+
+    heard_.clear();
+    control_.CDDBServerInfo("cddb.invalid", "/~cddb/cddb.cgi", true, "127.0.0.1", proxy.Port());
+    LookUp("info ||17");
+    ASSERT_EQ(proxy.Targets().size(), 1u);
+    EXPECT_EQ(proxy.Targets()[0].rfind("http://cddb.invalid/~cddb/cddb.cgi?cmd=cddb+query+920ef00b+11+", 0), 0u);
+}
+
+TEST_F(CddbLookup, TheServerListReportsUsableSitesButTheBuiltInServersWebSites) {
+    AnswerWith("sites", HttpAnswer::Ok(testing::Slurp("../../platform/cd/tests/fixtures/sites_210.txt")));
+    control_.CDDBGetServerList(false);
+    ASSERT_TRUE(HearLine("server mirror5.example.org /~cddb/cddb.cgi 80")) << ::testing::PrintToString(heard_);
+    EXPECT_FALSE(HearEvents(heard_.size() + 1, 200));
+    EXPECT_EQ(heard_, (Lines{"server gnudb.gnudb.org /~cddb/cddb.cgi 80",
+                             "server freedb.dbpoweramp.com /~cddb/cddb.cgi 80",
+                             "server gnudb.gnudb.org /~cddb/cddb.cgi 80",
+                             "server mirror1.example.org /cgi-bin/cddb.cgi 8080",
+                             "server mirror2.example.org /~cddb/cddb.cgi 80",
+                             "server mirror3.example.org /~cddb/cddb.cgi 80",
+                             "server mirror4.example.org /~cddb/cddb.cgi 80",
+                             "server mirror5.example.org /~cddb/cddb.cgi 80"}));
+}
+
+TEST_F(CddbLookup, AFailedServerListReportsOnlyTheBuiltInServers) {
+    control_.CDDBGetServerList(false);
+    EXPECT_FALSE(HearEvents(3, 500));
+    EXPECT_EQ(heard_.size(), 2u);
+    EXPECT_EQ(server_.Targets().size(), 1u);
+}
+
+}  // namespace
+}  // namespace spindel_test
