@@ -9,6 +9,7 @@
 #include "app/engine/schedule_time.h"
 #include "app/shell/frm_log.h"
 #include "app/shell/frm_main.h"
+#include "app/shell/handler_guard.h"
 #include "app/shell/strings.h"
 #include "platform/msg/clock.h"
 #include "platform/oa/date.h"
@@ -270,11 +271,8 @@ void PlayDuePendingPlay() {
         } else {
             line.PlayedAccordingToSchedule = false;
         }
-        // A start that fails still takes its entry out of the queue.
-        try {
-            main.PlayItemInPlayer(static_cast<int16_t>(idx), 0);
-        } catch (...) {
-        }
+        // A start that fails is logged and still takes its entry out of the queue.
+        RunGuarded("PlayDuePendingPlay", [&] { main.PlayItemInPlayer(static_cast<int16_t>(idx), 0); });
         g_pendingPlays.Remove(k);
         return;
     }

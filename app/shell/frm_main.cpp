@@ -41,14 +41,15 @@ FrmMain::FrmMain() : Form("FrmMain") {
     LVFiles.MouseUp = [this](int b, int s, int x, int y) { LVFiles_MouseUp(b, s, x, y); };
     LVFiles.ItemClick = [this](forms::ListItem& item) { LVFiles_ItemClick(item); };
     LVFiles.DblClick = [this] { LVFiles_DblClick(); };
-    LVFiles.KeyDown = [this](int16_t& key, int shift) {
-        LVFiles_KeyDown(key, shift);
-        LVFiles_KeyUp();  // the list reports no separate key release
-    };
+    LVFiles.KeyDown = [this](int16_t& key, int shift) { LVFiles_KeyDown(key, shift); };
+    LVFiles.KeyUp = [this](int16_t&, int) { LVFiles_KeyUp(); };
     TbPlayer.ButtonClick = [this](forms::ToolbarButton& b) { TbPlayer_ButtonClick(b); };
     mnuRemote.Click = [this] { mnuRemote_Click(); };
     StopAndSetInterval(TimerScheduleRough, 2000);
     StopAndSetInterval(TimerSec, 1000);
+    // A bell starts as its second turns, not wherever the window's count began.
+    TimerScheduleRough.SetAlignedToSecond(true);
+    TimerSec.SetAlignedToSecond(true);
     TimerScheduleRough.TimerEvent = [this] { RunGuarded("TimerScheduleRough_Timer", [this] { TimerScheduleRough_Timer(); }); };
     TimerSec.TimerEvent = [this] { RunGuarded("TimerSec_Timer", [this] { TimerSec_Timer(); }); };
     Timer1.TimerEvent = [this] { Timer1_Timer(); };

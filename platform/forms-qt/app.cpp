@@ -41,6 +41,9 @@ class QtLoopHost final : public msg::LoopHost {
 public:
     QtLoopHost() : notifier_(msg::LoopFd(), QSocketNotifier::Read) {
         timer_.setSingleShot(true);
+        // A coarse timer may wake up to 5% of its wait late: a timer placed
+        // just after a second would then fire tens of milliseconds after it.
+        timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this] { Dispatch(); });
         QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Dispatch(); });
         // Handlers may start timers inside any of Qt's loops (a dialog's

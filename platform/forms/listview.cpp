@@ -71,6 +71,7 @@ ListItem& ListView::Add(int index, std::string key, std::string text, int smallI
 void ListView::Remove(int index) {
     if (index < 1 || index > Count()) throw oa::ComError(35600, Name(), "Index out of bounds");
     if (current_ == items_[static_cast<size_t>(index - 1)].get()) current_ = nullptr;
+    if (anchor_ == items_[static_cast<size_t>(index - 1)].get()) anchor_ = nullptr;
     items_.erase(items_.begin() + (index - 1));
     topIndex_ = std::clamp(topIndex_, 1, std::max(1, Count()));
     Renumber();
@@ -80,6 +81,7 @@ void ListView::Remove(int index) {
 void ListView::Clear() {
     items_.clear();
     current_ = nullptr;
+    anchor_ = nullptr;
     topIndex_ = 1;
     NotifyChanged();
 }
@@ -200,6 +202,7 @@ void ListView::ClickRow(ListItem& item, int button, int shift, int x, int y) {
         item.SetSelected(!item.Selected());
     }
     current_ = &item;
+    anchor_ = &item;
     NotifyChanged();
     ItemClick.Raise(item);
     Click.Raise();
@@ -218,7 +221,45 @@ void ListView::UserCheckItem(int index, bool checked) {
     ItemCheck.Raise(item);
 }
 
-void ListView::UserKeyDown(int16_t keyCode, int shift) { KeyDown.Raise(keyCode, shift); }
+void ListView::UserKeyDown(int16_t keyCode, int shift) {
+    KeyDown.Raise(keyCode, shift);
+    // A handler that sets the key code to 0 takes the key: nothing moves.
+    MoveByKey(keyCode, shift);
+}
+
+void ListView::MoveByKey(int16_t keyCode, int shift) {
+    if (items_.empty()) return;
+    const int from = current_ && Holds(current_) ? current_->Index() : 0;
+    const int shown = std::max(1, (Height() - kHeaderHeight) / kRowHeight);
+    int to = 0;
+    switch (keyCode) {
+    case vbKeyUp: to = from - 1; break;
+    case vbKeyDown: to = from + 1; break;
+    case vbKeyPageUp: to = from - (shown - 1); break;
+    case vbKeyPageDown: to = from + (shown - 1); break;
+    case vbKeyHome: to = 1; break;
+    case vbKeyEnd: to = Count(); break;
+    default: return;
+    }
+    to = std::clamp(to, 1, Count());
+    ListItem& target = Item(to);
+    if (multiSelect_ && (shift & vbShiftMask)) {
+        // Shift extends the selection from the row it started at to the new one.
+        if (!anchor_ || !Holds(anchor_)) anchor_ = from > 0 ? current_ : &target;
+        const int a = anchor_->Index();
+        for (auto& item : items_) item->SetSelected(item->Index() >= std::min(a, to) && item->Index() <= std::max(a, to));
+    } else if (multiSelect_ && (shift & vbCtrlMask)) {
+        // Ctrl moves the focus only.
+    } else {
+        for (auto& item : items_) item->SetSelected(item.get() == &target);
+        anchor_ = &target;
+    }
+    current_ = &target;
+    // The current row is kept in view.
+    if (to < topIndex_) topIndex_ = to;
+    if (to >= topIndex_ + shown) topIndex_ = to - shown + 1;
+    NotifyChanged();
+}
 
 void ListView::UserKeyUp(int16_t keyCode, int shift) { KeyUp.Raise(keyCode, shift); }
 

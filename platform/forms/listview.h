@@ -61,6 +61,11 @@ enum ListHitFlags { lvhtNowhere = 1, lvhtOnItemIcon = 2, lvhtOnItemLabel = 4, lv
 
 enum ShiftState { vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4 };
 
+// Key codes of the keys that move through a list.
+enum KeyCodes : int16_t {
+    vbKeyPageUp = 33, vbKeyPageDown = 34, vbKeyEnd = 35, vbKeyHome = 36, vbKeyUp = 38, vbKeyDown = 40
+};
+
 // The places in a row, in twips from the control's left edge: from the left the
 // indent (Indent image widths; a negative indent counts as none), the state
 // image (when the list has state images or check boxes, or a row names one),
@@ -148,6 +153,10 @@ public:
     void UserClickAt(int x, int y, int button = vbLeftButton, int shift = 0);
     void UserDoubleClickItem(int index);
     void UserCheckItem(int index, bool checked);
+    // A key press: KeyDown, then (unless a handler set the code to 0) the
+    // arrow keys, Page Up/Down, Home and End move the current row, selecting
+    // only it; with Shift the selection reaches from the row where it started
+    // to the new current row, with Ctrl only the current row moves.
     void UserKeyDown(int16_t keyCode, int shift = 0);
     void UserKeyUp(int16_t keyCode, int shift = 0);
     // Label editing: BeforeLabelEdit may cancel; AfterLabelEdit may cancel or
@@ -170,6 +179,7 @@ private:
     friend class ListItem;
     void ClickRow(ListItem& item, int button, int shift, int x, int y);
     bool AskBeforeLabelEdit(ListItem& item);
+    void MoveByKey(int16_t keyCode, int shift);
     // Whether the row is still one of the list's (a handler may have removed it).
     bool Holds(const ListItem* item) const;
     void Renumber();
@@ -177,6 +187,7 @@ private:
     std::vector<ColumnHeader> columns_;
     std::vector<std::unique_ptr<ListItem>> items_;
     ListItem* current_ = nullptr;
+    ListItem* anchor_ = nullptr;  // where a Shift selection starts
     const ImageList* smallIcons_ = nullptr;
     const ImageList* stateIcons_ = nullptr;
     int topIndex_ = 1;

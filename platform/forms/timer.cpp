@@ -23,13 +23,20 @@ void Timer::SetInterval(long ms) {
     Rearm();
 }
 
+void Timer::SetAlignedToSecond(bool aligned) {
+    if (aligned == alignedToSecond_) return;
+    alignedToSecond_ = aligned;
+    Rearm();
+}
+
 void Timer::Rearm() {
     if (timerId_) {
         msg::KillTimer(msg::Hwnd{}, timerId_);
         timerId_ = 0;
     }
-    if (Enabled() && interval_ > 0)
-        timerId_ = msg::SetTimer(msg::Hwnd{}, 0, static_cast<msg::UINT>(interval_), [this](msg::Hwnd, msg::UINT_PTR) { Tick(); });
+    if (!Enabled() || interval_ <= 0) return;
+    auto start = alignedToSecond_ ? msg::SetSecondAlignedTimer : msg::SetTimer;
+    timerId_ = start(msg::Hwnd{}, 0, static_cast<msg::UINT>(interval_), [this](msg::Hwnd, msg::UINT_PTR) { Tick(); });
 }
 
 void Timer::Tick() {

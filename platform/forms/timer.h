@@ -19,6 +19,11 @@ public:
 
     long Interval() const { return interval_; }
     void SetInterval(long ms);
+    // Whether the ticks fall just after each change of the wall-clock second
+    // (the interval then counts whole seconds) rather than wherever the count
+    // started. Off unless set; setting it starts the count afresh.
+    bool AlignedToSecond() const { return alignedToSecond_; }
+    void SetAlignedToSecond(bool aligned);
 
     Event<> TimerEvent;  // the control's Timer event
 
@@ -29,6 +34,7 @@ private:
     void Rearm();
     void Tick();
     long interval_ = 0;
+    bool alignedToSecond_ = false;
     std::uintptr_t timerId_ = 0;
     bool running_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

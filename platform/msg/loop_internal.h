@@ -47,6 +47,7 @@ struct Timer {
     std::uint64_t order = 0;  // creation order, breaks ties between equal deadlines
     bool running = false;
     bool killed = false;
+    bool secondAligned = false;  // ticks just after the wall-clock second changes
 };
 
 struct FdWatch {

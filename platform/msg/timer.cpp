@@ -7,6 +7,21 @@
 namespace msg {
 namespace detail {
 
+namespace {
+
+// The deadline of an aligned timer's next tick: just after the next change of
+// the wall-clock second, and whole seconds later for a longer interval.
+Duration NextSecondAlignedDue(Duration interval) {
+    const Clock& clock = GetClock();
+    const Duration ticks = clock.Ticks();
+    Duration intoSecond = clock.Now().time_since_epoch() % std::chrono::seconds(1);
+    if (intoSecond < Duration::zero()) intoSecond += std::chrono::seconds(1);
+    const auto seconds = std::max<Duration::rep>(1, std::chrono::round<std::chrono::seconds>(interval).count());
+    return ticks + (std::chrono::seconds(1) - intoSecond) + kSecondAlignedSlack + std::chrono::seconds(seconds - 1);
+}
+
+}  // namespace
+
 std::optional<Duration> NextTimerDue(ThreadLoop& loop) {
     std::optional<Duration> next;
     for (const auto& t : loop.timers)
@@ -25,8 +40,12 @@ void FireDueTimers(ThreadLoop& loop) {
     for (const auto& t : due) {
         // An earlier handler may have killed or restarted it.
         if (t->killed || t->running || t->due > now) continue;
-        // Ticks missed while busy merge into this one; the next keeps the timer's pace.
-        t->due += t->interval * ((now - t->due) / t->interval + 1);
+        // Ticks missed while busy merge into this one; the next keeps the
+        // timer's pace, or its place after the wall clock's second.
+        if (t->secondAligned)
+            t->due = NextSecondAlignedDue(t->interval);
+        else
+            t->due += t->interval * ((now - t->due) / t->interval + 1);
         t->running = true;
         struct Done {
             Timer& t;
@@ -54,7 +73,9 @@ void KillWindowTimers(ThreadLoop& loop, Hwnd hwnd) {
 
 }  // namespace detail
 
-UINT_PTR SetTimer(Hwnd hwnd, UINT_PTR id, UINT elapseMs, TimerProc proc) {
+namespace {
+
+UINT_PTR StartTimer(Hwnd hwnd, UINT_PTR id, UINT elapseMs, TimerProc proc, bool secondAligned) {
     auto loopPtr = detail::CurrentLoop();
     detail::ThreadLoop& loop = *loopPtr;
     if (hwnd) {
@@ -64,13 +85,14 @@ UINT_PTR SetTimer(Hwnd hwnd, UINT_PTR id, UINT elapseMs, TimerProc proc) {
         id = loop.nextThreadTimerId++;
     }
     const Duration interval = std::chrono::milliseconds(std::max(elapseMs, kMinimumTimerMs));
-    const Duration due = GetClock().Ticks() + interval;
+    const Duration due = secondAligned ? detail::NextSecondAlignedDue(interval) : GetClock().Ticks() + interval;
     for (auto& t : loop.timers) {
         if (t->hwnd == hwnd && t->id == id) {
             // Restarting keeps a running handler's guard, so it still cannot re-enter.
             t->interval = interval;
             t->due = due;
             t->proc = std::move(proc);
+            t->secondAligned = secondAligned;
             return id;
         }
     }
@@ -81,8 +103,19 @@ UINT_PTR SetTimer(Hwnd hwnd, UINT_PTR id, UINT elapseMs, TimerProc proc) {
     t->due = due;
     t->proc = std::move(proc);
     t->order = loop.timerOrder++;
+    t->secondAligned = secondAligned;
     loop.timers.push_back(std::move(t));
     return id;
+}
+
+}  // namespace
+
+UINT_PTR SetTimer(Hwnd hwnd, UINT_PTR id, UINT elapseMs, TimerProc proc) {
+    return StartTimer(hwnd, id, elapseMs, std::move(proc), false);
+}
+
+UINT_PTR SetSecondAlignedTimer(Hwnd hwnd, UINT_PTR id, UINT elapseMs, TimerProc proc) {
+    return StartTimer(hwnd, id, elapseMs, std::move(proc), true);
 }
 
 bool KillTimer(Hwnd hwnd, UINT_PTR id) {

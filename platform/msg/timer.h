@@ -4,7 +4,10 @@
 // into one. Due timers fire in deadline order.
 #pragma once
 
+#include <chrono>
 #include <functional>
+
+#include "platform/msg/clock.h"
 
 #include "platform/msg/window.h"
 
@@ -20,6 +23,17 @@ inline constexpr UINT kMinimumTimerMs = 10;
 // the id as WPARAM. With the empty handle a thread timer is made: `proc` is required,
 // `id` is ignored and a fresh id returned. Returns the id, 0 on failure.
 UINT_PTR SetTimer(Hwnd hwnd, UINT_PTR id, UINT elapseMs, TimerProc proc = {});
+
+// The same, with ticks placed just after a change of the wall-clock second (the
+// clock's Now()), for work that must see each second turn as soon as it does:
+// the interval counts whole seconds (at least one), and every tick places the
+// next one afresh from the wall clock, so after the clock is set, or a tick
+// came late, the following tick is back just after its second.
+UINT_PTR SetSecondAlignedTimer(Hwnd hwnd, UINT_PTR id, UINT elapseMs, TimerProc proc = {});
+
+// How long after the change of the second an aligned timer ticks: enough that
+// the loop's wake-up, rounded to whole milliseconds, never comes before it.
+inline constexpr Duration kSecondAlignedSlack = std::chrono::milliseconds(3);
 bool KillTimer(Hwnd hwnd, UINT_PTR id);
 
 }  // namespace msg

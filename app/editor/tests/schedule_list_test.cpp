@@ -277,9 +277,33 @@ TEST_F(ScheduleList, OneSelectedRowLeavesTheDurationBoxAsItWas) {
     }
 }
 
+// KeyUp runs after the list moved: Shift+Down from a selected row selects a
+// second one, and the duration box, which applies to one group, is disabled.
+TEST_F(ScheduleList, AShiftArrowSelectionOfASecondRowDisablesTheDurationBox) {
+    FiveLinesWithExpandedGroup();
+    auto& lv = Main().LVFiles;
+    Main().SetSchedulerEnabled(false);
+    Main().TxtDuration.SetEnabled(true);
+    lv.UserClickItem(2);
+    lv.UserKeyDown(forms::vbKeyDown, forms::vbShiftMask);
+    EXPECT_TRUE(Main().TxtDuration.Enabled());  // KeyDown comes before the move
+    lv.UserKeyUp(forms::vbKeyDown, forms::vbShiftMask);
+    EXPECT_EQ(Main().GetSelectedCount(), 2);
+    EXPECT_EQ(lv.SelectedItem(), &lv.Item(3));
+    EXPECT_FALSE(Main().TxtDuration.Enabled());
+    // A plain arrow moves on with one row selected; the box stays as it was.
+    Main().TxtDuration.SetEnabled(true);
+    lv.UserKeyDown(forms::vbKeyDown);
+    lv.UserKeyUp(forms::vbKeyDown);
+    EXPECT_EQ(Main().GetSelectedCount(), 1);
+    EXPECT_TRUE(lv.Item(4).Selected());
+    EXPECT_TRUE(Main().TxtDuration.Enabled());
+}
+
 TEST_F(ScheduleList, CtrlASelectsSongRowsAndDisablesTheDurationBox) {
     FiveLinesWithExpandedGroup();
     Main().LVFiles.UserKeyDown(65, forms::vbCtrlMask);
+    Main().LVFiles.UserKeyUp(65, forms::vbCtrlMask);
     EXPECT_EQ(Main().GetSelectedCount(), 8);
     EXPECT_FALSE(Main().TxtDuration.Enabled());
 }

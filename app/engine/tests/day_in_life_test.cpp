@@ -77,8 +77,9 @@ TEST_F(DayInTheLife, FortyEightHoursAcrossTheEndOfSummerTime) {
     EXPECT_EQ(PlayLog(), (std::vector<std::string>{
                              "11/2/2024 9:00:00 AM: File play requested: saturday.mp3, Balance=100" + speakers,
                              "11/2/2024 9:00:20 AM: Playback stopped",
-                             "11/2/2024 3:00:01 PM: File play requested: remote.mp3, Balance=100" + speakers,
-                             "11/2/2024 3:00:21 PM: Playback stopped",
+                             // The keys come at 15:00:00.000, the second's tick just after.
+                             "11/2/2024 3:00:00 PM: File play requested: remote.mp3, Balance=100" + speakers,
+                             "11/2/2024 3:00:20 PM: Playback stopped",
                              "11/3/2024 1:30:00 AM: File play requested: night.mp3, Balance=100" + speakers,
                              "11/3/2024 1:30:20 AM: Playback stopped",
                              "11/3/2024 10:00:00 AM: File play requested: sunday.mp3, Balance=100" + speakers,

@@ -322,6 +322,7 @@ TEST_F(Scan, AnEntryWhoseStartFailsLeavesTheQueue) {
     EXPECT_NO_THROW(CheckAt(8, 0, 0));
     EXPECT_TRUE(Queue().empty());
     EXPECT_FALSE(g_playlist(1).PlayedAccordingToSchedule);
+    EXPECT_EQ(Count("Error in PlayDuePendingPlay: "), 1u);
 }
 
 TEST_F(Scan, APlayTimeNearMidnightBelongsToItsOwnDay) {

@@ -30,6 +30,19 @@ TEST_F(Timers, TheSchedulerSwitchGatesOnlyTheScans) {
     EXPECT_EQ(g_pendingPlays.Count(), 1);
 }
 
+// The ticks fall just after each change of the wall-clock second, also after
+// the clock was set to another fraction of a second: a bell starts within
+// milliseconds of its second.
+TEST_F(Timers, ABellStartsJustAfterItsSecondWhereverTheClockWasSet) {
+    Main().SetSchedulerEnabled(true);
+    Append(Line("/m/bell.mp3", {At(12, 0, 10)}));
+    SetNow(Local(2024, 3, 4, 12, 0, 5) + std::chrono::milliseconds(437));
+    Run(Local(2024, 3, 4, 12, 0, 10) - std::chrono::milliseconds(1) - Clock().Now());
+    EXPECT_TRUE(player->started.empty());
+    Run(std::chrono::milliseconds(10));
+    EXPECT_EQ(player->started, std::vector<std::string>{"/m/bell.mp3"});
+}
+
 TEST_F(Timers, GroupIconsFollowTheGroupInSeason) {
     auto first = Line("*Folder*\\1 Open");
     first->AddSubItem(Song("/m/a.mp3", 10));

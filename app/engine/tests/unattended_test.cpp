@@ -81,6 +81,15 @@ TEST_F(Unattended, AnAbsentDeviceSkipsItsStepAndTheBellsRing) {
     }
 }
 
+TEST_F(Unattended, WithoutAPlayerTheScheduleGoesOnAndSaysSoOnce) {
+    Main().AttachDevices(Devices{nullptr, preview, soundCard, nocturo, spindel, recorder, converter});
+    ASSERT_NO_THROW(RunADayOfWork());
+    EXPECT_TRUE(g_pendingPlays.Empty());  // each due entry was taken out
+    EXPECT_EQ(Occurrences(LogText(), "Nothing can be played: the Player is not available."), 1u);
+    EXPECT_EQ(Occurrences(LogText(), "Error in"), 0u);
+    ASSERT_NO_THROW(Main().RemoteCtrlKeyPress("C"));
+}
+
 TEST_F(Unattended, WithoutAMixerTheVolumeKeysChangeNothing) {
     Main().AttachDevices(Devices{player, preview, nullptr, nocturo, spindel, recorder, converter});
     soundCard->volume = 50;

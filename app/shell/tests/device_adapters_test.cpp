@@ -464,8 +464,8 @@ TEST_F(ScheduledBell, PlaysThroughTheRealPlayerOnTheOutsideSpeakerOnly) {
 
     SetDefaultSettings();
     forms::Forms::Get<FrmLog>().InitLogging();
-    // The clock stands at 12:00:00; the scan at 12:00:02 queues the line due
-    // 2 s later, and the 1-s check starts it then.
+    // The clock stands at 12:00:00; the scan just after 12:00:02 queues the
+    // line due 2 s later, and the 1-s check just after 12:00:04 starts it.
     Append(Line(tone, {campanor_test::At(12, 0, 4)}));
     LoadSettings();
     g_saveAllowed = true;
@@ -473,7 +473,7 @@ TEST_F(ScheduledBell, PlaysThroughTheRealPlayerOnTheOutsideSpeakerOnly) {
     Run(std::chrono::seconds(3));
     EXPECT_EQ(Queue(), std::vector<int32_t>{1});
     EXPECT_EQ(LogText().find("File play requested"), std::string::npos);
-    Run(std::chrono::seconds(1));
+    Run(std::chrono::seconds(1) + msg::kSecondAlignedSlack);
     EXPECT_TRUE(g_pendingPlays.Empty());
     ASSERT_TRUE(PumpUntil([&] { return stopped; }));
 

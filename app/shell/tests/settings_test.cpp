@@ -339,14 +339,8 @@ using namespace campanor;
 using campanor_test::ReadFile;
 namespace fs = std::filesystem;
 
-class SettingsFile : public campanor_test::CampanorTest {
+class SettingsFile : public Settings {
 protected:
-    void SetUp() override {
-        CampanorTest::SetUp();
-        forms::Forms::Get<FrmLog>().InitLogging();
-        SetDefaultSettings();
-    }
-    void WriteSettings(const std::string& text) { std::ofstream(SettingsPath(), std::ios::binary) << text; }
     std::vector<std::string> FilesStartingWith(const std::string& prefix) {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(folder_))

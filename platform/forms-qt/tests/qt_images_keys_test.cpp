@@ -188,6 +188,44 @@ TEST_F(QtViewMore, AClickOnARowsIconIsFoundOnTheIconByTheModel) {
     EXPECT_EQ(form.log, "KeyDown(68,3);KeyUp(68,3);");
 }
 
+// The arrow keys move through the list in the model: the tree shows the
+// model's current row and selection, KeyDown and KeyUp reach the window.
+TEST_F(QtViewMore, ArrowKeysMoveTheCurrentRowAndShiftArrowsExtendTheSelection) {
+    auto& form = Forms::Get<FrmSchedule>();
+    form.Show();
+    Settle();
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(form.LVFiles));
+    Press(tree->viewport(), {120, RowMiddle(2)});
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m) {
+        QKeyEvent press(QEvent::KeyPress, k, m);
+        QKeyEvent release(QEvent::KeyRelease, k, m);
+        QApplication::sendEvent(tree, &press);
+        QApplication::sendEvent(tree, &release);
+        Settle();
+    };
+    auto selectedRows = [&] {
+        std::string rows;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->isSelected()) rows += std::to_string(i + 1) + ",";
+        return rows;
+    };
+    form.log.clear();
+    key(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(form.log, "KeyDown(40,0);KeyUp(40,0);");
+    EXPECT_EQ(form.LVFiles.SelectedItem(), &form.LVFiles.Item(3));
+    EXPECT_EQ(tree->currentIndex().row(), 2);
+    EXPECT_EQ(selectedRows(), "3,");
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(form.LVFiles.SelectedItem(), &form.LVFiles.Item(5));
+    EXPECT_EQ(tree->currentIndex().row(), 4);
+    EXPECT_EQ(selectedRows(), "3,4,5,");
+    EXPECT_TRUE(form.LVFiles.Item(4).Selected());
+    ASSERT_TRUE(forms_qt::WindowOf(form)->grab().save(OutputPath("schedule_rows_shift_arrows.png"), "PNG"));
+    key(Qt::Key_Up, Qt::NoModifier);
+    EXPECT_EQ(selectedRows(), "4,");
+}
+
 TEST_F(QtViewMore, AClickOnARowsCheckBoxChecksIt) {
     auto& form = Forms::Get<FrmSchedule>();
     form.LVFiles.SetCheckboxes(true);

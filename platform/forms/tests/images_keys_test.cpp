@@ -374,3 +374,80 @@ TEST(DatePickerParts, WrittenOneAfterTheOtherSilently) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace forms;
+
+// The keys that move through a list: KeyDown comes before the move, so it
+// sees the old current row, and KeyUp after it; Shift extends the selection
+// from where it started, Ctrl moves the current row only.
+TEST(ListViewKeys, ArrowKeysMoveTheCurrentRowAndShiftExtendsTheSelection) {
+    struct Press {
+        int16_t key;
+        int shift;
+    };
+    struct Case {
+        const char* name;
+        int clicked;  // the row clicked first (0: none)
+        std::vector<Press> keys;
+        int current;
+        std::string selected;
+    } cases[] = {
+        {"down", 2, {{vbKeyDown, 0}}, 3, "3,"},
+        {"up past the first row", 2, {{vbKeyUp, 0}, {vbKeyUp, 0}}, 1, "1,"},
+        {"down with no current row", 0, {{vbKeyDown, 0}}, 1, "1,"},
+        {"shift down twice", 2, {{vbKeyDown, vbShiftMask}, {vbKeyDown, vbShiftMask}}, 4, "2,3,4,"},
+        {"shift down then up", 3, {{vbKeyDown, vbShiftMask}, {vbKeyUp, vbShiftMask}, {vbKeyUp, vbShiftMask}}, 2, "2,3,"},
+        {"ctrl moves the focus only", 2, {{vbKeyDown, vbCtrlMask}}, 3, "2,"},
+        {"end then shift home", 3, {{vbKeyEnd, 0}, {vbKeyHome, vbShiftMask}}, 1, "1,2,3,4,5,"},
+        {"a key that moves nothing", 2, {{65, 0}}, 2, "2,"},
+    };
+    for (const auto& c : cases) {
+        Form form("FrmKeyList");
+        ListView lv(&form, "LV");
+        lv.Move(0, 0, 3000, ListView::kHeaderHeight + 3 * ListView::kRowHeight);
+        lv.SetMultiSelect(true);
+        for (const char* text : {"a", "b", "c", "d", "e"}) lv.Add(0, {}, text);
+        std::string log;
+        lv.KeyDown = [&](int16_t& key, int shift) {
+            log += "KeyDown(" + std::to_string(key) + ") at " + std::to_string(lv.SelectedItem() ? lv.SelectedItem()->Index() : 0) + ";";
+        };
+        lv.KeyUp = [&](int16_t& key, int) {
+            log += "KeyUp(" + std::to_string(key) + ") at " + std::to_string(lv.SelectedItem() ? lv.SelectedItem()->Index() : 0) + ";";
+        };
+        if (c.clicked) lv.UserClickItem(c.clicked);
+        int before = c.clicked;
+        for (const Press& p : c.keys) {
+            log.clear();
+            lv.UserKeyDown(p.key, p.shift);
+            int after = lv.SelectedItem() ? lv.SelectedItem()->Index() : 0;
+            lv.UserKeyUp(p.key, p.shift);
+            EXPECT_EQ(log, "KeyDown(" + std::to_string(p.key) + ") at " + std::to_string(before) + ";KeyUp(" +
+                               std::to_string(p.key) + ") at " + std::to_string(after) + ";")
+                << c.name;
+            before = after;
+        }
+        ASSERT_NE(lv.SelectedItem(), nullptr) << c.name;
+        EXPECT_EQ(lv.SelectedItem()->Index(), c.current) << c.name;
+        std::string selected;
+        for (int i = 1; i <= lv.Count(); ++i)
+            if (lv.Item(i).Selected()) selected += std::to_string(i) + ",";
+        EXPECT_EQ(selected, c.selected) << c.name;
+        // The current row is kept in view (three rows are shown).
+        EXPECT_LE(lv.TopIndex(), c.current) << c.name;
+        EXPECT_GT(lv.TopIndex() + 3, c.current) << c.name;
+    }
+}
+
+TEST(ListViewKeys, AKeyTakenByKeyDownMovesNothing) {
+    Form form("FrmKeyList");
+    ListView lv(&form, "LV");
+    for (const char* text : {"a", "b"}) lv.Add(0, {}, text);
+    lv.UserClickItem(1);
+    lv.KeyDown = [](int16_t& key, int) { key = 0; };
+    lv.UserKeyDown(vbKeyDown);
+    EXPECT_EQ(lv.SelectedItem(), &lv.Item(1));
+}
+
+}  // namespace

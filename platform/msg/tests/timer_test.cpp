@@ -220,6 +220,51 @@ TEST_F(TimerTest, ADayOfBellsRunsInOrderWithoutWaiting) {
     EXPECT_TRUE(inStep);
 }
 
+// A timer aligned to the wall-clock second ticks just after each second turns,
+// wherever it was started; after the clock is set, or a tick comes late, the
+// following tick is back in place. One tick per interval, no more.
+TEST_F(TimerTest, ASecondAlignedTimerTicksJustAfterEachSecond) {
+    auto intoSecondMs = [&] { return Ms(clock->Now().time_since_epoch() % 1s); };
+    const long long slack = Ms(kSecondAlignedSlack);
+    std::vector<long long> at;  // milliseconds into the wall-clock second of each tick
+    int busyMs = 0;             // how long the next handler runs
+    clock->Set(clock->Now() + 437ms);  // started 437 ms into a second
+    UINT_PTR id = SetSecondAlignedTimer(Hwnd{}, 0, 1000, [&](Hwnd, UINT_PTR) {
+        at.push_back(intoSecondMs());
+        clock->Advance(std::chrono::milliseconds(busyMs));
+        busyMs = 0;
+    });
+    threadTimers.push_back(id);
+    clock->AdvanceAndRun(3s);
+    EXPECT_EQ(at, (std::vector<long long>{slack, slack, slack}));
+    // The clock is set 250 ms ahead: the next tick comes where the old count
+    // said, the one after it just after its second again.
+    at.clear();
+    clock->Set(clock->Now() + 250ms);
+    clock->AdvanceAndRun(2s);
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_EQ(at[1], slack);
+    // A loop busy elsewhere for 1.7 s: one late tick for the missed ones, the
+    // next just after its second; a handler busy for 700 ms changes nothing.
+    at.clear();
+    clock->Advance(1700ms);
+    DoEvents();
+    busyMs = 700;
+    clock->AdvanceAndRun(2s);
+    ASSERT_EQ(at.size(), 3u);
+    EXPECT_NE(at[0], slack);  // late
+    EXPECT_EQ(at[1], slack);
+    EXPECT_EQ(at[2], slack);
+    // Two seconds: every other second, just after it.
+    std::vector<long long> everyOther;
+    UINT_PTR two = SetSecondAlignedTimer(Hwnd{}, 0, 2000, [&](Hwnd, UINT_PTR) { everyOther.push_back(ElapsedMs()); });
+    threadTimers.push_back(two);
+    clock->AdvanceAndRun(6s);
+    ASSERT_EQ(everyOther.size(), 3u);
+    EXPECT_EQ(everyOther[1] - everyOther[0], 2000);
+    EXPECT_EQ(everyOther[2] - everyOther[1], 2000);
+}
+
 TEST_F(TimerTest, SleepUntilAdvancesTheVirtualClockAtOnce) {
     const TimePoint target = clock->Now() + 90min;
     clock->SleepUntil(target);
