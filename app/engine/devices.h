@@ -18,7 +18,7 @@ public:
     enum DispId : int32_t {
         kPosition = 2, kStop = 3, kOpen = 6, kClose = 8, kPause = 9, kVolume = 10,
         kErrorText = 12, kResume = 13, kPlay = 14, kState = 16, kRequestDuration = 19,
-        kBalance = 22, kMute = 24, kPlayFile = 25, kPlayGroup = 26, kNextFile = 27,
+        kBalance = 22, kFileDuration = 23, kMute = 24, kPlayFile = 25, kPlayGroup = 26, kNextFile = 27,
         kCurrentFileDuration = 28,
     };
     // Event numbers in the Player's event interface.
@@ -54,6 +54,8 @@ public:
     virtual std::string NextFile() = 0;
     virtual void SetNextFile(const std::string& path) = 0;
     virtual double CurrentFileDuration() = 0;
+    // The length in seconds of the file at `path` (0 when it cannot be read).
+    virtual double FileDuration(const std::string& path) = 0;
 
     Events events;
 };
@@ -109,33 +111,66 @@ class SpindelProxy {
 public:
     enum DispId : int32_t {
         kListCDDrives = controls::spindel::kListCDDrives,
+        kListSongsOnCD = controls::spindel::kListSongsOnCD,
+        kGetCDDBNamesOfCD = controls::spindel::kGetCDDBNamesOfCD,
+        kCDDBServerInfo = controls::spindel::kCDDBServerInfo,
         kCDDBGetServerList = controls::spindel::kCDDBGetServerList,
         kExtractionProgress = controls::spindel::kExtractionProgress,
+        kExtractTrack = controls::spindel::kExtractTrack,
         kAbortExtraction = controls::spindel::kAbortExtraction,
+        kExtractedFileLength = controls::spindel::kExtractedFileLength,
     };
     enum EventId : int32_t {
         kCDDriveListed = controls::spindel::kCDDriveListed,
+        kTrackListed = controls::spindel::kTrackListed,
+        kCDDBQueryStatusUpdate = controls::spindel::kCDDBQueryStatusUpdate,
+        kCDDBCDInfoRetrieved = controls::spindel::kCDDBCDInfoRetrieved,
+        kTrackNameUpdate = controls::spindel::kTrackNameUpdate,
+        kCDInserted = controls::spindel::kCDInserted,
+        kCDRemoved = controls::spindel::kCDRemoved,
         kCDDBServerListed = controls::spindel::kCDDBServerListed,
+        kTrackExtractionComplete = controls::spindel::kTrackExtractionComplete,
     };
     struct Events {
         std::function<void(const std::string& name)> CDDriveListed;
+        std::function<void(const std::string& name, double length)> TrackListed;
+        std::function<void(const std::string& status)> CDDBQueryStatusUpdate;
+        std::function<void(const std::string& artist, const std::string& title, int32_t genre)> CDDBCDInfoRetrieved;
+        std::function<void(int32_t index, const std::string& newName)> TrackNameUpdate;
+        std::function<void(const std::string& driveLetter)> CDInserted;
+        std::function<void(const std::string& driveLetter)> CDRemoved;
         std::function<void(const std::string& server, const std::string& cgi, int32_t port)> CDDBServerListed;
+        std::function<void(int32_t index)> TrackExtractionComplete;
     };
 
     virtual ~SpindelProxy() = default;
     virtual void ListCDDrives() = 0;
+    virtual void ListSongsOnCD(int32_t driveIndex) = 0;
+    virtual void GetCDDBNamesOfCD(int32_t driveIndex) = 0;
+    virtual void CDDBServerInfo(const std::string& server, const std::string& cgi, bool useProxy,
+                                const std::string& proxyAddress, int32_t proxyPort) = 0;
     virtual void CDDBGetServerList(bool onlyDefault) = 0;
     virtual double ExtractionProgress() = 0;
+    virtual void ExtractTrack(int32_t driveIndex, int32_t trackIndex, const std::string& targetFilePath) = 0;
     virtual void AbortExtraction() = 0;
+    virtual double ExtractedFileLength() = 0;
 
     Events events;
 };
 
-// The outside recorder: set up at start-up, read once a second, and asked for
-// its input devices by the settings window.
+// The four values a recording is made with, handed from the converter to the
+// recorder unchanged and in order.
+struct RecordFormatValues {
+    int32_t values[4] = {0, 0, 0, 0};
+};
+
+// The outside recorder.
 class RecorderProxy {
 public:
-    enum DispId : int32_t { kListDevices = 1, kInitialize = 2, kSetup = 5, kRecordedBytes = 6, kIsRecording = 7 };
+    enum DispId : int32_t {
+        kListDevices = 1, kInitialize = 2, kStartRecording = 3, kStopRecording = 4, kSetup = 5,
+        kRecordedBytes = 6, kIsRecording = 7,
+    };
     enum EventId : int32_t { kRecordingError = 1, kDeviceListed = 2 };
     struct Events {
         std::function<void(const std::string& name)> DeviceListed;
@@ -144,6 +179,11 @@ public:
     virtual ~RecorderProxy() = default;
     virtual void ListDevices() = 0;
     virtual void Initialize() = 0;
+    // Records `device` ("" for the default input) into `path`; `kind` is the
+    // recording kind the main window passes (3), `format` the converter's values.
+    virtual void StartRecording(const std::string& device, const std::string& path, int32_t kind,
+                                const RecordFormatValues& format) = 0;
+    virtual void StopRecording() = 0;
     virtual void Setup(const std::string& text) = 0;
     virtual bool IsRecording() = 0;
     virtual double RecordedBytes() = 0;
@@ -151,26 +191,37 @@ public:
     Events events;
 };
 
-// The outside converter: lists genres and bitrates, is aborted at shutdown and
-// read once a second.
+// The outside converter (WAV to MP3, ID3 tags, bitrates and genres).
 class ConverterProxy {
 public:
     enum DispId : int32_t {
-        kProgressTotal = 2, kProgressDone = 3, kIsConverting = 4, kListBitrates = 5, kListGenres = 6, kAbort = 8,
+        kConvert = 1, kProgressTotal = 2, kProgressDone = 3, kIsConverting = 4, kListBitrates = 5,
+        kListGenres = 6, kSetTags = 7, kAbort = 8, kGetRecordFormat = 9, kFinishRecording = 12,
+        kBitrate = 13, kEncoderDll = 14,
     };
-    enum EventId : int32_t { kBitrateListed = 4, kGenreListed = 5 };
+    enum EventId : int32_t { kMessageRaised = 1, kConversionComplete = 3, kBitrateListed = 4, kGenreListed = 5 };
     struct Events {
+        std::function<void(const std::string& text)> MessageRaised;
+        std::function<void()> ConversionComplete;
         std::function<void(int32_t bitrate)> BitrateListed;
         std::function<void(const std::string& genre)> GenreListed;
     };
 
     virtual ~ConverterProxy() = default;
-    virtual bool IsConverting() = 0;
+    virtual void Convert(const std::string& wavPath, const std::string& mp3Path) = 0;
     virtual double ProgressTotal() = 0;
     virtual double ProgressDone() = 0;
+    virtual bool IsConverting() = 0;
+    // `what` is 0 for every entry.
     virtual void ListBitrates(int32_t what) = 0;
     virtual void ListGenres(int32_t what) = 0;
+    virtual void SetTags(const std::string& album, const std::string& artist, const std::string& title,
+                         const std::string& year, int32_t genre) = 0;
     virtual void Abort() = 0;
+    virtual RecordFormatValues GetRecordFormat() = 0;
+    virtual void FinishRecording(const std::string& path) = 0;
+    virtual void SetBitrate(int32_t kbps) = 0;
+    virtual void SetEncoderDll(const std::string& name) = 0;
 
     Events events;
 };

@@ -72,6 +72,10 @@ void PlayerAdapter::PlayGroup() { proxy_.Call(kPlayGroup); }
 std::string PlayerAdapter::NextFile() { return VariantAs<std::string>(proxy_.Get(kNextFile)); }
 void PlayerAdapter::SetNextFile(const std::string& path) { proxy_.Put(kNextFile, path); }
 double PlayerAdapter::CurrentFileDuration() { return VariantAs<double>(proxy_.Get(kCurrentFileDuration)); }
+double PlayerAdapter::FileDuration(const std::string& path) {
+    com::Args args{Variant(path)};
+    return NumberOrZero(proxy_.Invoke(kFileDuration, com::kPropertyGet, args));
+}
 
 // --- Sound card ---------------------------------------------------------------------
 
@@ -129,23 +133,55 @@ SpindelAdapter::SpindelAdapter(com::DispatchPtr object, const com::Guid& eventsI
     sink->OnTyped<std::string>(kCDDriveListed, [this](const std::string& name) {
         if (events.CDDriveListed) events.CDDriveListed(name);
     });
+    sink->OnTyped<std::string, double>(kTrackListed, [this](const std::string& name, double length) {
+        if (events.TrackListed) events.TrackListed(name, length);
+    });
+    sink->OnTyped<std::string>(kCDDBQueryStatusUpdate, [this](const std::string& status) {
+        if (events.CDDBQueryStatusUpdate) events.CDDBQueryStatusUpdate(status);
+    });
+    sink->OnTyped<std::string, std::string, int32_t>(
+        kCDDBCDInfoRetrieved, [this](const std::string& artist, const std::string& title, int32_t genre) {
+            if (events.CDDBCDInfoRetrieved) events.CDDBCDInfoRetrieved(artist, title, genre);
+        });
+    sink->OnTyped<int32_t, std::string>(kTrackNameUpdate, [this](int32_t index, const std::string& name) {
+        if (events.TrackNameUpdate) events.TrackNameUpdate(index, name);
+    });
+    sink->OnTyped<std::string>(kCDInserted, [this](const std::string& drive) {
+        if (events.CDInserted) events.CDInserted(drive);
+    });
+    sink->OnTyped<std::string>(kCDRemoved, [this](const std::string& drive) {
+        if (events.CDRemoved) events.CDRemoved(drive);
+    });
     sink->OnTyped<std::string, std::string, int32_t>(
         kCDDBServerListed, [this](const std::string& server, const std::string& cgi, int32_t port) {
             if (events.CDDBServerListed) events.CDDBServerListed(server, cgi, port);
         });
+    sink->OnTyped<int32_t>(kTrackExtractionComplete, [this](int32_t index) {
+        if (events.TrackExtractionComplete) events.TrackExtractionComplete(index);
+    });
     connection_ = Advise(proxy_, eventsIid, std::move(sink));
 }
 
 void SpindelAdapter::ListCDDrives() { proxy_.Call(kListCDDrives); }
+void SpindelAdapter::ListSongsOnCD(int32_t driveIndex) { proxy_.Call(kListSongsOnCD, driveIndex); }
+void SpindelAdapter::GetCDDBNamesOfCD(int32_t driveIndex) { proxy_.Call(kGetCDDBNamesOfCD, driveIndex); }
+void SpindelAdapter::CDDBServerInfo(const std::string& server, const std::string& cgi, bool useProxy,
+                                    const std::string& proxyAddress, int32_t proxyPort) {
+    proxy_.Call(kCDDBServerInfo, server, cgi, useProxy, proxyAddress, proxyPort);
+}
 void SpindelAdapter::CDDBGetServerList(bool onlyDefault) { proxy_.Call(kCDDBGetServerList, onlyDefault); }
-double SpindelAdapter::ExtractionProgress() { return VariantAs<double>(proxy_.Get(kExtractionProgress)); }
+double SpindelAdapter::ExtractionProgress() { return NumberOrZero(proxy_.Get(kExtractionProgress)); }
+void SpindelAdapter::ExtractTrack(int32_t driveIndex, int32_t trackIndex, const std::string& targetFilePath) {
+    proxy_.Call(kExtractTrack, driveIndex, trackIndex, targetFilePath);
+}
 void SpindelAdapter::AbortExtraction() { proxy_.Call(kAbortExtraction); }
+double SpindelAdapter::ExtractedFileLength() { return NumberOrZero(proxy_.Get(kExtractedFileLength)); }
 
-// --- Recorder and converter ---------------------------------------------------------
+// --- Recorder -----------------------------------------------------------------------
 
-// The recorder's event 1 (a recording error) is not handled.
 RecorderAdapter::RecorderAdapter(com::DispatchPtr object, const com::Guid& eventsIid) : proxy_(std::move(object)) {
     auto sink = std::make_shared<com::EventSink>();
+    // Event 1 (a recording error) is not handled by the main window.
     sink->OnTyped<std::string>(kDeviceListed, [this](const std::string& name) {
         if (events.DeviceListed) events.DeviceListed(name);
     });
@@ -154,28 +190,58 @@ RecorderAdapter::RecorderAdapter(com::DispatchPtr object, const com::Guid& event
 
 void RecorderAdapter::ListDevices() { proxy_.Call(kListDevices); }
 void RecorderAdapter::Initialize() { proxy_.Call(kInitialize); }
+void RecorderAdapter::StartRecording(const std::string& device, const std::string& path, int32_t kind,
+                                     const RecordFormatValues& f) {
+    proxy_.Call(kStartRecording, device, path, kind, f.values[0], f.values[1], f.values[2], f.values[3], int32_t{0});
+}
+void RecorderAdapter::StopRecording() { proxy_.Call(kStopRecording); }
 void RecorderAdapter::Setup(const std::string& text) { proxy_.Call(kSetup, text); }
 bool RecorderAdapter::IsRecording() { return VariantAs<bool>(proxy_.Get(kIsRecording)); }
 double RecorderAdapter::RecordedBytes() { return VariantAs<double>(proxy_.Get(kRecordedBytes)); }
 
-// Of the converter's listing events only the second argument is read.
+// --- Converter ----------------------------------------------------------------------
+
 ConverterAdapter::ConverterAdapter(com::DispatchPtr object, const com::Guid& eventsIid) : proxy_(std::move(object)) {
     auto sink = std::make_shared<com::EventSink>();
-    sink->OnTyped<int32_t, int32_t>(kBitrateListed, [this](int32_t, int32_t bitrate) {
+    sink->OnTyped<std::string>(kMessageRaised, [this](const std::string& text) {
+        if (events.MessageRaised) events.MessageRaised(text);
+    });
+    sink->OnTyped<>(kConversionComplete, [this] {
+        if (events.ConversionComplete) events.ConversionComplete();
+    });
+    // The list events' first argument (the entry's position) is not read.
+    sink->OnTyped<Variant, int32_t>(kBitrateListed, [this](const Variant&, int32_t bitrate) {
         if (events.BitrateListed) events.BitrateListed(bitrate);
     });
-    sink->OnTyped<int32_t, std::string>(kGenreListed, [this](int32_t, const std::string& genre) {
+    sink->OnTyped<Variant, std::string>(kGenreListed, [this](const Variant&, const std::string& genre) {
         if (events.GenreListed) events.GenreListed(genre);
     });
     connection_ = Advise(proxy_, eventsIid, std::move(sink));
 }
 
-bool ConverterAdapter::IsConverting() { return VariantAs<bool>(proxy_.Get(kIsConverting)); }
+void ConverterAdapter::Convert(const std::string& wavPath, const std::string& mp3Path) {
+    proxy_.Call(kConvert, wavPath, mp3Path);
+}
 double ConverterAdapter::ProgressTotal() { return VariantAs<double>(proxy_.Get(kProgressTotal)); }
 double ConverterAdapter::ProgressDone() { return VariantAs<double>(proxy_.Get(kProgressDone)); }
+bool ConverterAdapter::IsConverting() { return VariantAs<bool>(proxy_.Get(kIsConverting)); }
 void ConverterAdapter::ListBitrates(int32_t what) { proxy_.Call(kListBitrates, what); }
 void ConverterAdapter::ListGenres(int32_t what) { proxy_.Call(kListGenres, what); }
+void ConverterAdapter::SetTags(const std::string& album, const std::string& artist, const std::string& title,
+                               const std::string& year, int32_t genre) {
+    proxy_.Call(kSetTags, album, artist, title, year, genre);
+}
 void ConverterAdapter::Abort() { proxy_.Call(kAbort); }
+RecordFormatValues ConverterAdapter::GetRecordFormat() {
+    com::Args values(4, Variant(int32_t{0}));
+    proxy_.CallWith(kGetRecordFormat, values);
+    RecordFormatValues f;
+    for (size_t i = 0; i < 4; ++i) f.values[i] = static_cast<int32_t>(NumberOrZero(values[i]));
+    return f;
+}
+void ConverterAdapter::FinishRecording(const std::string& path) { proxy_.Call(kFinishRecording, path); }
+void ConverterAdapter::SetBitrate(int32_t kbps) { proxy_.Put(kBitrate, kbps); }
+void ConverterAdapter::SetEncoderDll(const std::string& name) { proxy_.Put(kEncoderDll, name); }
 
 // --- Creation -----------------------------------------------------------------------
 

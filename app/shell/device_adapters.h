@@ -53,6 +53,7 @@ public:
     std::string NextFile() override;
     void SetNextFile(const std::string& path) override;
     double CurrentFileDuration() override;
+    double FileDuration(const std::string& path) override;
 
 private:
     com::Proxy proxy_;
@@ -95,9 +96,15 @@ class SpindelAdapter : public SpindelProxy {
 public:
     explicit SpindelAdapter(com::DispatchPtr object, const com::Guid& eventsIid = kSpindelEventsIid);
     void ListCDDrives() override;
+    void ListSongsOnCD(int32_t driveIndex) override;
+    void GetCDDBNamesOfCD(int32_t driveIndex) override;
+    void CDDBServerInfo(const std::string& server, const std::string& cgi, bool useProxy,
+                        const std::string& proxyAddress, int32_t proxyPort) override;
     void CDDBGetServerList(bool onlyDefault) override;
     double ExtractionProgress() override;
+    void ExtractTrack(int32_t driveIndex, int32_t trackIndex, const std::string& targetFilePath) override;
     void AbortExtraction() override;
+    double ExtractedFileLength() override;
 
 private:
     com::Proxy proxy_;
@@ -109,6 +116,9 @@ public:
     explicit RecorderAdapter(com::DispatchPtr object, const com::Guid& eventsIid = audio::kRecorderEventsIid);
     void ListDevices() override;
     void Initialize() override;
+    void StartRecording(const std::string& device, const std::string& path, int32_t kind,
+                        const RecordFormatValues& format) override;
+    void StopRecording() override;
     void Setup(const std::string& text) override;
     bool IsRecording() override;
     double RecordedBytes() override;
@@ -121,12 +131,19 @@ private:
 class ConverterAdapter : public ConverterProxy {
 public:
     explicit ConverterAdapter(com::DispatchPtr object, const com::Guid& eventsIid = audio::kConverterEventsIid);
-    bool IsConverting() override;
+    void Convert(const std::string& wavPath, const std::string& mp3Path) override;
     double ProgressTotal() override;
     double ProgressDone() override;
+    bool IsConverting() override;
     void ListBitrates(int32_t what) override;
     void ListGenres(int32_t what) override;
+    void SetTags(const std::string& album, const std::string& artist, const std::string& title,
+                 const std::string& year, int32_t genre) override;
     void Abort() override;
+    RecordFormatValues GetRecordFormat() override;
+    void FinishRecording(const std::string& path) override;
+    void SetBitrate(int32_t kbps) override;
+    void SetEncoderDll(const std::string& name) override;
 
 private:
     com::Proxy proxy_;

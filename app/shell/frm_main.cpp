@@ -70,6 +70,7 @@ FrmMain::FrmMain() : Form("FrmMain") {
     mnuAnalyse.Click = [this] { mnuAnalyse_Click(); };
     TrayIcon.Click = [this](int b, int s, float x, float y) { TrayIcon_Click(b, s, x, y); };
     TrayIcon.MouseDown = [this](int b, int s, float x, float y) { TrayIcon_MouseDown(b, s, x, y); };
+    WireMediaViews();
 }
 
 void FrmMain::BuildFrame() {
@@ -396,6 +397,7 @@ void FrmMain::AttachDevices(Devices devices) {
     if (auto& r = devices_.recorder) r->events.DeviceListed = [this](const std::string& name) {
         RunGuarded("Recorder_DeviceListed", [&] { Recorder_DeviceListed(name); });
     };
+    AttachMediaDevices();
 }
 
 PlayerProxy& FrmMain::Player() { return Required(devices_.player); }

@@ -15,6 +15,7 @@
 
 #include "app/engine/devices.h"
 #include "app/engine/schedule_item.h"
+#include "app/media/media_state.h"
 #include "app/shell/formatted_label.h"
 #include "app/shell/tray_icon.h"
 #include "app/shell/window_timer.h"
@@ -270,6 +271,9 @@ public:
     // --- CD Reader and Sound Recorder views: what start-up relies on ---------
     void DisplayHelperTexts();
     void AddCDDBServer(const std::string& server, const std::string& cgi, int32_t port, bool selected);
+    // Empties the title box and the track list; unless `removed`, lists the
+    // tracks of the chosen drive and starts the CDDB lookup. While a rip runs
+    // the refresh waits for its end.
     void RefreshCD(bool removed);
     void RefreshCDDB();
     void Spindel_CDDriveListed(const std::string& name);
@@ -401,12 +405,62 @@ public:
     void SoundCard_VolumeChanged();
     void mnuRemote_Click();
 
+    // --- CD Reader view (app/media) -------------------------------------------
+    void Spindel_TrackListed(const std::string& Name, double Length);
+    void Spindel_CDDBQueryStatusUpdate(const std::string& Status);
+    void Spindel_CDDBCDInfoRetrieved(const std::string& Artist, const std::string& Title, int32_t Genre);
+    void Spindel_TrackNameUpdate(int32_t Index, const std::string& NewName);
+    void Spindel_CDInserted(const std::string& DriveLetter);
+    void Spindel_CDRemoved(const std::string& DriveLetter);
+    void LVCD_ItemClick(forms::ListItem& item);
+    void LVCD_MouseUp(int button, int shift, int x, int y);
+    void TextTitle_Change();
+    void mnuSelectAll_Click();
+    // Ripping: extraction by the CD reader, then encoding by the converter.
+    void TBRipper_ButtonClick(forms::ToolbarButton& button);
+    void EncodeNextCheckedItem(bool bManualTrigger);
+    void EnableRipperWidgets();
+    void Spindel_TrackExtractionComplete(int32_t Index);
+    void Converter_ConversionComplete();
+    void Converter_MessageRaised(const std::string& text);
+    // Preview of a track from the disc.
+    void TBPlayCD_ButtonClick(forms::ToolbarButton& button);
+
+    // --- Sound Recorder view (app/media) ----------------------------------------
+    void CommandRecord_Click();
+    void CommandStopRecord_Click();
+    // Stops a running recording and completes its file, as the stop button
+    // does; nothing when none runs. The main window's unload calls it before
+    // it saves the settings.
+    void FinishRecording();
+    void RemoveFromRecordingLV(bool bDelete);
+    void ScheduleSelectedRecordings();
+    void RenameSelectedRecording();
+    void PlaySelectedRecording();
+    void TBRecorder_ButtonClick(forms::ToolbarButton& button);
+    void LVRecordings_MouseUp(int button, int shift, int x, int y);
+    void LVRecordings_BeforeLabelEdit(bool& cancel);
+    void LVRecordings_AfterLabelEdit(bool& cancel, std::string& newString);
+
+    RipJob m_rip;
+
 private:
     // Routes the detail pane's control events and the editor's commands to
     // their handlers.
     void WireDetailPane();
     void WireEditorCommands();
     void BuildPreviewPanel();
+    // Connects the two views' controls and device events to their handlers.
+    void WireMediaViews();
+    void AttachMediaDevices();
+    // Ends the running rip: the row reads "Aborted" and its WAV file goes.
+    void AbortRip();
+    // The rip of the running track failed: its row reads "Failed", its WAV
+    // file stays, and the job goes on with the next checked track.
+    void RipFailed();
+    // The job has no more work: a refresh asked for meanwhile runs now.
+    void RipJobEnded();
+
     // The three rules above the bottom toolbars, in their views.
     forms::Frame bottomSep0_{&FrameSoundRecord, "FrameBottomSep"};
     forms::Frame bottomSep1_{&FrameSchedule, "FrameBottomSep"};

@@ -6,7 +6,7 @@
 #include "app/engine/remote_forms.h"
 #include "app/engine/scan.h"
 #include "app/engine/seasons.h"
-#include "app/shell/cd_audio_player.h"
+#include "app/media/cd_audio_player.h"
 #include "app/shell/frm_about.h"
 #include "app/shell/frm_advanced_ir_options.h"
 #include "app/shell/frm_options.h"
@@ -224,10 +224,6 @@ void FrmMain::DisplayHelperTexts() {
         "file may be renamed by changing the ID3 Info Title.  CD tracks will be copied to <b>" +
         g_settings.SpindelSaveToPath + "</b>");
 }
-
-// The CD Reader view's track list and CDDB lookup come with that view.
-void FrmMain::RefreshCD(bool removed) { (void)removed; }
-void FrmMain::RefreshCDDB() {}
 
 void FrmMain::Spindel_CDDriveListed(const std::string& name) { ComboDrives.AddItem(name); }
 

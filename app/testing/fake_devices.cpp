@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <fstream>
 
 namespace testing {
 
@@ -105,6 +107,11 @@ double FakePlayer::CurrentFileDuration() {
     Record(kCurrentFileDuration);
     return currentFileDuration;
 }
+double FakePlayer::FileDuration(const std::string& path) {
+    Record(kFileDuration, {path});
+    auto it = fileDurations.find(path);
+    return it == fileDurations.end() ? 0 : it->second;
+}
 
 void FakePlayer::StartTimed(const std::string& path) {
     // A file that ended but has not yet reported it does so before the next starts.
@@ -205,10 +212,59 @@ void FakeNocturo::RaiseError(const std::string& text) {
     if (events.Error) events.Error(text);
 }
 
+// --- FakeSpindel ---
+
+namespace {
+
+// A PCM WAV file: 44100 Hz, 16 bits, stereo, a 440 Hz tone.
+void WriteToneWav(const std::string& path, double seconds) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const uint32_t frames = static_cast<uint32_t>(std::max(0.0, seconds) * 44100);
+    const uint32_t dataBytes = frames * 4;
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(44100);
+    u32(44100 * 4);
+    u16(4);
+    u16(16);
+    out.write("data", 4);
+    u32(dataBytes);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const auto v = static_cast<int16_t>(8000 * std::sin(2 * 3.14159265358979 * 440 * i / 44100.0));
+        u16(static_cast<uint16_t>(v));
+        u16(static_cast<uint16_t>(v));
+    }
+}
+
+}  // namespace
+
+FakeSpindel::FakeSpindel() = default;
+
+FakeSpindel::~FakeSpindel() {
+    if (timer_) msg::KillTimer(msg::Hwnd{}, timer_);
+}
+
 void FakeSpindel::ListCDDrives() {
     Record(kListCDDrives);
     for (const auto& d : drives)
         if (events.CDDriveListed) events.CDDriveListed(d);
+}
+void FakeSpindel::ListSongsOnCD(int32_t driveIndex) {
+    Record(kListSongsOnCD, {driveIndex});
+    if (!discPresent || driveIndex < 0 || driveIndex >= static_cast<int32_t>(drives.size())) return;
+    for (const auto& t : tracks)
+        if (events.TrackListed) events.TrackListed(t.name, t.length);
+}
+void FakeSpindel::GetCDDBNamesOfCD(int32_t driveIndex) { Record(kGetCDDBNamesOfCD, {driveIndex}); }
+void FakeSpindel::CDDBServerInfo(const std::string& server, const std::string& cgi, bool useProxy,
+                                 const std::string& proxyAddress, int32_t proxyPort) {
+    Record(kCDDBServerInfo, {server, cgi, oa::Variant(useProxy), proxyAddress, proxyPort});
 }
 void FakeSpindel::CDDBGetServerList(bool onlyDefault) {
     Record(kCDDBGetServerList, {oa::Variant(onlyDefault)});
@@ -219,13 +275,89 @@ double FakeSpindel::ExtractionProgress() {
     Record(kExtractionProgress);
     return extractionProgress;
 }
-void FakeSpindel::AbortExtraction() { Record(kAbortExtraction); }
+void FakeSpindel::ExtractTrack(int32_t driveIndex, int32_t trackIndex, const std::string& targetFilePath) {
+    Record(kExtractTrack, {driveIndex, trackIndex, targetFilePath});
+    if (driveIndex < 0 || driveIndex >= static_cast<int32_t>(drives.size()) || trackIndex < 0 ||
+        trackIndex >= static_cast<int32_t>(tracks.size()))
+        return;  // the control cannot start it and sends no completion
+    pending_ = trackIndex;
+    pendingPath_ = targetFilePath;
+    extractionProgress = 0;
+    if (!autoComplete) return;
+    timer_ = msg::SetTimer(msg::Hwnd{}, 0, 0, [this](msg::Hwnd, msg::UINT_PTR) { CompleteExtraction(); });
+}
+void FakeSpindel::AbortExtraction() {
+    Record(kAbortExtraction);
+    if (pending_ >= 0) Finish(true);
+}
+double FakeSpindel::ExtractedFileLength() {
+    Record(kExtractedFileLength);
+    return extractedFileLength;
+}
+void FakeSpindel::CompleteExtraction() {
+    if (pending_ >= 0) Finish(false);
+}
+
+void FakeSpindel::Finish(bool aborted) {
+    if (timer_) msg::KillTimer(msg::Hwnd{}, timer_);
+    timer_ = 0;
+    const Track& t = tracks[static_cast<size_t>(pending_)];
+    const int32_t index = pending_;
+    pending_ = -1;
+    const bool failed = t.unreadable || !discPresent;
+    double seconds = std::min(t.length, wavSecondsLimit);
+    if (aborted) seconds /= 2;
+    WriteToneWav(pendingPath_, failed ? 0 : seconds);
+    extractedFileLength = failed ? 0 : t.length;
+    extractionProgress = extractedFileLength;
+    if (aborted) {
+        // The aborted track's completion follows later, as the worker's does.
+        timer_ = msg::SetTimer(msg::Hwnd{}, 0, 0, [this, index](msg::Hwnd, msg::UINT_PTR) {
+            msg::KillTimer(msg::Hwnd{}, timer_);
+            timer_ = 0;
+            if (events.TrackExtractionComplete) events.TrackExtractionComplete(index);
+        });
+        return;
+    }
+    if (events.TrackExtractionComplete) events.TrackExtractionComplete(index);
+}
+
+void FakeSpindel::RemoveDisc(const std::string& driveLetter) {
+    discPresent = false;
+    if (events.CDRemoved) events.CDRemoved(driveLetter);
+}
+void FakeSpindel::InsertDisc(const std::string& driveLetter) {
+    discPresent = true;
+    if (events.CDInserted) events.CDInserted(driveLetter);
+}
+void FakeSpindel::AnswerCDDB(const std::string& artist, const std::string& title, int32_t genre,
+                             const std::vector<std::string>& names) {
+    if (events.CDDBQueryStatusUpdate) events.CDDBQueryStatusUpdate("Querying CDDB...");
+    if (events.CDDBCDInfoRetrieved) events.CDDBCDInfoRetrieved(artist, title, genre);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!names[i].empty() && events.TrackNameUpdate) events.TrackNameUpdate(static_cast<int32_t>(i), names[i]);
+    if (events.CDDBQueryStatusUpdate) events.CDDBQueryStatusUpdate("CDDB query complete");
+}
+
+// --- FakeRecorder ---
+
 void FakeRecorder::ListDevices() {
     Record(kListDevices);
     for (const auto& d : devices)
         if (events.DeviceListed) events.DeviceListed(d);
 }
 void FakeRecorder::Initialize() { Record(kInitialize); }
+void FakeRecorder::StartRecording(const std::string& device, const std::string& path, int32_t kind,
+                                  const campanor::RecordFormatValues& f) {
+    Record(kStartRecording, {device, path, kind, f.values[0], f.values[1], f.values[2], f.values[3], int32_t{0}});
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(bytesWritten, '\xff');
+    isRecording = true;
+    recordedBytes = static_cast<double>(bytesWritten);
+}
+void FakeRecorder::StopRecording() {
+    Record(kStopRecording);
+    isRecording = false;
+}
 void FakeRecorder::Setup(const std::string& text) { Record(kSetup, {oa::Variant(text)}); }
 bool FakeRecorder::IsRecording() {
     Record(kIsRecording);
@@ -234,6 +366,16 @@ bool FakeRecorder::IsRecording() {
 double FakeRecorder::RecordedBytes() {
     Record(kRecordedBytes);
     return recordedBytes;
+}
+
+// --- FakeConverter ---
+
+void FakeConverter::Convert(const std::string& wavPath, const std::string& mp3Path) {
+    Record(kConvert, {wavPath, mp3Path});
+    isConverting = true;
+    progressTotal = 0;
+    progressDone = 0;
+    mp3Path_ = mp3Path;
 }
 bool FakeConverter::IsConverting() {
     Record(kIsConverting);
@@ -247,18 +389,45 @@ double FakeConverter::ProgressDone() {
     Record(kProgressDone);
     return progressDone;
 }
-
 void FakeConverter::ListBitrates(int32_t what) {
-    Record(kListBitrates, {oa::Variant(what)});
+    Record(kListBitrates, {what});
     for (int32_t b : bitrates)
         if (events.BitrateListed) events.BitrateListed(b);
 }
 void FakeConverter::ListGenres(int32_t what) {
-    Record(kListGenres, {oa::Variant(what)});
+    Record(kListGenres, {what});
     for (const auto& g : genres)
         if (events.GenreListed) events.GenreListed(g);
 }
-void FakeConverter::Abort() { Record(kAbort); }
+void FakeConverter::SetTags(const std::string& album, const std::string& artist, const std::string& title,
+                            const std::string& year, int32_t genre) {
+    Record(kSetTags, {album, artist, title, year, genre});
+}
+void FakeConverter::Abort() {
+    Record(kAbort);
+    isConverting = false;
+}
+campanor::RecordFormatValues FakeConverter::GetRecordFormat() {
+    Record(kGetRecordFormat);
+    return recordFormat;
+}
+void FakeConverter::FinishRecording(const std::string& path) { Record(kFinishRecording, {path}); }
+void FakeConverter::SetBitrate(int32_t kbps) { Record(kBitrate, {kbps}); }
+void FakeConverter::SetEncoderDll(const std::string& name) { Record(kEncoderDll, {name}); }
+
+void FakeConverter::CompleteConversion() {
+    if (!isConverting) return;
+    isConverting = false;
+    std::ofstream(mp3Path_, std::ios::binary | std::ios::trunc) << "ID3";
+    RaiseConversionComplete();
+}
+void FakeConverter::FailConversion(const std::string& failure) {
+    isConverting = false;
+    if (events.MessageRaised) events.MessageRaised(failure);
+}
+void FakeConverter::RaiseConversionComplete() {
+    if (events.ConversionComplete) events.ConversionComplete();
+}
 
 std::vector<std::string> FakeConverter::Id3Genres() {
     return {"Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",

@@ -4,6 +4,7 @@
 // raises its events when a test asks.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,6 @@ public:
     // The calls of one member, in order.
     std::vector<DeviceCall> Of(int32_t dispid) const;
     size_t Count(int32_t dispid) const { return Of(dispid).size(); }
-
     // When set, every call is also noted there as "<journalName>#<dispid>", so a
     // test sees the order of calls across devices and its own marks.
     std::vector<std::string>* journal = nullptr;
@@ -78,6 +78,9 @@ public:
     std::string NextFile() override;
     void SetNextFile(const std::string& path) override;
     double CurrentFileDuration() override;
+    // Lengths by path; other files read 0.
+    std::map<std::string, double> fileDurations;
+    double FileDuration(const std::string& path) override;
 
     void RaisePlaybackError(int32_t code);
     void RaiseDurationRetrieved(const std::string& path, int32_t line, int32_t song, double length);
@@ -121,21 +124,62 @@ public:
     void RaiseError(const std::string& text);
 };
 
+// A CD reader with a scripted disc: its drives and tracks are listed as the
+// control lists them, and an extraction writes a real PCM WAV file (a tone of
+// the track's length, at most `wavSecondsLimit` seconds of it) whose
+// completion arrives later, on the message loop, as the control's worker's does.
 class FakeSpindel : public campanor::SpindelProxy, public CallLog {
 public:
+    struct Track {
+        std::string name;
+        double length = 0;    // seconds, as TrackListed reports it
+        bool unreadable = false;  // the extraction ends with length 0 and an empty WAV
+    };
     struct Server {
         std::string address, cgi;
         int32_t port = 80;
     };
-    double extractionProgress = 0;
     // What the listing members report, as the control does before it returns.
     std::vector<std::string> drives;
     std::vector<Server> builtInServers{{"cddb1.example.net", "/~cddb/cddb.cgi", 80},
                                        {"cddb2.example.net", "/~cddb/cddb.cgi", 80}};
+    std::vector<Track> tracks;
+    bool discPresent = true;
+    // When false, an extraction waits for CompleteExtraction.
+    bool autoComplete = true;
+    double wavSecondsLimit = 2;
+    double extractionProgress = 0;
+    double extractedFileLength = 0;
+
+    FakeSpindel();
+    ~FakeSpindel() override;
+
     void ListCDDrives() override;
+    void ListSongsOnCD(int32_t driveIndex) override;
+    void GetCDDBNamesOfCD(int32_t driveIndex) override;
+    void CDDBServerInfo(const std::string& server, const std::string& cgi, bool useProxy,
+                        const std::string& proxyAddress, int32_t proxyPort) override;
     void CDDBGetServerList(bool onlyDefault) override;
     double ExtractionProgress() override;
+    void ExtractTrack(int32_t driveIndex, int32_t trackIndex, const std::string& targetFilePath) override;
     void AbortExtraction() override;
+    double ExtractedFileLength() override;
+
+    bool Extracting() const { return pending_ >= 0; }
+    // Writes the WAV of the running extraction and raises its completion now.
+    void CompleteExtraction();
+    // The disc leaves the drive: the control's removal notice.
+    void RemoveDisc(const std::string& driveLetter = "E:");
+    void InsertDisc(const std::string& driveLetter = "E:");
+    // A CDDB answer: status texts, the disc record and its track names.
+    void AnswerCDDB(const std::string& artist, const std::string& title, int32_t genre,
+                    const std::vector<std::string>& names);
+
+private:
+    void Finish(bool aborted);
+    int32_t pending_ = -1;
+    std::string pendingPath_;
+    msg::UINT_PTR timer_ = 0;
 };
 
 class FakeRecorder : public campanor::RecorderProxy, public CallLog {
@@ -143,8 +187,14 @@ public:
     bool isRecording = false;
     double recordedBytes = 0;
     std::vector<std::string> devices{"Line In", "Microphone"};
+    // Each recording writes this many bytes of sound data into its file, so
+    // the file counts as present.
+    size_t bytesWritten = 4096;
     void ListDevices() override;
     void Initialize() override;
+    void StartRecording(const std::string& device, const std::string& path, int32_t kind,
+                        const campanor::RecordFormatValues& format) override;
+    void StopRecording() override;
     void Setup(const std::string& text) override;
     bool IsRecording() override;
     double RecordedBytes() override;
@@ -158,13 +208,31 @@ public:
     // The ID3v1 genre names in number order (80 of them) and a few bitrates.
     std::vector<std::string> genres = Id3Genres();
     std::vector<int32_t> bitrates{64, 128, 192, 320};
-    bool IsConverting() override;
+    campanor::RecordFormatValues recordFormat{{44100, 2, 16, 128}};
+
+    void Convert(const std::string& wavPath, const std::string& mp3Path) override;
     double ProgressTotal() override;
     double ProgressDone() override;
+    bool IsConverting() override;
     void ListBitrates(int32_t what) override;
     void ListGenres(int32_t what) override;
+    void SetTags(const std::string& album, const std::string& artist, const std::string& title,
+                 const std::string& year, int32_t genre) override;
     void Abort() override;
+    campanor::RecordFormatValues GetRecordFormat() override;
+    void FinishRecording(const std::string& path) override;
+    void SetBitrate(int32_t kbps) override;
+    void SetEncoderDll(const std::string& name) override;
+
+    // Ends the running conversion: writes a small MP3 stand-in and raises
+    // ConversionComplete, or raises MessageRaised with `failure` instead.
+    void CompleteConversion();
+    void FailConversion(const std::string& failure);
+    void RaiseConversionComplete();
     static std::vector<std::string> Id3Genres();
+
+private:
+    std::string mp3Path_;
 };
 
 }  // namespace testing

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/oa/text.h"
+
 namespace cddb {
 namespace {
 
@@ -64,6 +66,23 @@ std::optional<int> StatusOf(std::string_view line) {
     return code;
 }
 
+bool IsUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || (length > 1 && c < 0xC2) || i + length > text.size()) return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// Answers are UTF-8 at this protocol level; a text that is not (an entry
+// stored in the old single-byte form) is read as Windows-1252.
+std::string TextOf(std::string_view bytes) { return IsUtf8(bytes) ? std::string(bytes) : oa::FromWindows1252(bytes); }
+
 // "category discid dtitle" as one match; nullopt without all three.
 std::optional<Match> MatchOf(std::string_view line) {
     Match m;
@@ -71,7 +90,7 @@ std::optional<Match> MatchOf(std::string_view line) {
     m.discId = std::string(NextWord(line));
     const std::string_view dtitle = Trim(line);
     if (m.category.empty() || m.discId.empty() || dtitle.empty()) return std::nullopt;
-    std::tie(m.artist, m.title) = SplitDiscTitle(dtitle);
+    std::tie(m.artist, m.title) = SplitDiscTitle(TextOf(dtitle));
     return m;
 }
 
@@ -195,7 +214,7 @@ std::optional<DiscRecord> ParseDiscRecord(std::string_view reply) {
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
         const std::string_view key = line.substr(0, equals);
-        const std::string value = Unescaped(line.substr(equals + 1));
+        const std::string value = Unescaped(TextOf(line.substr(equals + 1)));
         if (key == "DTITLE") {
             record.discTitle += value;
         } else if (key.size() > 6 && key.substr(0, 6) == "TTITLE") {

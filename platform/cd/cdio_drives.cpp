@@ -13,6 +13,7 @@
 #include <cdio/paranoia/paranoia.h>
 
 #include <cstring>
+#include <map>
 #include <mutex>
 
 namespace cd {
@@ -100,24 +101,13 @@ public:
         cdio_loglevel_default = CDIO_LOG_ERROR;
     }
 
+    // The drives libcdio finds now. A drive's names are read once, when it is
+    // first seen, so the media poll does not open every drive each time.
     std::vector<DriveInfo> ListDrives() override {
         std::vector<DriveInfo> drives;
         char** devices = cdio_get_devices(DRIVER_DEVICE);
         if (!devices) return drives;
-        for (char** d = devices; *d && drives.size() < kMaxDrives; ++d) {
-            DriveInfo info;
-            info.devicePath = *d;
-            if (CdIo_t* cdio = cdio_open(*d, DRIVER_DEVICE)) {
-                cdio_hwinfo_t hw{};
-                if (cdio_get_hwinfo(cdio, &hw)) {
-                    info.vendor = hw.psz_vendor;
-                    info.product = hw.psz_model;
-                    info.revision = hw.psz_revision;
-                }
-                cdio_destroy(cdio);
-            }
-            drives.push_back(std::move(info));
-        }
+        for (char** d = devices; *d && drives.size() < kMaxDrives; ++d) drives.push_back(InfoOf(*d));
         cdio_free_device_list(devices);
         return drives;
     }
@@ -137,6 +127,31 @@ public:
         ::close(fd);
         return status == CDS_DISC_OK;
     }
+
+private:
+    DriveInfo InfoOf(const std::string& path) {
+        {
+            std::lock_guard lock(mutex_);
+            if (const auto known = known_.find(path); known != known_.end()) return known->second;
+        }
+        DriveInfo info;
+        info.devicePath = path;
+        if (CdIo_t* cdio = cdio_open(path.c_str(), DRIVER_DEVICE)) {
+            cdio_hwinfo_t hw{};
+            if (cdio_get_hwinfo(cdio, &hw)) {
+                info.vendor = hw.psz_vendor;
+                info.product = hw.psz_model;
+                info.revision = hw.psz_revision;
+            }
+            cdio_destroy(cdio);
+        }
+        std::lock_guard lock(mutex_);
+        known_[path] = info;
+        return info;
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, DriveInfo> known_;
 };
 
 }  // namespace

@@ -41,6 +41,7 @@ public:
     std::string NextFile() override { return {}; }
     void SetNextFile(const std::string&) override {}
     double CurrentFileDuration() override { return 0; }
+    double FileDuration(const std::string&) override { return 0; }
 };
 
 }  // namespace

@@ -217,6 +217,115 @@ TEST(DeviceAdapters, DeviceControlsCallTheirDispatchIds) {
     EXPECT_EQ(converter->Calls()[3].args, com::Args{Variant(int32_t{0})});
 }
 
+// The members the CD Reader and Sound Recorder views call, one case each.
+TEST(DeviceAdapters, MediaMembersCallTheirDispatchIds) {
+    struct MediaCase {
+        const char* name;
+        std::function<void(SpindelAdapter&, RecorderAdapter&, ConverterAdapter&)> call;
+        int object;  // 0 reader, 1 recorder, 2 converter
+        com::DispId id;
+        com::InvokeFlags flags;
+        com::Args args;
+    };
+    using S = SpindelAdapter;
+    using R = RecorderAdapter;
+    using C = ConverterAdapter;
+    const std::vector<MediaCase> cases = {
+        {"ListSongsOnCD", [](S& s, R&, C&) { s.ListSongsOnCD(1); }, 0, 2, com::kMethod, {Variant(int32_t{1})}},
+        {"GetCDDBNamesOfCD", [](S& s, R&, C&) { s.GetCDDBNamesOfCD(0); }, 0, 3, com::kMethod, {Variant(int32_t{0})}},
+        {"CDDBServerInfo", [](S& s, R&, C&) { s.CDDBServerInfo("cddb.example", "/~cddb/cddb.cgi", false, "", 0); },
+         0, 4, com::kMethod,
+         {Variant("cddb.example"), Variant("/~cddb/cddb.cgi"), Variant(false), Variant(""), Variant(int32_t{0})}},
+        {"ExtractTrack", [](S& s, R&, C&) { s.ExtractTrack(0, 2, "/s/Track 3.wav"); }, 0, 9, com::kMethod,
+         {Variant(int32_t{0}), Variant(int32_t{2}), Variant("/s/Track 3.wav")}},
+        {"ExtractedFileLength", [](S& s, R&, C&) { s.ExtractedFileLength(); }, 0, 11, com::kPropertyGet, {}},
+        {"ListDevices", [](S&, R& r, C&) { r.ListDevices(); }, 1, 1, com::kMethod, {}},
+        {"StartRecording",
+         [](S&, R& r, C&) { r.StartRecording("", "/r/capture.mp3", 3, RecordFormatValues{{44100, 2, 16, 128}}); }, 1,
+         3, com::kMethod,
+         {Variant(""), Variant("/r/capture.mp3"), Variant(int32_t{3}), Variant(int32_t{44100}), Variant(int32_t{2}),
+          Variant(int32_t{16}), Variant(int32_t{128}), Variant(int32_t{0})}},
+        {"StopRecording", [](S&, R& r, C&) { r.StopRecording(); }, 1, 4, com::kMethod, {}},
+        {"Convert", [](S&, R&, C& c) { c.Convert("/s/a.wav", "/s/a.mp3"); }, 2, 1, com::kMethod,
+         {Variant("/s/a.wav"), Variant("/s/a.mp3")}},
+        {"SetTags", [](S&, R&, C& c) { c.SetTags("Album", "Artist", "Title", "2002", 38); }, 2, 7, com::kMethod,
+         {Variant("Album"), Variant("Artist"), Variant("Title"), Variant("2002"), Variant(int32_t{38})}},
+        {"FinishRecording", [](S&, R&, C& c) { c.FinishRecording("/r/capture.mp3"); }, 2, 12, com::kMethod,
+         {Variant("/r/capture.mp3")}},
+        {"Bitrate", [](S&, R&, C& c) { c.SetBitrate(192); }, 2, 13, com::kPropertyPut, {Variant(int32_t{192})}},
+        {"EncoderDll", [](S&, R&, C& c) { c.SetEncoderDll("lame_enc.dll"); }, 2, 14, com::kPropertyPut,
+         {Variant("lame_enc.dll")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<testing::ScriptedObject> objects[3] = {
+            std::make_shared<testing::ScriptedObject>(kScriptedEvents),
+            std::make_shared<testing::ScriptedObject>(kScriptedEvents),
+            std::make_shared<testing::ScriptedObject>(kScriptedEvents)};
+        SpindelAdapter spindel(objects[0], kScriptedEvents);
+        RecorderAdapter recorder(objects[1], kScriptedEvents);
+        ConverterAdapter converter(objects[2], kScriptedEvents);
+        c.call(spindel, recorder, converter);
+        const auto& calls = objects[c.object]->Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].id, c.id);
+        EXPECT_EQ(calls[0].flags, c.flags);
+        EXPECT_EQ(calls[0].args, c.args);
+    }
+}
+
+TEST(DeviceAdapters, GetRecordFormatReadsTheFourValuesWrittenBack) {
+    auto object = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    object->OnCall(9, [](com::Args& args, Variant&) {
+        for (size_t i = 0; i < args.size(); ++i) args[i] = Variant(static_cast<int32_t>(10 + i));
+    });
+    ConverterAdapter converter(object, kScriptedEvents);
+    RecordFormatValues f = converter.GetRecordFormat();
+    EXPECT_EQ((std::vector<int32_t>{f.values[0], f.values[1], f.values[2], f.values[3]}),
+              (std::vector<int32_t>{10, 11, 12, 13}));
+}
+
+TEST(DeviceAdapters, MediaEventsReachTheViewHandlers) {
+    auto reader = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    auto recorder = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    auto converter = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    SpindelAdapter spindel(reader, kScriptedEvents);
+    RecorderAdapter rec(recorder, kScriptedEvents);
+    ConverterAdapter conv(converter, kScriptedEvents);
+    std::vector<std::string> heard;
+    auto& e = spindel.events;
+    e.TrackListed = [&](const std::string& n, double l) { heard.push_back(n + " " + std::to_string(l)); };
+    e.CDDBQueryStatusUpdate = [&](const std::string& s) { heard.push_back("status " + s); };
+    e.CDDBCDInfoRetrieved = [&](const std::string& a, const std::string& t, int32_t g) {
+        heard.push_back(a + "/" + t + "/" + std::to_string(g));
+    };
+    e.TrackNameUpdate = [&](int32_t i, const std::string& n) { heard.push_back(std::to_string(i) + "=" + n); };
+    e.CDInserted = [&](const std::string& d) { heard.push_back("in " + d); };
+    e.CDRemoved = [&](const std::string& d) { heard.push_back("out " + d); };
+    e.TrackExtractionComplete = [&](int32_t i) { heard.push_back("extracted " + std::to_string(i)); };
+    rec.events.DeviceListed = [&](const std::string& d) { heard.push_back("device " + d); };
+    conv.events.MessageRaised = [&](const std::string& m) { heard.push_back("message " + m); };
+    conv.events.ConversionComplete = [&] { heard.push_back("converted"); };
+    conv.events.BitrateListed = [&](int32_t b) { heard.push_back("bitrate " + std::to_string(b)); };
+    conv.events.GenreListed = [&](const std::string& g) { heard.push_back("genre " + g); };
+    reader->Fire(2, {Variant("Track 1"), Variant(95.0)});
+    reader->Fire(3, {Variant("Querying")});
+    reader->Fire(4, {Variant("Choir"), Variant("Hymns"), Variant(int32_t{38})});
+    reader->Fire(5, {Variant(int32_t{0}), Variant("Abide")});
+    reader->Fire(6, {Variant("E:")});
+    reader->Fire(7, {Variant("E:")});
+    reader->Fire(12, {Variant(int32_t{2})});
+    recorder->Fire(1, {Variant("not handled")});
+    recorder->Fire(2, {Variant("Line In")});
+    converter->Fire(1, {Variant("Cannot open")});
+    converter->Fire(3, {});
+    converter->Fire(4, {Variant(int32_t{0}), Variant(int32_t{128})});
+    converter->Fire(5, {Variant(int32_t{0}), Variant("Blues")});
+    EXPECT_EQ(heard, (std::vector<std::string>{"Track 1 95.000000", "status Querying", "Choir/Hymns/38", "0=Abide",
+                                               "in E:", "out E:", "extracted 2", "device Line In",
+                                               "message Cannot open", "converted", "bitrate 128", "genre Blues"}));
+}
+
 TEST(DeviceAdapters, DeviceControlEventsReachTheEngineHandlers) {
     auto card = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
     auto receiver = std::make_shared<testing::ScriptedObject>(kScriptedEvents);

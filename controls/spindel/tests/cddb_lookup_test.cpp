@@ -163,6 +163,27 @@ TEST_F(CddbLookup, DestroyingTheControlCutsOffAHangingLookup) {
     CreateControl();
 }
 
+// The lookup's worker waits on the host's thread while the host, inside the
+// lookup's own event, waits for the extraction's worker: neither wait may
+// depend on the other.
+TEST_F(CddbLookup, AnAbortFromInsideALookupEventEndsTheRipAndTheLookupGoesOn) {
+    AnswerWith("cddb+query", HttpAnswer::Ok("200 jazz 920ef00b Quartet / Live\r\n"));
+    AnswerWith("cddb+read", HttpAnswer::Ok(kRecord));
+    drives_->SetReadDelay(std::chrono::milliseconds(2));
+    control_.ExtractTrack(0, 0, (folder_ / "track.wav").string());
+    ASSERT_TRUE(testing::RunLoopUntilOr([&] { return control_.ExtractionProgress() > 0.5; }));
+    bool aborted = false;
+    onHeard_ = [&](const std::string& line) {
+        if (line != "status Retrieving CD info") return;
+        control_.AbortExtraction();
+        aborted = true;
+    };
+    LookUp("name 2 Third (live)");
+    ASSERT_TRUE(HearLine("complete 0"));
+    EXPECT_TRUE(aborted);
+    EXPECT_LT(control_.ExtractionProgress(), control_.ExtractedFileLength());
+}
+
 TEST_F(CddbLookup, TheProxyIsUsedOnlyForATrueUseProxy) {
     testing::LoopbackHttpServer proxy([](const std::string&) { return HttpAnswer::Ok("202 No match\r\n"); });
     AnswerWith("cddb+query", HttpAnswer::Ok("202 No match\r\n"));

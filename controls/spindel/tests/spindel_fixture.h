@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -65,8 +66,9 @@ protected:
     }
 
     void Hear(std::string line) {
-        heard_.push_back(std::move(line));
+        heard_.push_back(line);
         if (std::this_thread::get_id() != hostThread_) offThread_ = true;
+        if (onHeard_) onHeard_(line);
     }
 
     // Discs inserted and removed are heard apart, since every test inserts discs.
@@ -94,6 +96,8 @@ protected:
     com::Connection connection_;
     std::vector<std::string> heard_;
     std::vector<std::string> media_;
+    // Runs inside the event handler, after the event was written down.
+    std::function<void(const std::string&)> onHeard_;
     std::thread::id hostThread_ = std::this_thread::get_id();
     bool offThread_ = false;
 };

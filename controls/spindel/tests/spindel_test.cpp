@@ -16,6 +16,28 @@ TEST_F(SpindelControl, ListsEveryDriveByItsNamesRunTogetherInsideTheCall) {
     EXPECT_FALSE(offThread_);
 }
 
+TEST_F(SpindelControl, RegistersItsProgIdsAndLibraryPath) {
+    const auto registry = com::GetClassRegistry();
+    EXPECT_EQ(registry->Read("Spindel.SpindelObj\\CurVer", ""), "Spindel.SpindelObj.1");
+    EXPECT_EQ(registry->Read("Spindel.SpindelObj", ""), "SpindelObj Class");
+    const auto clsid = registry->Read("Spindel.SpindelObj.1\\CLSID", "");
+    ASSERT_TRUE(clsid);
+    const auto path = registry->Read("CLSID\\" + *clsid + "\\InprocServer32", "");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(std::filesystem::path(*path).filename(), "libspindel.so");
+    EXPECT_EQ(std::filesystem::path(*path).parent_path().filename(), "bin");
+}
+
+TEST_F(SpindelControl, ListsAtMostEightDrives) {
+    DestroyControl();
+    auto many = std::make_shared<testing::SimulatedDriveSource>(10);
+    cd::SetDriveSource(many);
+    CreateControl();
+    control_.ListCDDrives();
+    ASSERT_EQ(heard_.size(), 8u);
+    EXPECT_EQ(heard_.back(), "drive SIMUL   CD-ROM 71.0 ");
+}
+
 struct TrackCase {
     const char* name;
     SimulatedDisc disc;

@@ -141,6 +141,16 @@ TEST(CddbAnswers, ADiscRecordNeedsItsStatusAndReadsShortLinesSafely) {
     EXPECT_EQ(record->trackTitles, Titles{""});
 }
 
+TEST(CddbAnswers, TextsAreUtf8OrElseReadAsWindows1252) {
+    const auto record = cddb::ParseDiscRecord("210 misc 1 x\nTTITLE0=Caf\xC3\xA9\nTTITLE1=Caf\xE9 \x80\n.\n");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->trackTitles, (Titles{"Caf\u00e9", "Caf\u00e9 \u20ac"}));
+    const auto query = cddb::ParseQueryReply("200 misc 1 K\xF6nig / Lieder\r\n");
+    ASSERT_TRUE(query);
+    ASSERT_EQ(query->matches.size(), 1u);
+    EXPECT_EQ(query->matches[0].artist, "K\u00f6nig");
+}
+
 TEST(CddbAnswers, TheSiteListKeepsAtMostEightSitesWithAUsablePort) {
     const auto sites = cddb::ParseSites(Fixture("sites_210.txt"));
     ASSERT_TRUE(sites);

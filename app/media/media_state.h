@@ -1,0 +1,40 @@
+// State of the CD Reader and Sound Recorder views that lives beside the main
+// window's controls: the rip job in progress and the last recording's file.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+
+namespace campanor {
+
+// The file of the running or last started recording.
+extern std::string g_recordingPath;
+
+// One rip job: the checked tracks extracted and encoded one after the other.
+// The row being ripped is g_rippingTrackIndex; the rest of the job's state
+// stays here.
+struct RipJob {
+    enum class Stage { Idle, Extracting, Encoding };
+    Stage stage = Stage::Idle;
+    // The running track's files, drive and tag title, fixed when its
+    // extraction starts so a rename of the row mid-way changes none of them.
+    std::string wavPath;
+    std::string mp3Path;
+    std::string title;
+    int driveIndex = -1;
+    // Rows whose rip failed in this job; they stay checked and are skipped
+    // until the operator starts the next job.
+    std::set<int> failedRows;
+    // A refresh of the track list asked for while the job ran (its Removed
+    // argument); it runs when the job ends.
+    std::optional<bool> pendingRefresh;
+
+    bool Running() const { return stage != Stage::Idle; }
+};
+
+// The file name a track's name gives: the characters a path cannot hold and
+// the control characters replaced by "_".
+std::string TrackFileName(const std::string& trackName);
+
+}  // namespace campanor

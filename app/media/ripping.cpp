@@ -1,0 +1,153 @@
+// The rip loop of the CD Reader view: the first checked track is extracted to
+// a WAV file by the CD reader, encoded to MP3 with its ID3 tags by the
+// converter, its WAV file deleted once the MP3 stands, and the next checked
+// track follows, until none is left or the operator aborts.
+#include <cstdio>
+#include <string>
+
+#include "app/shell/frm_main.h"
+#include "app/shell/settings.h"
+#include "app/shell/strings.h"
+#include "platform/forms/ui.h"
+
+namespace campanor {
+
+namespace {
+
+constexpr int kImageIdle = 11;
+constexpr int kImageRunning = 15;
+
+// Deletes a file; a missing one is no error.
+void DeleteFileQuietly(const std::string& path) {
+    if (!path.empty()) std::remove(path.c_str());
+}
+
+}  // namespace
+
+std::string TrackFileName(const std::string& trackName) {
+    std::string name = trackName;
+    MakeSafeFileName(name);
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
+    return name;
+}
+
+void FrmMain::TBRipper_ButtonClick(forms::ToolbarButton& button) {
+    if (button.Index() != 1) return;
+    if (m_rip.Running()) {
+        AbortRip();
+        return;
+    }
+    EncodeNextCheckedItem(true);
+}
+
+void FrmMain::EncodeNextCheckedItem(bool bManualTrigger) {
+    if (bManualTrigger) m_rip.failedRows.clear();
+    const int drive = ComboDrives.ListIndex();
+    for (int r = 1; r <= LVCD.Count(); ++r) {
+        forms::ListItem& row = LVCD.Item(r);
+        if (!row.Checked() || m_rip.failedRows.count(r) || drive < 0) continue;
+        m_rip.title = row.Text();
+        m_rip.wavPath = g_settings.SpindelSaveToPath + TrackFileName(m_rip.title) + ".wav";
+        m_rip.mp3Path = ChangeFileExtension(m_rip.wavPath, "mp3");
+        m_rip.driveIndex = drive;
+        m_rip.stage = RipJob::Stage::Extracting;
+        g_rippingTrackIndex = r;
+        forms::ToolbarButton& b = TBRipper.Buttons(1);
+        b.SetCaption("Abort Extract");
+        b.SetImage(kImageRunning);
+        ComboDrives.SetEnabled(false);
+        Spindel().ExtractTrack(drive, r - 1, m_rip.wavPath);
+        return;
+    }
+    RipJobEnded();
+    if (bManualTrigger) forms::MsgBox("No items checked for conversion", forms::vbInformation);
+}
+
+void FrmMain::EnableRipperWidgets() {
+    forms::ToolbarButton& b = TBRipper.Buttons(1);
+    b.SetCaption("Write MP3s");
+    b.SetImage(kImageIdle);
+    ComboDrives.SetEnabled(true);
+}
+
+void FrmMain::Spindel_TrackExtractionComplete(int32_t Index) {
+    if (m_rip.stage != RipJob::Stage::Extracting || g_rippingTrackIndex <= 0 || g_rippingTrackIndex != Index + 1)
+        return;
+    if (g_rippingTrackIndex > LVCD.Count()) return;
+    const double length = Spindel().ExtractedFileLength();
+    if (length <= 0) {
+        // Nothing could be read: no MP3 is made from an empty WAV file.
+        RipFailed();
+        return;
+    }
+    LVCD.Item(g_rippingTrackIndex).SetSubItems(1, FormatMinSecOf(length));
+    m_rip.stage = RipJob::Stage::Encoding;
+    ConverterProxy& converter = Converter();
+    converter.SetEncoderDll(g_settings.SpindelEncoderDll);
+    converter.SetBitrate(g_settings.SpindelOutputBitrate);
+    converter.SetTags(TextAlbum.Text(), TextArtist.Text(), m_rip.title, "2002", ComboGenre.ListIndex());
+    converter.Convert(m_rip.wavPath, m_rip.mp3Path);
+    TBRipper.Buttons(1).SetCaption("Abort Convert");
+}
+
+void FrmMain::Converter_ConversionComplete() {
+    // A completion while no rip encodes (after an abort, or for a recording)
+    // belongs to no track.
+    if (m_rip.stage != RipJob::Stage::Encoding) return;
+    if (!FileExists(m_rip.mp3Path)) {
+        RipFailed();
+        return;
+    }
+    EnableRipperWidgets();
+    const int row = g_rippingTrackIndex;
+    g_rippingTrackIndex = 0;
+    m_rip.stage = RipJob::Stage::Idle;
+    DeleteFileQuietly(m_rip.wavPath);
+    if (row >= 1 && row <= LVCD.Count()) {
+        forms::ListItem& item = LVCD.Item(row);
+        item.SetChecked(false);
+        item.SetSubItems(1, "Complete (" + FormatMinSecOf(Spindel().ExtractedFileLength()) + ")");
+    }
+    EncodeNextCheckedItem(false);
+}
+
+void FrmMain::Converter_MessageRaised(const std::string& text) {
+    // The converter gives up on the track it encodes: the job goes on before
+    // the message waits for anyone.
+    if (m_rip.stage == RipJob::Stage::Encoding) RipFailed();
+    forms::MsgBox(text, forms::vbOKOnly);
+}
+
+void FrmMain::AbortRip() {
+    m_rip.stage = RipJob::Stage::Idle;
+    Spindel().AbortExtraction();
+    Converter().Abort();
+    const int row = g_rippingTrackIndex;
+    g_rippingTrackIndex = 0;
+    if (row >= 1 && row <= LVCD.Count()) LVCD.Item(row).SetSubItems(1, "Aborted");
+    DeleteFileQuietly(m_rip.wavPath);
+    EnableRipperWidgets();
+    RipJobEnded();
+}
+
+void FrmMain::RipFailed() {
+    const int row = g_rippingTrackIndex;
+    g_rippingTrackIndex = 0;
+    m_rip.stage = RipJob::Stage::Idle;
+    if (row >= 1 && row <= LVCD.Count()) LVCD.Item(row).SetSubItems(1, "Failed");
+    m_rip.failedRows.insert(row);
+    EnableRipperWidgets();
+    EncodeNextCheckedItem(false);
+}
+
+void FrmMain::RipJobEnded() {
+    m_rip.stage = RipJob::Stage::Idle;
+    if (m_rip.pendingRefresh) {
+        const bool removed = *m_rip.pendingRefresh;
+        m_rip.pendingRefresh.reset();
+        RefreshCD(removed);
+    }
+}
+
+}  // namespace campanor

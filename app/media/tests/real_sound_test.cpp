@@ -1,0 +1,197 @@
+// The two views with the real Converter and Recorder of the sound layer: a
+// disc's checked tracks ripped from the fake CD reader into tagged MP3 files
+// (safe names from a hostile CDDB answer, an unreadable track, an abort mid-way
+// and a disc leaving), and a recording from a test source made into a tagged
+// MP3 file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "app/media/tests/media_fixture.h"
+#include "app/shell/device_adapters.h"
+#include "platform/audio/audio_classes.h"
+#include "platform/audio/decoder.h"
+#include "platform/com/create.h"
+#include "platform/msg/loop.h"
+
+namespace {
+
+using namespace campanor;
+using campanor_test::MediaTest;
+
+class RealSound : public MediaTest {
+protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        source_ = (folder_ / "source.wav").string();
+        audio::AudioSettings settings;
+        settings.player.sink = "null";
+        settings.recorderSource = "wav:" + source_;
+        audio::RegisterAudioClasses(settings);
+        realConverter = std::make_shared<ConverterAdapter>(com::CreateObject(audio::kConverterProgId));
+        realRecorder = std::make_shared<RecorderAdapter>(com::CreateObject(audio::kRecorderProgId));
+        Main().AttachDevices(Devices{player, preview, soundCard, nocturo, spindel, realRecorder, realConverter});
+        spindel->wavSecondsLimit = 1;
+    }
+    void TearDown() override {
+        Main().AttachDevices(Devices{player, preview, soundCard, nocturo, spindel, recorder, converter});
+        realConverter.reset();
+        realRecorder.reset();
+        MediaTest::TearDown();
+    }
+    // Runs the loop (the virtual clock's timers and the sound objects' events)
+    // until `done` holds or some seconds of real time passed.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            Run(std::chrono::milliseconds(20));
+            msg::DoEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    static std::string Bytes(const std::filesystem::path& p) { return campanor_test::ReadFile(p); }
+    // Seconds of sound an MP3 file decodes to.
+    static double DecodedSeconds(const std::filesystem::path& p) {
+        auto decoder = audio::OpenDecoder(p.string());
+        std::vector<float> buffer(4096 * 2);
+        size_t frames = 0;
+        while (size_t n = decoder->Read(buffer.data(), 4096)) frames += n;
+        return static_cast<double>(frames) / decoder->Rate();
+    }
+    // The ID3v1 tag's title field.
+    static std::string V1Title(const std::filesystem::path& p) {
+        std::string b = Bytes(p);
+        if (b.size() < 128 || b.compare(b.size() - 128, 3, "TAG") != 0) return "<no tag>";
+        std::string title = b.substr(b.size() - 125, 30);
+        return title.substr(0, title.find('\0'));
+    }
+
+    std::shared_ptr<ConverterAdapter> realConverter;
+    std::shared_ptr<RecorderAdapter> realRecorder;
+    std::string source_;
+};
+
+TEST_F(RealSound, ThreeCheckedTracksBecomeTaggedMp3FilesAndNoWavIsLeft) {
+    StartCDReader(Tracks({"Track 1", "Track 2", "Track 3", "Track 4"}, 65));
+    auto& main = Main();
+    main.TextArtist.SetText("St. Mary's Choir");
+    main.TextAlbum.SetText("Hymns");
+    main.ComboGenre.SetListIndex(38);  // Gospel
+    for (int r : {1, 2, 4}) main.LVCD.Item(r).SetChecked(true);
+    main.TBRipper.UserClickButton(1);
+    std::vector<std::string> progress;
+    ASSERT_TRUE(RunUntil([&] {
+        main.TimerSec_Timer();
+        for (int r : {1, 2, 4}) {
+            const std::string text = main.LVCD.Item(r).SubItems(1);
+            if (progress.empty() || progress.back() != text) progress.push_back(text);
+        }
+        return g_rippingTrackIndex == 0 && !main.LVCD.Item(4).Checked();
+    }));
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"Complete (1:05)", "Complete (1:05)", "1:05", "Complete (1:05)"}));
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"Track 1.mp3", "Track 2.mp3", "Track 4.mp3"}));
+    for (const char* n : {"Track 1", "Track 2", "Track 4"}) {
+        const auto mp3 = songs_ / (std::string(n) + ".mp3");
+        EXPECT_EQ(Bytes(mp3).substr(0, 3), "ID3") << n;
+        EXPECT_EQ(V1Title(mp3), n);
+        EXPECT_NE(Bytes(mp3).find("St. Mary's Choir"), std::string::npos);
+        EXPECT_NEAR(DecodedSeconds(mp3), 1.0, 0.1);
+    }
+    EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Write MP3s");
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
+TEST_F(RealSound, HostileCDDBNamesAreRippedIntoSafeFileNames) {
+    StartCDReader(Tracks({"Track 1", "Track 2"}));
+    spindel->AnswerCDDB("AC/DC", "Live: 1979", 17, {"Highway/To\\Hell?", "Bells\ttoll\x1b[2J*"});
+    auto& main = Main();
+    main.mnuSelectAll.UserClick();
+    main.mnuConvertCD.UserClick();
+    ASSERT_TRUE(RunUntil([&] { return !main.LVCD.Item(2).Checked(); }));
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"Bells_toll_[2J_.mp3", "Highway_To_Hell_.mp3"}));
+    EXPECT_EQ(V1Title(songs_ / "Highway_To_Hell_.mp3"), "Highway/To\\Hell?");
+}
+
+TEST_F(RealSound, AnUnreadableTrackKeepsItsWavAndTheNextIsRipped) {
+    auto tracks = Tracks({"Scratched", "Clean"});
+    tracks[0].unreadable = true;
+    StartCDReader(tracks);
+    auto& main = Main();
+    main.mnuSelectAll.UserClick();
+    main.TBRipper.UserClickButton(1);
+    ASSERT_TRUE(RunUntil([&] { return g_rippingTrackIndex == 0 && !main.LVCD.Item(2).Checked(); }));
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"Failed", "Complete (1:35)"}));
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"Clean.mp3", "Scratched.wav"}));
+}
+
+TEST_F(RealSound, AbortWhileEncodingLeavesNoWavAndNoHalfMp3) {
+    spindel->wavSecondsLimit = 120;  // long enough to be caught mid-way
+    StartCDReader(Tracks({"Long Peal"}, 600));
+    auto& main = Main();
+    main.LVCD.Item(1).SetChecked(true);
+    main.TBRipper.UserClickButton(1);
+    ASSERT_TRUE(RunUntil([&] { return realConverter->IsConverting() && realConverter->ProgressDone() > 0; }));
+    main.TBRipper.UserClickButton(1);
+    RunUntil([] { return false; }, std::chrono::seconds(1));
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"Aborted"}));
+    EXPECT_TRUE(SongFiles().empty());
+    EXPECT_TRUE(main.LVCD.Item(1).Checked());
+}
+
+TEST_F(RealSound, TheDiscLeavingMidRipAbortsIt) {
+    StartCDReader(Tracks({"One", "Two"}));
+    spindel->autoComplete = false;
+    auto& main = Main();
+    main.mnuSelectAll.UserClick();
+    main.TBRipper.UserClickButton(1);
+    spindel->RemoveDisc();
+    RunUntil([] { return false; }, std::chrono::seconds(1));
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"Aborted", "1:35"}));
+    EXPECT_TRUE(SongFiles().empty());
+    EXPECT_EQ(spindel->Count(SpindelProxy::kExtractTrack), 1u);
+}
+
+// A recording from the test source: the file is a tagged MP3 of the sound.
+TEST_F(RealSound, ARecordingFromTheTestSourceIsATaggedMp3) {
+    {
+        // Three seconds of tone as the input device.
+        std::ofstream out(source_, std::ios::binary);
+        const uint32_t frames = 3 * 44100;
+        auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4);
+        u32(36 + frames * 4);
+        out.write("WAVEfmt ", 8);
+        u32(16);
+        u16(1);
+        u16(2);
+        u32(44100);
+        u32(44100 * 4);
+        u16(4);
+        u16(16);
+        out.write("data", 4);
+        u32(frames * 4);
+        for (uint32_t i = 0; i < frames * 2; ++i) u16(static_cast<uint16_t>(i * 97 % 20000));
+    }
+    auto& main = Main();
+    realConverter->ListGenres(0);
+    main.ComboGenreRec.SetListIndex(38);
+    main.CommandRecord.UserClick();
+    ASSERT_TRUE(ui_->boxes.empty()) << ui_->boxes[0].prompt;
+    ASSERT_TRUE(RunUntil([&] { return realRecorder->RecordedBytes() > 4000; }));
+    main.CommandStopRecord.UserClick();
+    const auto path = records_ / "capture.mp3";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(Bytes(path).substr(0, 3), "ID3");
+    EXPECT_EQ(V1Title(path), "capture");
+    EXPECT_NE(Bytes(path).find("Tolmek Bells"), std::string::npos);
+    EXPECT_GT(DecodedSeconds(path), 0.1);
+    EXPECT_EQ(main.StatusBar.Panels(2).text, "Recording complete");
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The rip loop through the forms model, over the fake CD reader and the fake
+// converter: extraction, encoding, the progress and result texts of the rows,
+// abort, failures, the files fixed when a track starts, and refreshes and
+// disc removals while a job runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/media/tests/media_fixture.h"
+
+namespace {
+
+using namespace campanor;
+using campanor_test::MediaTest;
+using CV = ConverterProxy;
+using SP = SpindelProxy;
+using V = std::vector<oa::Variant>;
+
+class Ripping : public MediaTest {
+protected:
+    // Lets the CD reader's completion arrive.
+    void Pump() { Run(std::chrono::milliseconds(50)); }
+    void Check(std::initializer_list<int> rows) {
+        for (int r : rows) Main().LVCD.Item(r).SetChecked(true);
+    }
+    std::string Wav(const std::string& name) const { return (songs_ / (name + ".wav")).string(); }
+    std::string Mp3(const std::string& name) const { return (songs_ / (name + ".mp3")).string(); }
+};
+
+TEST_F(Ripping, CheckedRowsAreExtractedEncodedAndUncheckedOneAfterTheOther) {
+    StartCDReader(Tracks({"One", "Two", "Three", "Four", "Five"}));
+    auto& main = Main();
+    main.TextAlbum.SetText("Hymns");
+    main.TextArtist.SetText("Choir");
+    main.ComboGenre.SetListIndex(1);
+    Check({3, 5});
+    main.TBRipper.UserClickButton(1);
+    EXPECT_EQ(g_rippingTrackIndex, 3);
+    EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Abort Extract");
+    EXPECT_EQ(main.TBRipper.Buttons(1).Image(), 15);
+    EXPECT_FALSE(main.ComboDrives.Enabled());
+    EXPECT_EQ(spindel->Of(SP::kExtractTrack)[0].args, (V{int32_t{0}, int32_t{2}, Wav("Three")}));
+
+    spindel->extractionProgress = 30;
+    main.TimerSec_Timer();
+    EXPECT_EQ(Lengths()[2], "Extracting (0:30)");
+    Pump();
+    EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Abort Convert");
+    EXPECT_EQ(Lengths()[2], "1:35");
+    EXPECT_EQ(converter->Of(CV::kEncoderDll)[0].args, (V{"lame_enc.dll"}));
+    EXPECT_EQ(converter->Of(CV::kBitrate)[0].args, (V{int32_t{128}}));
+    EXPECT_EQ(converter->Of(CV::kSetTags)[0].args, (V{"Hymns", "Choir", "Three", "2002", int32_t{1}}));
+    EXPECT_EQ(converter->Of(CV::kConvert)[0].args, (V{Wav("Three"), Mp3("Three")}));
+    main.TimerSec_Timer();
+    EXPECT_EQ(Lengths()[2], "Converting (init...)");
+    converter->progressTotal = 200;
+    converter->progressDone = 125;
+    main.TimerSec_Timer();
+    EXPECT_EQ(Lengths()[2], "Converting (62%)");
+
+    converter->CompleteConversion();
+    EXPECT_FALSE(main.LVCD.Item(3).Checked());
+    EXPECT_EQ(Lengths()[2], "Complete (1:35)");
+    EXPECT_FALSE(std::filesystem::exists(Wav("Three")));
+    EXPECT_EQ(g_rippingTrackIndex, 5);
+    Pump();
+    converter->CompleteConversion();
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"1:35", "1:35", "Complete (1:35)", "1:35", "Complete (1:35)"}));
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"Five.mp3", "Three.mp3"}));
+    EXPECT_EQ(g_rippingTrackIndex, 0);
+    EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Write MP3s");
+    EXPECT_EQ(main.TBRipper.Buttons(1).Image(), 11);
+    EXPECT_TRUE(main.ComboDrives.Enabled());
+    EXPECT_TRUE(ui_->boxes.empty()) << "a job that runs out of rows ends without a message";
+}
+
+TEST_F(Ripping, TheButtonWithNoRowCheckedSaysSo) {
+    StartCDReader(Tracks({"One"}));
+    Main().TBRipper.UserClickButton(1);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].prompt, "No items checked for conversion");
+    EXPECT_EQ(ui_->boxes[0].style, forms::vbInformation);
+    EXPECT_EQ(spindel->Count(SP::kExtractTrack), 0u);
+}
+
+TEST_F(Ripping, NamesFromCDDBBecomeSafeFileNamesAndStayTheTagTitle) {
+    StartCDReader(Tracks({"Track 1", "Track 2", "Track 3"}));
+    spindel->AnswerCDDB("AC/DC", "Live", 1, {"AC/DC: Live?", "Bell\x07Tower\r\n<1>", "../../etc/passwd"});
+    Check({1, 2, 3});
+    auto& main = Main();
+    main.TBRipper.UserClickButton(1);
+    for (int i = 0; i < 3; ++i) {
+        Pump();
+        converter->CompleteConversion();
+    }
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{".._.._etc_passwd.mp3", "AC_DC_ Live_.mp3", "Bell_Tower___1_.mp3"}));
+    auto tags = converter->Of(CV::kSetTags);
+    ASSERT_EQ(tags.size(), 3u);
+    EXPECT_EQ(tags[0].args[2], oa::Variant("AC/DC: Live?"));
+    EXPECT_EQ(tags[1].args[2], oa::Variant("Bell\x07Tower\r\n<1>"));
+}
+
+TEST_F(Ripping, TheFilesAndTitleAreFixedWhenTheExtractionStarts) {
+    StartCDReader(Tracks({"Track 1"}));
+    spindel->autoComplete = false;
+    Check({1});
+    auto& main = Main();
+    main.TBRipper.UserClickButton(1);
+    main.LVCD.UserClickItem(1);
+    main.TextTitle.SetText("Renamed meanwhile");
+    spindel->CompleteExtraction();
+    EXPECT_EQ(converter->Of(CV::kConvert)[0].args, (V{Wav("Track 1"), Mp3("Track 1")}));
+    EXPECT_EQ(converter->Of(CV::kSetTags)[0].args[2], oa::Variant("Track 1"));
+    main.TextTitle.SetText("Renamed again");
+    converter->CompleteConversion();
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"Track 1.mp3"}));
+}
+
+TEST_F(Ripping, AbortLeavesTheRowCheckedAndNoWavFileWhateverTheStage) {
+    for (bool duringEncoding : {false, true}) {
+        SCOPED_TRACE(duringEncoding ? "encoding" : "extracting");
+        std::filesystem::remove_all(songs_);
+        std::filesystem::create_directories(songs_);
+        spindel->autoComplete = false;
+        StartCDReader(Tracks({"One", "Two"}));
+        Check({1, 2});
+        auto& main = Main();
+        main.TBRipper.UserClickButton(1);
+        if (duringEncoding) spindel->CompleteExtraction();
+        main.mnuConvertCD.UserClick();  // the popup's "Convert Selected" aborts like the button
+        EXPECT_EQ(Lengths()[0], "Aborted");
+        EXPECT_TRUE(main.LVCD.Item(1).Checked());
+        EXPECT_EQ(g_rippingTrackIndex, 0);
+        EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Write MP3s");
+        EXPECT_GE(spindel->Count(SP::kAbortExtraction), 1u);
+        EXPECT_GE(converter->Count(CV::kAbort), 1u);
+        // The aborted track's late completion and a converter completion start nothing.
+        size_t extractions = spindel->Count(SP::kExtractTrack);
+        Pump();
+        converter->RaiseConversionComplete();
+        EXPECT_EQ(spindel->Count(SP::kExtractTrack), extractions);
+        EXPECT_TRUE(SongFiles().empty());
+        // The next press starts again with that row.
+        main.TBRipper.UserClickButton(1);
+        EXPECT_EQ(spindel->calls.back().args, (V{int32_t{0}, int32_t{0}, Wav("One")}));
+        main.TBRipper.UserClickButton(1);
+    }
+}
+
+TEST_F(Ripping, ACompletionWhileNothingIsEncodedStartsNothing) {
+    StartCDReader(Tracks({"One"}));
+    Check({1});
+    converter->RaiseConversionComplete();  // after a recording, say
+    EXPECT_EQ(spindel->Count(SP::kExtractTrack), 0u);
+    spindel->autoComplete = false;
+    Main().TBRipper.UserClickButton(1);
+    converter->RaiseConversionComplete();  // still extracting: not this track's
+    EXPECT_EQ(spindel->Count(SP::kExtractTrack), 1u);
+    EXPECT_TRUE(Main().LVCD.Item(1).Checked());
+}
+
+TEST_F(Ripping, AnUnreadableTrackFailsKeepsItsWavAndTheJobGoesOn) {
+    auto tracks = Tracks({"One", "Two", "Three"});
+    tracks[0].unreadable = true;
+    StartCDReader(tracks);
+    Check({1, 2});
+    Main().TBRipper.UserClickButton(1);
+    Pump();
+    EXPECT_EQ(Lengths()[0], "Failed");
+    EXPECT_TRUE(std::filesystem::exists(Wav("One")));
+    EXPECT_EQ(converter->Count(CV::kConvert), 1u);
+    EXPECT_EQ(converter->Of(CV::kConvert)[0].args[0], oa::Variant(Wav("Two")));
+    converter->CompleteConversion();
+    EXPECT_EQ(Lengths()[1], "Complete (1:35)");
+    EXPECT_TRUE(Main().LVCD.Item(1).Checked()) << "a failed row stays checked for the next job";
+    EXPECT_EQ(g_rippingTrackIndex, 0);
+    EXPECT_EQ(Main().TBRipper.Buttons(1).Caption(), "Write MP3s");
+}
+
+TEST_F(Ripping, AConverterFailureMarksTheRowShowsTheTextAndGoesOn) {
+    StartCDReader(Tracks({"One", "Two"}));
+    Check({1, 2});
+    Main().TBRipper.UserClickButton(1);
+    Pump();
+    converter->FailConversion("The MP3 file could not be written.");
+    EXPECT_EQ(Lengths()[0], "Failed");
+    EXPECT_TRUE(std::filesystem::exists(Wav("One")));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The MP3 file could not be written."}));
+    EXPECT_EQ(ui_->boxes[0].style, forms::vbOKOnly);
+    EXPECT_EQ(g_rippingTrackIndex, 2);
+    Pump();
+    // A completion without its MP3 file is no good MP3 either.
+    converter->isConverting = false;
+    converter->RaiseConversionComplete();
+    EXPECT_EQ(Lengths()[1], "Failed");
+    EXPECT_TRUE(std::filesystem::exists(Wav("Two")));
+    // A message while no rip encodes changes no row.
+    converter->FailConversion("Unrelated");
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"Failed", "Failed"}));
+}
+
+TEST_F(Ripping, TheDiscLeavingMidRipAbortsIt) {
+    StartCDReader(Tracks({"One", "Two"}));
+    spindel->autoComplete = false;
+    Check({1, 2});
+    auto& main = Main();
+    main.TBRipper.UserClickButton(1);
+    spindel->RemoveDisc();
+    EXPECT_EQ(Lengths()[0], "Aborted");
+    EXPECT_EQ(g_rippingTrackIndex, 0);
+    EXPECT_FALSE(std::filesystem::exists(Wav("One")));
+    Pump();
+    EXPECT_EQ(spindel->Count(SP::kExtractTrack), 1u) << "nothing of the missing disc is ripped";
+    spindel->InsertDisc();
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"1:35", "1:35"}));
+}
+
+TEST_F(Ripping, ARefreshDuringARipWaitsForItsEnd) {
+    StartCDReader(Tracks({"One", "Two"}));
+    Check({1});
+    auto& main = Main();
+    main.TBRipper.UserClickButton(1);
+    size_t listings = spindel->Count(SP::kListSongsOnCD);
+    main.mnuAnalyse.UserClick();
+    spindel->InsertDisc();
+    EXPECT_EQ(spindel->Count(SP::kListSongsOnCD), listings);
+    EXPECT_EQ(main.LVCD.Count(), 2);
+    Pump();
+    converter->CompleteConversion();
+    EXPECT_EQ(spindel->Count(SP::kListSongsOnCD), listings + 1);
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"1:35", "1:35"}));
+    EXPECT_TRUE(std::filesystem::exists(Mp3("One")));
+}
+
+}  // namespace
