@@ -6,22 +6,25 @@ function(tk_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # The folder the test's sources live in, so it finds its fixtures wherever it runs.
   target_compile_definitions(${name} PRIVATE TK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  # Each test also carries the top folder it lives in (app, platform, ...) as
-  # a label, and its binary joins that folder's "tests_<folder>" target, so a
-  # build can make and run the tests of some folders only.
+  # The top folder the test lives in (app, platform, ...): its binary joins that
+  # folder's "tests_<folder>" target, so a build can make the tests of some
+  # folders only; with TK_TEST_FOLDERS set, only those folders' tests are run.
   file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" top ${relative})
   set_property(GLOBAL APPEND PROPERTY TK_TESTS_${top} ${name})
-  set_property(GLOBAL APPEND PROPERTY TK_TEST_FOLDERS ${top})
+  set_property(GLOBAL APPEND PROPERTY TK_TEST_TOP_FOLDERS ${top})
+  if(TK_TEST_FOLDERS AND NOT top IN_LIST TK_TEST_FOLDERS)
+    return()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${T_LABEL};${top}" TIMEOUT 120
+    PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # One target per top folder that builds all its test binaries: tests_app, tests_platform...
 function(tk_tests_by_folder)
-  get_property(folders GLOBAL PROPERTY TK_TEST_FOLDERS)
+  get_property(folders GLOBAL PROPERTY TK_TEST_TOP_FOLDERS)
   list(REMOVE_DUPLICATES folders)
   foreach(top IN LISTS folders)
     get_property(targets GLOBAL PROPERTY TK_TESTS_${top})

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -371,10 +372,21 @@ TEST_F(QtView, ARealMessageBoxLetsTimersTick) {
     auto& main = Forms::Get<FrmTicking>();
     main.Show();
     int ticksAtAnswer = -1;
-    QTimer::singleShot(150, [&] {
-        ticksAtAnswer = main.ticks;
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::No)->click();
+    // The box is answered once the timer ticked while it is open (at most 5 s
+    // later), so a slow start of the box (a loaded machine, a sanitizer) does
+    // not answer it before its loop ran.
+    QTimer answer;
+    QElapsedTimer waited;
+    waited.start();
+    const int ticksBefore = main.ticks;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || (main.ticks == ticksBefore && waited.elapsed() < 5000)) return;
+        answer.stop();
+        ticksAtAnswer = main.ticks - ticksBefore;
+        box->button(QMessageBox::No)->click();
     });
+    answer.start(20);
     SetAppTitle("Tolmek Kestrune");
     EXPECT_EQ(MsgBox("Save the schedule?", vbYesNo | vbQuestion), vbNo);
     EXPECT_GT(ticksAtAnswer, 0);
