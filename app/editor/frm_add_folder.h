@@ -27,6 +27,7 @@ public:
     forms::CommandButton CmdAddFolder{this, "CmdAddFolder"};
     forms::CommandButton CmdCancel{this, "CmdCancel"};
 
+    void Form_Activate() override { TxtTitle.SetFocus(); }
     // Runs the open-file dialog and adds every chosen file as a song.
     void AddFilesToLV();
     // Adds one file as a song: a row and a line among the new line's songs.

@@ -19,6 +19,8 @@ class FrmRename : public forms::Form {
 public:
     FrmRename();
     forms::TextBox Text1{this, "Text1"};
+    // The name is ready for typing when the window shows.
+    void Form_Activate() override { Text1.SetFocus(); }
     void Text1_KeyPress(int16_t& keyAscii);
 };
 

@@ -73,6 +73,10 @@ TEST_F(PlayTimes, ANoToTheNightQuestionShowsTheStoredSlotAgain) {
     EXPECT_EQ(Box(2), "9:00:00 AM");
     EXPECT_EQ(g_playlist(1).Slot(2), At(9, 0));
     EXPECT_EQ(g_secondsSinceSave, 100);  // ended early: no rescan, no counter
+    // On an empty slot the box shows nothing, not a midnight that would be refused.
+    ui_->msgBoxAnswers = {forms::vbNo};
+    Enter(3, "23:00");
+    EXPECT_EQ(Box(3), "");
 }
 
 TEST_F(PlayTimes, TimesMustLieMoreThanTenMinutesApartWithinOneDay) {

@@ -283,8 +283,8 @@ TEST_F(ScheduleList, AShiftArrowSelectionOfASecondRowDisablesTheDurationBox) {
     FiveLinesWithExpandedGroup();
     auto& lv = Main().LVFiles;
     Main().SetSchedulerEnabled(false);
-    Main().TxtDuration.SetEnabled(true);
     lv.UserClickItem(2);
+    Main().TxtDuration.SetEnabled(true);  // the pane shows a group with it disabled
     lv.UserKeyDown(forms::vbKeyDown, forms::vbShiftMask);
     EXPECT_TRUE(Main().TxtDuration.Enabled());  // KeyDown comes before the move
     lv.UserKeyUp(forms::vbKeyDown, forms::vbShiftMask);
