@@ -137,8 +137,9 @@ TEST_F(StartUp, EachMissingDeviceIsNamedOnceAndItsStepsAreSkipped) {
         {"Recorder", "The recorder (Recorder) is not available; its steps are skipped.", "Loading settings..."},
         {"Nocturo", "The remote receiver (Nocturo) is not available; its steps are skipped.",
          "Switching on COM port for remote control monitoring..."},
-        {"Player", nullptr, nullptr},
-        {"SoundCard", nullptr, nullptr},
+        {"Player", "The player (Player) is not available; its steps are skipped.", "Loading playlist..."},
+        {"SoundCard", "The sound card mixer (SoundCard) is not available; its steps are skipped.",
+         "Application starting..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
@@ -155,14 +156,11 @@ TEST_F(StartUp, EachMissingDeviceIsNamedOnceAndItsStepsAreSkipped) {
         FrmMain& main = Start(devices);
         std::vector<std::string> log = LogMessages();
         EXPECT_EQ(log.back(), "Application started");
-        if (c.line) {
-            auto at = std::find(log.begin(), log.end(), c.line);
-            ASSERT_NE(at, log.end());
-            EXPECT_EQ(*(at - 1), c.after);
-            EXPECT_EQ(std::count(log.begin(), log.end(), std::string(c.line)), 1);
-        } else {
-            EXPECT_EQ(log.size(), 5u);
-        }
+        auto at = std::find(log.begin(), log.end(), c.line);
+        ASSERT_NE(at, log.end());
+        EXPECT_EQ(*(at - 1), c.after);
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string(c.line)), 1);
+        EXPECT_EQ(log.size(), 6u);
         for (const auto& e : journal) EXPECT_NE(e.rfind(d + "#", 0), 0u) << e;
         EXPECT_TRUE(main.SchedulerEnabled());
         main.mnuExit.UserClick();
@@ -173,6 +171,26 @@ TEST_F(StartUp, EachMissingDeviceIsNamedOnceAndItsStepsAreSkipped) {
         ResetScanState();
         ResetSettingsState();
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+using StartUp = campanor_test::StartedProgram;
+
+TEST_F(StartUp, AScheduleThatCannotBeTakenInIsNotOverwritten) {
+    WriteSettings(3, 0, true);
+    const std::string before = campanor_test::ReadFile(SettingsPath());
+    Devices devices = AllDevices();
+    devices.player.reset();  // the rows' lengths cannot be asked for
+    FrmMain& main = Start(devices);
+    EXPECT_NE(LogText().find("settings.xml could not be loaded completely"), std::string::npos);
+    EXPECT_TRUE(main.Visible());
+    main.mnuSave.UserClick();
+    main.mnuExit.UserClick();
+    EXPECT_EQ(campanor_test::ReadFile(SettingsPath()), before);
 }
 
 }  // namespace
