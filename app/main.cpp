@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     forms_qt::InstallQtView(argc, argv);
 
     const auto here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    UseControlLibrary(campanor::kSoundCardProgId, here / "libmixwell.so");
-    UseControlLibrary(campanor::kNocturoProgId, here / "libnocturo.so");
+    UseControlLibrary(controls::kSoundCardProgId, here / "libmixwell.so");
+    UseControlLibrary(controls::nocturo::kProgId, here / "libnocturo.so");
     UseControlLibrary(campanor::kSpindelProgId, here / "libspindel.so");
 
     campanor::FrmMain::ProgramSetup setup;

@@ -154,8 +154,8 @@ TEST(DeviceAdapters, PlayerEventsReachTheEngineHandlers) {
 }
 
 TEST(DeviceAdapters, DeviceControlsCallTheirDispatchIds) {
-    auto card = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
-    auto receiver = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    auto card = std::make_shared<testing::ScriptedObject>(controls::kSoundCardEvents);
+    auto receiver = std::make_shared<testing::ScriptedObject>(controls::nocturo::kEventsIid);
     auto reader = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
     auto recorder = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
     auto converter = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
@@ -167,8 +167,8 @@ TEST(DeviceAdapters, DeviceControlsCallTheirDispatchIds) {
     converter->Returns(3, Variant(120.0));
     converter->Returns(4, Variant(false));
 
-    SoundCardAdapter soundCard(card, kScriptedEvents);
-    NocturoAdapter nocturo(receiver, kScriptedEvents);
+    SoundCardAdapter soundCard(card);
+    NocturoAdapter nocturo(receiver);
     SpindelAdapter spindel(reader, kScriptedEvents);
     RecorderAdapter rec(recorder, kScriptedEvents);
     ConverterAdapter conv(converter, kScriptedEvents);
@@ -218,11 +218,11 @@ TEST(DeviceAdapters, DeviceControlsCallTheirDispatchIds) {
 }
 
 TEST(DeviceAdapters, DeviceControlEventsReachTheEngineHandlers) {
-    auto card = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
-    auto receiver = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    auto card = std::make_shared<testing::ScriptedObject>(controls::kSoundCardEvents);
+    auto receiver = std::make_shared<testing::ScriptedObject>(controls::nocturo::kEventsIid);
     auto reader = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
-    SoundCardAdapter soundCard(card, kScriptedEvents);
-    NocturoAdapter nocturo(receiver, kScriptedEvents);
+    SoundCardAdapter soundCard(card);
+    NocturoAdapter nocturo(receiver);
     SpindelAdapter spindel(reader, kScriptedEvents);
     std::vector<std::string> heard;
     soundCard.events.VolumeChanged = [&] { heard.push_back("volume"); };
@@ -354,7 +354,7 @@ TEST_F(RealDevices, SoundCardOverTheMixerControl) {
         // No line chosen yet: the control leaves the volume unset.
         EXPECT_EQ(card.Volume(), 0);
         // The settings window's choice of card and line, made on the control itself.
-        auto object = com::CreateObject(kSoundCardProgId);
+        auto object = com::CreateObject(controls::kSoundCardProgId);
         SoundCardAdapter chosen(object);
         chosen.events.VolumeChanged = [&] {
             ++changes;
