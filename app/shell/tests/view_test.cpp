@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -87,6 +88,45 @@ TEST_F(MainWindowView, ClicksAndPicksReachTheHandlersAndTheWindowIsGrabbed) {
     EXPECT_TRUE(main.SchedulerEnabled());
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(main.mnuStopScheduler.Checked());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+
+class SplashView : public campanor_test::StartedProgram {
+protected:
+    void SetUp() override {
+        testing::EnsureOffscreenView();
+        watchWindows_ = false;
+        StartedProgram::SetUp();
+    }
+};
+
+TEST_F(SplashView, ASaveWhileHiddenShowsItsProgressInTheSplashWindow) {
+    WriteSettings(21, 0, true);
+    FrmMain& main = Start();
+    testing::Settle();
+    main.mnuHide.UserClick();
+    main.mnuSave.UserClick();
+    testing::Settle();
+    ASSERT_TRUE(forms::Forms::Exists<FrmSplash>());
+    FrmSplash& splash = forms::Forms::Get<FrmSplash>();
+    QWidget* window = forms_qt::WindowOf(splash);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Saving...");
+    auto* caption = qobject_cast<QLabel*>(forms_qt::WidgetOf(splash.LabelCaption));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "Done");
+    auto* title = qobject_cast<QLabel*>(forms_qt::WidgetOf(splash.Label1));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Tolmek Kestrune");
+    EXPECT_TRUE(title->font().bold());
+    if (const char* dir = std::getenv("TK_GRAB_DIR"))
+        forms_qt::SaveWindowImage(splash, (std::filesystem::path(dir) / "campanor-splash.png").string());
 }
 
 }  // namespace
