@@ -246,7 +246,7 @@ void FrmMain::BuildCDReaderView() {
     FrameID3.Move(6795, 1080, 6330, 2025);
     FrameID3.SetCaption("ID3 Info");
     LayOutId3Box(LabelTitle, TextTitle, LabelArtist, TextArtist, LabelAlbum, TextAlbum, LabelGenre, ComboGenre);
-    LabelSpindelHelp.Move(6795, 3300, 6330, 1200);
+    LabelSpindelHelp.Move(6960, 3300, 6165, 1200);
     LabelSpindelHelp.SetWordWrap(true);
     bottomSep2_.SetIndex(2);
     bottomSep2_.Move(30, 6765, 13110, 75);

@@ -67,6 +67,15 @@ TEST_F(MainWindowView, ClicksAndPicksReachTheHandlersAndTheWindowIsGrabbed) {
     if (const char* dir = std::getenv("TK_GRAB_DIR"))
         forms_qt::SaveWindowImage(main, (std::filesystem::path(dir) / "campanor-recorder.png").string());
 
+    QAction* cdReader = MenuEntry(main, "&View", "CD Reader");
+    ASSERT_NE(cdReader, nullptr);
+    cdReader->trigger();
+    testing::Settle();
+    EXPECT_TRUE(main.FrameSpindel.Visible());
+    EXPECT_TRUE(main.TbMain.Buttons(2).Value());
+    if (const char* dir = std::getenv("TK_GRAB_DIR"))
+        forms_qt::SaveWindowImage(main, (std::filesystem::path(dir) / "campanor-cd.png").string());
+
     // "View" > "Scheduler" back, then the "Enable Schedule" box off.
     QAction* scheduler = MenuEntry(main, "&View", "Scheduler");
     ASSERT_NE(scheduler, nullptr);
