@@ -14,6 +14,7 @@ packages=(
   libcdio-dev libcdio-paranoia-dev
   libcurl4-openssl-dev
   sox
+  fonts-liberation2   # metric-compatible faces for the fonts the windows name
 )
 
 missing=()
