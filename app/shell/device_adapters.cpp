@@ -79,52 +79,45 @@ double PlayerAdapter::FileDuration(const std::string& path) {
 
 // --- Sound card ---------------------------------------------------------------------
 
-SoundCardAdapter::SoundCardAdapter(com::DispatchPtr object, const com::Guid& eventsIid) : proxy_(std::move(object)) {
+SoundCardAdapter::SoundCardAdapter(com::DispatchPtr object) : proxy_(std::move(object)) {
     auto sink = std::make_shared<com::EventSink>();
     sink->OnTyped<>(kVolumeChanged, [this] {
         if (events.VolumeChanged) events.VolumeChanged();
     });
-    connection_ = Advise(proxy_, eventsIid, std::move(sink));
+    connection_ = com::Connection(proxy_.Object(), controls::kSoundCardEvents, std::move(sink));
 }
 
-double SoundCardAdapter::Volume() { return NumberOrZero(proxy_.Get(kVolume)); }
-void SoundCardAdapter::SetVolume(double percent) { proxy_.Put(kVolume, percent); }
-int32_t SoundCardAdapter::GetAudioDeviceCount() {
-    return static_cast<int32_t>(NumberOrZero(proxy_.Call(kGetAudioDeviceCount)));
-}
-std::string SoundCardAdapter::GetAudioDeviceName(int32_t index) {
-    Variant name = proxy_.Call(kGetAudioDeviceName, index);
-    return name.IsEmpty() ? std::string() : VariantAs<std::string>(name);
-}
-void SoundCardAdapter::SetCardIndex(int32_t card) { proxy_.Put(kCardIndex, card); }
-void SoundCardAdapter::SetUseOutputLines(bool useOutputLines) { proxy_.Put(kUseOutputLines, useOutputLines); }
-void SoundCardAdapter::SetLineIndex(int32_t line) { proxy_.Put(kLineIndex, line); }
+double SoundCardAdapter::Volume() { return NumberOrZero(proxy_.Volume()); }
+void SoundCardAdapter::SetVolume(double percent) { proxy_.SetVolume(percent); }
+int32_t SoundCardAdapter::GetAudioDeviceCount() { return proxy_.GetAudioDeviceCount(); }
+std::string SoundCardAdapter::GetAudioDeviceName(int32_t index) { return proxy_.GetAudioDeviceName(index); }
+void SoundCardAdapter::SetCardIndex(int32_t card) { proxy_.SetCardIndex(card); }
+void SoundCardAdapter::SetUseOutputLines(bool useOutputLines) { proxy_.SetUseOutputLines(useOutputLines); }
+void SoundCardAdapter::SetLineIndex(int32_t line) { proxy_.SetLineIndex(line); }
 
 // --- IR receiver --------------------------------------------------------------------
 
-NocturoAdapter::NocturoAdapter(com::DispatchPtr object, const com::Guid& eventsIid) : proxy_(std::move(object)) {
-    auto sink = std::make_shared<com::EventSink>();
-    sink->OnTyped<std::string, int32_t>(kMessageReceived, [this](const std::string& message, int32_t value) {
+NocturoAdapter::NocturoAdapter(com::DispatchPtr object) : proxy_(std::move(object)) {
+    controls::NocturoEvents handlers;
+    handlers.messageReceived = [this](const std::string& message, int32_t value) {
         if (events.MessageReceived) events.MessageReceived(message, value);
-    });
-    sink->OnTyped<std::string, bool, int32_t>(
-        kListed, [this](const std::string& identifier, bool available, int32_t listable) {
-            if (events.Listed) events.Listed(identifier, available, listable);
-        });
-    sink->OnTyped<std::string>(kError, [this](const std::string& message) {
+    };
+    handlers.listed = [this](const std::string& identifier, bool available, int32_t listable) {
+        if (events.Listed) events.Listed(identifier, available, listable);
+    };
+    handlers.error = [this](const std::string& message) {
         if (events.Error) events.Error(message);
-    });
-    connection_ = Advise(proxy_, eventsIid, std::move(sink));
+    };
+    connection_ = proxy_.Advise(std::move(handlers));
 }
 
-// The listener's out value is never written; the host passes an empty one.
-void NocturoAdapter::ListenOnSerialPort() { proxy_.Call(kListenOnSerialPort, Variant()); }
-void NocturoAdapter::StopListen() { proxy_.Call(kStopListen); }
+void NocturoAdapter::ListenOnSerialPort() { proxy_.ListenOnSerialPort(); }
+void NocturoAdapter::StopListen() { proxy_.StopListen(); }
 void NocturoAdapter::PutSettings(const std::string& comPort, int32_t baudRate, int32_t dataBits, int32_t parity,
                                  int32_t stopBits) {
-    proxy_.Call(kPutSettings, comPort, baudRate, dataBits, parity, stopBits);
+    proxy_.PutSettings(comPort, baudRate, dataBits, parity, stopBits);
 }
-void NocturoAdapter::List(int32_t itemId) { proxy_.Call(kList, itemId); }
+void NocturoAdapter::List(int32_t itemId) { proxy_.List(itemId); }
 
 // --- CD reader ----------------------------------------------------------------------
 
@@ -266,8 +259,8 @@ Devices CreateDevices(const audio::AudioSettings& audio, std::ostream& diagnosti
     Devices devices;
     devices.player = Create<PlayerAdapter>(audio::kPlayerProgId, "Player", diagnostics);
     devices.playerPreview = Create<PlayerAdapter>(audio::kPlayerProgId, "PlayerPreview", diagnostics);
-    devices.soundCard = Create<SoundCardAdapter>(kSoundCardProgId, "SoundCard", diagnostics);
-    devices.nocturo = Create<NocturoAdapter>(kNocturoProgId, "Nocturo", diagnostics);
+    devices.soundCard = Create<SoundCardAdapter>(controls::kSoundCardProgId, "SoundCard", diagnostics);
+    devices.nocturo = Create<NocturoAdapter>(controls::nocturo::kProgId, "Nocturo", diagnostics);
     devices.spindel = Create<SpindelAdapter>(kSpindelProgId, "Spindel", diagnostics);
     devices.recorder = Create<RecorderAdapter>(audio::kRecorderProgId, "Recorder", diagnostics);
     devices.converter = Create<ConverterAdapter>(audio::kConverterProgId, "Converter", diagnostics);

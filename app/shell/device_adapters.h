@@ -10,6 +10,8 @@
 
 #include "app/engine/devices.h"
 #include "app/shell/frm_main.h"
+#include "controls/mixwell/sound_card_proxy.h"
+#include "controls/nocturo/nocturo_proxy.h"
 #include "platform/audio/audio_classes.h"
 #include "platform/audio/converter_component.h"
 #include "platform/audio/player_component.h"
@@ -18,13 +20,9 @@
 
 namespace campanor {
 
-// Identities of the device controls' event interfaces, as hosts advise on them.
-inline constexpr com::Guid kNocturoEventsIid = com::Guid::Parse("{2C9EEA70-8B21-454A-89D5-D9B709D3D703}");
-inline constexpr com::Guid kSoundCardEventsIid = com::Guid::Parse("{4B7E2D91-6C3A-4F0E-9A55-2E81D0C7B311}");
+// The receiver and the mixer come with their own proxies and event identities,
+// and so does the CD reader.
 inline constexpr com::Guid kSpindelEventsIid = controls::spindel::kEventsIid;
-
-inline constexpr const char* kNocturoProgId = "Nocturo.NocturoObj";
-inline constexpr const char* kSoundCardProgId = "Mixwell.SoundCardObj";
 inline constexpr const char* kSpindelProgId = controls::spindel::kProgId;
 
 // Every adapter advises its own event sink on its object for as long as it
@@ -62,7 +60,7 @@ private:
 
 class SoundCardAdapter : public SoundCardProxy {
 public:
-    explicit SoundCardAdapter(com::DispatchPtr object, const com::Guid& eventsIid = kSoundCardEventsIid);
+    explicit SoundCardAdapter(com::DispatchPtr object);
     // The selected line's volume; 0 while the control leaves it unset (no line).
     double Volume() override;
     void SetVolume(double percent) override;
@@ -74,13 +72,13 @@ public:
     void SetLineIndex(int32_t line) override;
 
 private:
-    com::Proxy proxy_;
+    controls::SoundCardProxy proxy_;
     com::Connection connection_;
 };
 
 class NocturoAdapter : public NocturoProxy {
 public:
-    explicit NocturoAdapter(com::DispatchPtr object, const com::Guid& eventsIid = kNocturoEventsIid);
+    explicit NocturoAdapter(com::DispatchPtr object);
     void ListenOnSerialPort() override;
     void StopListen() override;
     void PutSettings(const std::string& comPort, int32_t baudRate, int32_t dataBits, int32_t parity,
@@ -88,7 +86,7 @@ public:
     void List(int32_t itemId) override;
 
 private:
-    com::Proxy proxy_;
+    controls::NocturoProxy proxy_;
     com::Connection connection_;
 };
 

@@ -99,6 +99,7 @@ void FrmMain::Form_Load() {
     // now (hidden), which opens the first sound card's mixer.
     if (Present(devices_.spindel, "The CD reader (Spindel)")) Spindel().CDDBGetServerList(true);
     forms::Forms::Get<FrmOptions>();
+    Present(devices_.soundCard, "The sound card mixer (SoundCard)");
 
     // 7-13. Context menus off the bar, defaults, help text, save folders.
     mnuLVFiles.SetVisible(false);
@@ -145,7 +146,15 @@ void FrmMain::Form_Load() {
     log.Trace("Loading playlist...");
     StatusBar.SetPanelText(1, "Loading playlist");
     msg::DoEvents();
-    LoadSettings();
+    Present(devices_.player, "The player (Player)");
+    try {
+        LoadSettings();
+    } catch (const std::exception& e) {
+        // Part of the schedule could not be taken in: saving now would lose
+        // the rest of the file, so nothing is saved until the next start.
+        g_saveAllowed = false;
+        log.Trace(std::string("settings.xml could not be loaded completely; it will not be saved: ") + e.what());
+    }
     ScanSchedule();
     StatusBar.SetPanelText(1, "");
     if (forms::ListItem* selected = LVFiles.SelectedItem(); selected && selected->Selected())

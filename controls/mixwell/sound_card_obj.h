@@ -11,11 +11,11 @@
 
 #include "controls/common/device_control.h"
 #include "controls/common/notify_window.h"
+#include "controls/mixwell/sound_card_proxy.h"
 #include "platform/audio/mixer_backend/mixer_backend.h"
 
 namespace controls {
 
-inline constexpr com::Guid kSoundCardEvents = com::Guid::Parse("{4B7E2D91-6C3A-4F0E-9A55-2E81D0C7B311}");
 inline constexpr com::Guid kSoundCardClsid = com::Guid::Parse("{4B7E2D91-6C3A-4F0E-9A55-2E81D0C7B312}");
 inline constexpr com::Guid kMixwellTypeLibrary = com::Guid::Parse("{4B7E2D91-6C3A-4F0E-9A55-2E81D0C7B313}");
 

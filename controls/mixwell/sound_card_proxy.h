@@ -8,6 +8,8 @@
 namespace controls {
 
 inline constexpr const char* kSoundCardProgId = "Mixwell.SoundCardObj";
+// _ISoundCardObjEvents, the control's default source (VolumeChanged, dispatch id 1).
+inline constexpr com::Guid kSoundCardEvents = com::Guid::Parse("{4B7E2D91-6C3A-4F0E-9A55-2E81D0C7B311}");
 
 class SoundCardProxy {
 public:

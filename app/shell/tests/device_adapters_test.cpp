@@ -154,8 +154,8 @@ TEST(DeviceAdapters, PlayerEventsReachTheEngineHandlers) {
 }
 
 TEST(DeviceAdapters, DeviceControlsCallTheirDispatchIds) {
-    auto card = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
-    auto receiver = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    auto card = std::make_shared<testing::ScriptedObject>(controls::kSoundCardEvents);
+    auto receiver = std::make_shared<testing::ScriptedObject>(controls::nocturo::kEventsIid);
     auto reader = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
     auto recorder = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
     auto converter = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
@@ -167,8 +167,8 @@ TEST(DeviceAdapters, DeviceControlsCallTheirDispatchIds) {
     converter->Returns(3, Variant(120.0));
     converter->Returns(4, Variant(false));
 
-    SoundCardAdapter soundCard(card, kScriptedEvents);
-    NocturoAdapter nocturo(receiver, kScriptedEvents);
+    SoundCardAdapter soundCard(card);
+    NocturoAdapter nocturo(receiver);
     SpindelAdapter spindel(reader, kScriptedEvents);
     RecorderAdapter rec(recorder, kScriptedEvents);
     ConverterAdapter conv(converter, kScriptedEvents);
@@ -327,11 +327,11 @@ TEST(DeviceAdapters, MediaEventsReachTheViewHandlers) {
 }
 
 TEST(DeviceAdapters, DeviceControlEventsReachTheEngineHandlers) {
-    auto card = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
-    auto receiver = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    auto card = std::make_shared<testing::ScriptedObject>(controls::kSoundCardEvents);
+    auto receiver = std::make_shared<testing::ScriptedObject>(controls::nocturo::kEventsIid);
     auto reader = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
-    SoundCardAdapter soundCard(card, kScriptedEvents);
-    NocturoAdapter nocturo(receiver, kScriptedEvents);
+    SoundCardAdapter soundCard(card);
+    NocturoAdapter nocturo(receiver);
     SpindelAdapter spindel(reader, kScriptedEvents);
     std::vector<std::string> heard;
     soundCard.events.VolumeChanged = [&] { heard.push_back("volume"); };
@@ -357,12 +357,12 @@ TEST(DeviceAdapters, DeviceControlEventsReachTheEngineHandlers) {
 }
 
 TEST(DeviceAdapters, TheSettingsWindowsListsAndMixerChoice) {
-    auto card = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
+    auto card = std::make_shared<testing::ScriptedObject>(controls::kSoundCardEvents);
     auto recorder = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
     auto converter = std::make_shared<testing::ScriptedObject>(kScriptedEvents);
     card->Returns(12, Variant(int32_t{2}));
     card->Returns(13, Variant("Card One"));
-    SoundCardAdapter soundCard(card, kScriptedEvents);
+    SoundCardAdapter soundCard(card);
     RecorderAdapter rec(recorder, kScriptedEvents);
     ConverterAdapter conv(converter, kScriptedEvents);
     std::vector<std::string> heard;
@@ -489,7 +489,7 @@ TEST_F(RealDevices, SoundCardOverTheMixerControl) {
         // No line chosen yet: the control leaves the volume unset.
         EXPECT_EQ(card.Volume(), 0);
         // The settings window's choice of card and line, made on the control itself.
-        auto object = com::CreateObject(kSoundCardProgId);
+        auto object = com::CreateObject(controls::kSoundCardProgId);
         SoundCardAdapter chosen(object);
         chosen.events.VolumeChanged = [&] {
             ++changes;

@@ -145,8 +145,9 @@ TEST_F(StartUp, EachMissingDeviceIsNamedOnceAndItsStepsAreSkipped) {
         {"Recorder", "The recorder (Recorder) is not available; its steps are skipped.", "Loading settings..."},
         {"Nocturo", "The remote receiver (Nocturo) is not available; its steps are skipped.",
          "Switching on COM port for remote control monitoring..."},
-        {"Player", nullptr, nullptr},
-        {"SoundCard", nullptr, nullptr},
+        {"Player", "The player (Player) is not available; its steps are skipped.", "Loading playlist..."},
+        {"SoundCard", "The sound card mixer (SoundCard) is not available; its steps are skipped.",
+         "Application starting..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
@@ -163,14 +164,11 @@ TEST_F(StartUp, EachMissingDeviceIsNamedOnceAndItsStepsAreSkipped) {
         FrmMain& main = Start(devices);
         std::vector<std::string> log = LogMessages();
         EXPECT_EQ(log.back(), "Application started");
-        if (c.line) {
-            auto at = std::find(log.begin(), log.end(), c.line);
-            ASSERT_NE(at, log.end());
-            EXPECT_EQ(*(at - 1), c.after);
-            EXPECT_EQ(std::count(log.begin(), log.end(), std::string(c.line)), 1);
-        } else {
-            EXPECT_EQ(log.size(), 5u);
-        }
+        auto at = std::find(log.begin(), log.end(), c.line);
+        ASSERT_NE(at, log.end());
+        EXPECT_EQ(*(at - 1), c.after);
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string(c.line)), 1);
+        EXPECT_EQ(log.size(), 6u);
         for (const auto& e : journal) EXPECT_NE(e.rfind(d + "#", 0), 0u) << e;
         EXPECT_TRUE(main.SchedulerEnabled());
         main.mnuExit.UserClick();
@@ -181,6 +179,27 @@ TEST_F(StartUp, EachMissingDeviceIsNamedOnceAndItsStepsAreSkipped) {
         ResetScanState();
         ResetSettingsState();
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+using StartUp = campanor_test::StartedProgram;
+
+TEST_F(StartUp, WithoutAPlayerTheScheduleIsStillTakenInAndSavedWhole) {
+    WriteSettings(3, 0, true);
+    Devices devices = AllDevices();
+    devices.player.reset();  // the rows' lengths cannot be asked for
+    FrmMain& main = Start(devices);
+    EXPECT_EQ(LogText().find("settings.xml could not be loaded completely"), std::string::npos);
+    EXPECT_TRUE(main.Visible());
+    EXPECT_EQ(main.LVFiles.Count(), 3);
+    main.mnuSave.UserClick();
+    main.mnuExit.UserClick();
+    const std::string saved = campanor_test::ReadFile(SettingsPath());
+    for (const char* line : {"<FILE1 ", "<FILE2 ", "<FILE3 "}) EXPECT_NE(saved.find(line), std::string::npos) << line;
 }
 
 }  // namespace
