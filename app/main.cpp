@@ -1,0 +1,67 @@
+// Campanor, the carillon player: the main window FrmMain is the start object.
+// The program starts by creating it (its load brings everything up) and ends
+// when it is unloaded: by "Exit", the close box, SIGTERM or Ctrl+C, each of
+// which runs the full shutdown and saves settings.xml.
+//
+// It runs on the desktop, or without a display under QT_QPA_PLATFORM=offscreen.
+// The device controls come from the libraries registered in the store, else
+// from those that lie beside this program; a control that cannot be created
+// leaves its functions out and the bells still ring.
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "app/shell/device_adapters.h"
+#include "app/shell/frm_main.h"
+#include "platform/com/create.h"
+#include "platform/forms-qt/view.h"
+#include "platform/forms/ui.h"
+#include "platform/msg/loop.h"
+#include "platform/msg/window.h"
+#include "platform/oa/com_error.h"
+#include "platform/sys/process.h"
+
+namespace {
+
+// The control of `progId`, registered from the library beside the program when
+// the store does not know it yet. Silent: a missing control is reported once,
+// by the creation of the devices.
+void UseControlLibrary(const char* progId, const std::filesystem::path& library) {
+    try {
+        com::CreateObject(progId);
+        return;
+    } catch (const oa::ComError&) {
+    }
+    if (!std::filesystem::exists(library)) return;
+    if (com::RegisterLibrary(library.string()) == com::kOk) com::ForgetCachedClasses();
+}
+
+// A stop asked by the system (SIGTERM, Ctrl+C) closes the main window as its close box does.
+msg::Hwnd MakeCloseWindow() {
+    msg::RegisterClass("CampanorClose", [](msg::Hwnd, msg::UINT message, msg::WPARAM, msg::LPARAM) -> msg::LRESULT {
+        if (message == msg::WM_CLOSE && forms::Forms::Exists<campanor::FrmMain>())
+            forms::Forms::Unload<campanor::FrmMain>(forms::vbAppTaskManager);
+        return 0;
+    });
+    return msg::CreateWindow("CampanorClose", "Campanor");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    forms::SetAppTitle("Tolmek Kestrune");
+    forms_qt::InstallQtView(argc, argv);
+
+    const auto here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    UseControlLibrary(campanor::kSoundCardProgId, here / "libmixwell.so");
+    UseControlLibrary(campanor::kNocturoProgId, here / "libnocturo.so");
+    UseControlLibrary(campanor::kSpindelProgId, here / "libspindel.so");
+
+    campanor::FrmMain::ProgramSetup setup;
+    setup.makeDevices = [] { return campanor::CreateDevices(audio::AudioSettings{}, std::cerr); };
+    setup.openDocument = [](std::string_view path) { return sys::ShellOpen(path); };
+    campanor::FrmMain::Configure(std::move(setup));
+    msg::InstallTerminationHandler(MakeCloseWindow());
+
+    return forms_qt::Run(&campanor::Main());
+}

@@ -1,0 +1,145 @@
+// The main window's frame in a started program: marquee, layout, the
+// scheduler switch, the view switch, the help file and the tray icon.
+#include "app/shell/tests/started_program.h"
+
+#include <fstream>
+
+#include "app/shell/program_folder.h"
+
+namespace {
+
+using namespace campanor;
+using campanor_test::Local;
+using Frame = campanor_test::StartedProgram;
+
+const std::string kNotice = kMarqueeNotice;
+
+TEST_F(Frame, TheMarqueeRunsOnePassFromEachOddMinute) {
+    SetNow(Local(2024, 3, 4, 10, 30, 59) + std::chrono::milliseconds(800));
+    FrmMain& main = Start();
+    ASSERT_EQ(g_marqueeText.size(), 352u);
+    ASSERT_EQ(kNotice.size(), 252u);
+    // 10:31:00, idle: the next tick shows the whole text from its first character.
+    Run(std::chrono::milliseconds(200));
+    ASSERT_EQ(oa::Minute(oa::Now()), 31);
+    EXPECT_EQ(main.Label27.Caption(), g_marqueeText);
+    EXPECT_EQ(g_marqueePos, 1);
+    struct Step {
+        int ticks;            // further ticks of 200 ms
+        std::string caption;  // the label afterwards
+    } steps[] = {
+        {100, kNotice},                // the 100 spaces have gone by
+        {250, kNotice.substr(250)},    // tick 351
+        {1, kNotice.substr(251)},      // tick 352: only the last character
+        {1, ""},                       // 10:32:10.6, an even minute: the pass is over
+        {50, ""},                      // and the label stays empty
+    };
+    for (const auto& s : steps) {
+        for (int i = 0; i < s.ticks; ++i) Run(std::chrono::milliseconds(200));
+        EXPECT_EQ(main.Label27.Caption(), s.caption) << s.ticks;
+    }
+    EXPECT_EQ(g_marqueePos, 0);
+}
+
+TEST_F(Frame, AfterHalfAnEvenMinuteTheLabelWaitsForTheNextOddMinute) {
+    SetNow(Local(2024, 3, 4, 10, 32, 30));
+    FrmMain& main = Start();
+    Run(std::chrono::milliseconds(29'400));
+    EXPECT_EQ(main.Label27.Caption(), "");
+    EXPECT_EQ(g_marqueePos, 0);
+    Run(std::chrono::milliseconds(600));  // the tick at 10:33:00
+    EXPECT_EQ(main.Label27.Caption().size(), 352u);
+}
+
+TEST_F(Frame, TheFirstShowLinesTheViewsUpWithTheScheduler) {
+    FrmMain& main = Start();
+    const auto rect = [](const forms::Control& c) {
+        return std::vector<int>{c.Left(), c.Top(), c.Width(), c.Height()};
+    };
+    EXPECT_EQ(rect(main.LVCD), rect(main.LVFiles));
+    EXPECT_EQ(rect(main.LVRecordings), rect(main.LVFiles));
+    EXPECT_EQ(rect(main.FrameSchedule), (std::vector<int>{0, 700, 13365, 8090}));
+    EXPECT_EQ(rect(main.FrameSpindel), rect(main.FrameSchedule));
+    EXPECT_EQ(rect(main.FrameSoundRecord), rect(main.FrameSchedule));
+    EXPECT_EQ(main.FrameSep.Width(), 14365);
+    for (const forms::Control* c : std::initializer_list<const forms::Control*>{
+             &main.SSTabSchedule, &main.FrameDrive, &main.FrameID3, &main.FramePrefs, &main.FrameRec})
+        EXPECT_EQ(c->Left(), 6960) << c->Name();
+    EXPECT_EQ(main.SSTabSchedule.Top(), 240);
+    EXPECT_EQ(main.SSTabSchedule.Height(), 6450);
+    for (const forms::Control* c : std::initializer_list<const forms::Control*>{
+             &main.TbPlayer, &main.TbSchedule, &main.TbMove, &main.TBPlayCD, &main.TBRipper, &main.TBRecorder})
+        EXPECT_EQ(c->Top(), 6835) << c->Name();
+    EXPECT_EQ(rect(main.FrameBottomSep(1)), rect(main.FrameBottomSep(0)));
+    EXPECT_EQ(rect(main.FrameBottomSep(2)), rect(main.FrameBottomSep(0)));
+    EXPECT_EQ(main.LVFiles.ColumnHeaders()[0].width, 6630 - 1200);
+    EXPECT_EQ(main.LVFiles.ColumnHeaders()[1].width, 700);
+    EXPECT_EQ(main.LVRecordings.ColumnHeaders()[0].width, 6630 - 1400);
+    EXPECT_EQ(main.LVCD.ColumnHeaders()[1].width, 1500);
+}
+
+TEST_F(Frame, TheSchedulerSwitchKeepsBoxMenuAndSettingInStep) {
+    FrmMain& main = Start();
+    const auto state = [&] {
+        return std::vector<int>{main.SchedulerEnabled(), main.mnuStopScheduler.Checked(), main.CheckSchedule.Value()};
+    };
+    main.mnuStopScheduler.UserClick();
+    EXPECT_EQ(state(), (std::vector<int>{0, 0, 0}));
+    main.mnuStopScheduler.UserClick();
+    EXPECT_EQ(state(), (std::vector<int>{1, 1, 1}));
+    main.CheckSchedule.UserClick();
+    EXPECT_EQ(state(), (std::vector<int>{0, 0, 0}));
+    main.CheckSchedule.UserClick();
+    EXPECT_EQ(state(), (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(Frame, ToolbarAndMenuSwitchTheSameViews) {
+    FrmMain& main = Start();
+    struct Case {
+        std::function<void()> act;
+        int view;
+    } cases[] = {
+        {[&] { main.TbMain.UserClickButton(3); }, 2},  {[&] { main.mnuViewSchedule.UserClick(); }, 0},
+        {[&] { main.mnuViewSndRrcord.UserClick(); }, 2}, {[&] { main.TbMain.UserClickButton(2); }, 1},
+        {[&] { main.mnuViewCDRipper.UserClick(); }, 1},  {[&] { main.TbMain.UserClickButton(1); }, 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        cases[i].act();
+        const forms::Frame* views[] = {&main.FrameSchedule, &main.FrameSpindel, &main.FrameSoundRecord};
+        for (int v = 0; v < 3; ++v) {
+            EXPECT_EQ(views[v]->Visible(), v == cases[i].view) << i;
+            EXPECT_EQ(main.TbMain.Buttons(v + 1).Value(), v == cases[i].view) << i;
+        }
+    }
+}
+
+TEST_F(Frame, HelpOpensTheHelpFileOnlyWhenItIsThere) {
+    FrmMain& main = Start();
+    main.mnuHelpFiles.UserClick();
+    EXPECT_TRUE(opened.empty());
+    std::ofstream(folder_ / "campanor.chm") << "help";
+    main.TbMain.UserClickButton(7);
+    EXPECT_EQ(opened, (std::vector<std::string>{(folder_ / "campanor.chm").string()}));
+    EXPECT_FALSE(main.mnuOnlineHelp.Enabled());
+}
+
+TEST_F(Frame, TheTrayIconShowsTheWindowAndItsRightClickOffersTheFileMenu) {
+    FrmMain& main = Start();
+    main.mnuHide.UserClick();
+    EXPECT_FALSE(main.Visible());
+    main.TrayIcon.picArea.UserMouseMessage(forms::WM_LBUTTONDOWN);
+    EXPECT_FALSE(main.Visible());
+    main.TrayIcon.picArea.UserMouseMessage(forms::WM_LBUTTONUP);
+    EXPECT_TRUE(main.Visible());
+
+    // Hide, right click, and Exit from the popped-up File menu: the full shutdown.
+    main.mnuHide.UserClick();
+    ui_->popupChoices.push_back("mnuExit");
+    main.TrayIcon.picArea.UserMouseMessage(forms::WM_RBUTTONDOWN);
+    EXPECT_EQ(ui_->popupsShown, (std::vector<std::string>{"mnuFile"}));
+    EXPECT_FALSE(forms::Forms::Exists<FrmMain>());
+    EXPECT_EQ(watchedNocturo->Count(NocturoProxy::kStopListen), 2u);  // start-up and shutdown
+    EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
+}
+
+}  // namespace

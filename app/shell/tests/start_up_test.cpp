@@ -1,0 +1,178 @@
+// The program's start-up and shutdown with every device scripted: the order of
+// the steps, what each leaves behind, and the same with each device missing.
+#include "app/shell/tests/started_program.h"
+
+namespace {
+
+using namespace campanor;
+using campanor_test::At;
+using StartUp = campanor_test::StartedProgram;
+
+std::string Id(const char* device, int dispid) { return std::string(device) + "#" + std::to_string(dispid); }
+
+TEST_F(StartUp, FirstStartBringsEverythingUpInOrder) {
+    FrmMain& main = Start();
+
+    EXPECT_EQ(LogMessages(), (std::vector<std::string>{"Application starting...", "Loading settings...",
+                                                         "Loading playlist...",
+                                                         "Switching on COM port for remote control monitoring...",
+                                                         "Application started"}));
+    // A separator block before, an empty line after.
+    EXPECT_LT(LogText().find("----------"), LogText().find("Application starting..."));
+    EXPECT_EQ(LogText().substr(LogText().size() - 6), "d\r\n \r\n");
+    // The devices, in start-up order.
+    EXPECT_EQ(JournalOf({"Spindel", "Converter", "Recorder", "Nocturo"}),
+              (std::vector<std::string>{Id("Spindel", SpindelProxy::kCDDBGetServerList),
+                                        Id("Converter", ConverterProxy::kListGenres),
+                                        Id("Recorder", RecorderProxy::kSetup), Id("Recorder", RecorderProxy::kInitialize),
+                                        Id("Spindel", SpindelProxy::kListCDDrives),
+                                        Id("Nocturo", NocturoProxy::kStopListen),
+                                        Id("Nocturo", NocturoProxy::kPutSettings),
+                                        Id("Nocturo", NocturoProxy::kListenOnSerialPort)}));
+    EXPECT_EQ(spindel->Of(SpindelProxy::kCDDBGetServerList)[0].args[0], oa::Variant(true));
+    EXPECT_EQ(recorder->Of(RecorderProxy::kSetup)[0].args[0], oa::Variant(std::string()));
+    // The built-in servers, unselected; the settings window made (hidden).
+    ASSERT_EQ(g_cddbServers.Count(), 2);
+    EXPECT_EQ(g_cddbServers(1).Address, "cddb1.example.net");
+    EXPECT_FALSE(g_cddbServers(1).SelectedForUse || g_cddbServers(2).SelectedForUse);
+    ASSERT_TRUE(forms::Forms::Exists<FrmOptions>());
+    EXPECT_FALSE(forms::Forms::Get<FrmOptions>().Visible());
+    // Default folders, genres at 38, the drive, the help text.
+    EXPECT_TRUE(std::filesystem::is_directory(folder_ / "song"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder_ / "record"));
+    EXPECT_EQ(main.ComboGenre.ListCount(), 80);
+    EXPECT_EQ(main.ComboGenreRec.ListCount(), 80);
+    EXPECT_EQ(main.ComboGenre.ListIndex(), 38);
+    EXPECT_EQ(main.ComboGenreRec.ListIndex(), 38);
+    EXPECT_EQ(main.ComboDrives.ListIndex(), 0);
+    EXPECT_NE(main.LabelSpindelHelp.Caption().find("<b>" + (folder_ / "song").string() + "/</b>"), std::string::npos);
+    // The frame: window shown, splash gone, Scheduler view, tray icon, menus.
+    EXPECT_TRUE(main.Visible());
+    EXPECT_FALSE(forms::Forms::Exists<FrmSplash>());
+    EXPECT_TRUE(main.FrameSchedule.Visible());
+    EXPECT_FALSE(main.FrameSpindel.Visible() || main.FrameSoundRecord.Visible());
+    EXPECT_TRUE(main.TbMain.Buttons(1).Value());
+    EXPECT_TRUE(main.TrayIcon.picArea.InArea());
+    EXPECT_EQ(main.TrayIcon.picArea.ShownToolTip(), "Tolmek Kestrune");
+    EXPECT_FALSE(main.mnuLVFiles.Visible() || main.PopupLVRecordings.Visible() || main.mnuPopupSpindel.Visible());
+    EXPECT_EQ(main.SeasonStart.ListCount(), 13);
+    EXPECT_EQ(main.SeasonEnd.List(12), "Thanksgiving");
+    EXPECT_TRUE(main.SchedulerEnabled());
+    EXPECT_TRUE(main.mnuStopScheduler.Checked());
+    EXPECT_EQ(main.CheckSchedule.Value(), 1);
+    EXPECT_EQ(forms::Screen().MousePointer(), forms::vbDefault);
+}
+
+TEST_F(StartUp, SettingsLoadWithProgressTheFirstScanQueuesAndTheSchedulerIsOnEvenWhenTheFileSaysOff) {
+    WriteSettings(3, At(12, 0, 2), false);
+    std::vector<std::string> atRemoteStart;
+    watchedNocturo->onStop = [&] {
+        if (!forms::Forms::Exists<FrmSplash>()) return;
+        FrmSplash& splash = forms::Forms::Get<FrmSplash>();
+        atRemoteStart = {splash.Caption(), splash.LabelCaption.Caption(), std::to_string(int(splash.Progress.Max())),
+                         std::to_string(int(splash.Progress.Value()))};
+    };
+    FrmMain& main = Start();
+
+    // Loading showed its progress in the splash window: 4 lines, range 0..9.
+    EXPECT_EQ(atRemoteStart, (std::vector<std::string>{"Loading...", "Loading schedule...", "9", "3"}));
+    EXPECT_EQ(main.LVFiles.Count(), 4);
+    // The first scan queued the line due two seconds after start.
+    EXPECT_EQ(Queue(), (std::vector<int32_t>{4}));
+    EXPECT_TRUE(main.SchedulerEnabled());
+    EXPECT_TRUE(main.mnuStopScheduler.Checked());
+    // The CD folder named in the file is not created; the default ones are.
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "cd tracks"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder_ / "song"));
+    EXPECT_NE(main.LabelSpindelHelp.Caption().find("cd tracks/</b>"), std::string::npos);
+    // And it plays once its time comes.
+    Run(std::chrono::seconds(3));
+    EXPECT_EQ(player->started, (std::vector<std::string>{"/bells/due.wav"}));
+}
+
+TEST_F(StartUp, ShutdownTakesEverythingDownInOrderAndSavesWithTheSplashForALongSchedule) {
+    WriteSettings(21, 0, true);
+    FrmMain& main = Start();
+    journal.clear();
+    windows.events.clear();
+    bool trayGoneAndHidden = false;
+    g_cdAudioPlayer.commandDevice = [&](const std::string& c) {
+        journal.push_back("cdaudio " + c);
+        trayGoneAndHidden = !main.TrayIcon.picArea.InArea() && !main.Visible();
+    };
+
+    main.mnuExit.UserClick();
+
+    EXPECT_FALSE(forms::Forms::Exists<FrmMain>());
+    EXPECT_TRUE(trayGoneAndHidden);
+    EXPECT_EQ(JournalOf({"cdaudio", "Nocturo", "Spindel", "Converter"}),
+              (std::vector<std::string>{"cdaudio stop cd wait", "cdaudio close all", Id("Nocturo", NocturoProxy::kStopListen),
+                                        Id("Spindel", SpindelProxy::kAbortExtraction),
+                                        Id("Converter", ConverterProxy::kAbort)}));
+    // The save showed its progress in the splash window, then the windows went.
+    EXPECT_EQ(windows.events,
+              (std::vector<std::string>{"shown FrmSplash \"Saving...\"", "caption Saving schedule...",
+                                        "caption Writing file...", "caption Done", "destroyed FrmOptions",
+                                        "destroyed FrmLog", "destroyed FrmSplash", "destroyed FrmMain"}));
+    EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("<FILE21 "), std::string::npos);
+}
+
+TEST_F(StartUp, AShortScheduleSavesAtShutdownWithoutAWindow) {
+    WriteSettings(20, 0, true);
+    FrmMain& main = Start();
+    windows.events.clear();
+    main.mnuExit.UserClick();
+    for (const auto& e : windows.events) EXPECT_EQ(e.rfind("shown", 0), std::string::npos) << e;
+    EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("<FILE20 "), std::string::npos);
+}
+
+TEST_F(StartUp, EachMissingDeviceIsNamedOnceAndItsStepsAreSkipped) {
+    const struct {
+        const char* device;
+        const char* line;
+        const char* after;  // the log line just before it
+    } cases[] = {
+        {"Spindel", "The CD reader (Spindel) is not available; its steps are skipped.", "Application starting..."},
+        {"Converter", "The converter (Converter) is not available; its steps are skipped.", "Loading settings..."},
+        {"Recorder", "The recorder (Recorder) is not available; its steps are skipped.", "Loading settings..."},
+        {"Nocturo", "The remote receiver (Nocturo) is not available; its steps are skipped.",
+         "Switching on COM port for remote control monitoring..."},
+        {"Player", nullptr, nullptr},
+        {"SoundCard", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        Devices devices = AllDevices();
+        const std::string d = c.device;
+        if (d == "Spindel") devices.spindel.reset();
+        if (d == "Converter") devices.converter.reset();
+        if (d == "Recorder") devices.recorder.reset();
+        if (d == "Nocturo") devices.nocturo.reset();
+        if (d == "Player") devices.player.reset(), devices.playerPreview.reset();
+        if (d == "SoundCard") devices.soundCard.reset();
+        journal.clear();
+        std::filesystem::remove(FrmLog::LogFilePath(FrmLog::WeekInYear()));
+        FrmMain& main = Start(devices);
+        std::vector<std::string> log = LogMessages();
+        EXPECT_EQ(log.back(), "Application started");
+        if (c.line) {
+            auto at = std::find(log.begin(), log.end(), c.line);
+            ASSERT_NE(at, log.end());
+            EXPECT_EQ(*(at - 1), c.after);
+            EXPECT_EQ(std::count(log.begin(), log.end(), std::string(c.line)), 1);
+        } else {
+            EXPECT_EQ(log.size(), 5u);
+        }
+        for (const auto& e : journal) EXPECT_NE(e.rfind(d + "#", 0), 0u) << e;
+        EXPECT_TRUE(main.SchedulerEnabled());
+        main.mnuExit.UserClick();
+        EXPECT_FALSE(forms::Forms::Exists<FrmMain>());
+        for (const auto& e : journal) EXPECT_NE(e.rfind(d + "#", 0), 0u) << e;
+        FrmMain::ForgetConfiguration();
+        ResetScheduleState();
+        ResetScanState();
+        ResetSettingsState();
+    }
+}
+
+}  // namespace
