@@ -28,7 +28,11 @@ TEST_F(StartUp, FirstStartBringsEverythingUpInOrder) {
                                         Id("Spindel", SpindelProxy::kListCDDrives),
                                         Id("Nocturo", NocturoProxy::kStopListen),
                                         Id("Nocturo", NocturoProxy::kPutSettings),
-                                        Id("Nocturo", NocturoProxy::kListenOnSerialPort)}));
+                                        Id("Nocturo", NocturoProxy::kListenOnSerialPort),
+                                        // RefreshCD: the disc's tracks, then its lookup.
+                                        Id("Spindel", SpindelProxy::kListSongsOnCD),
+                                        Id("Spindel", SpindelProxy::kCDDBServerInfo),
+                                        Id("Spindel", SpindelProxy::kGetCDDBNamesOfCD)}));
     EXPECT_EQ(spindel->Of(SpindelProxy::kCDDBGetServerList)[0].args[0], oa::Variant(true));
     EXPECT_EQ(recorder->Of(RecorderProxy::kSetup)[0].args[0], oa::Variant(std::string()));
     // The built-in servers, unselected; the settings window made (hidden).
@@ -96,10 +100,10 @@ TEST_F(StartUp, ShutdownTakesEverythingDownInOrderAndSavesWithTheSplashForALongS
     journal.clear();
     windows.events.clear();
     bool trayGoneAndHidden = false;
-    g_cdAudioPlayer.commandDevice = [&](const std::string& c) {
+    g_cdAudioPlayer.SetSender([&](const std::string& c, std::string*) {
         journal.push_back("cdaudio " + c);
         trayGoneAndHidden = !main.TrayIcon.picArea.InArea() && !main.Visible();
-    };
+    });
 
     main.mnuExit.UserClick();
 

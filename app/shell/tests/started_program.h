@@ -13,7 +13,7 @@
 
 #include "app/engine/remote_forms.h"
 #include "app/engine/tests/campanor_fixture.h"
-#include "app/shell/cd_audio_player.h"
+#include "app/media/cd_audio_player.h"
 #include "app/shell/frm_splash.h"
 #include "platform/forms/screen.h"
 
@@ -73,7 +73,8 @@ protected:
             log->journal = &journal;
             log->journalName = name;
         }
-        g_cdAudioPlayer.commandDevice = [this](const std::string& c) { journal.push_back("cdaudio " + c); };
+        g_cdAudioPlayer.SetSender(
+            [this](const std::string& c, std::string*) { journal.push_back("cdaudio " + c); });
         forms::Forms::SetCreatedHook([this](forms::Form& f) { windows.Watch(f); });
         spindel->drives = {"D: Virtual Drive"};
     }
@@ -81,7 +82,7 @@ protected:
         forms::Forms::UnloadAll();
         forms::Forms::SetCreatedHook(nullptr);
         FrmMain::ForgetConfiguration();
-        g_cdAudioPlayer.commandDevice = nullptr;
+        g_cdAudioPlayer = CDAudioPlayer();
         CampanorTest::TearDown();
     }
 
