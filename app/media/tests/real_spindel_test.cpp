@@ -46,15 +46,6 @@ protected:
         scopedDrives_.reset();
         MediaTest::TearDown();
     }
-    bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            Run(std::chrono::milliseconds(20));
-            msg::DoEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
     // Start-up's part: the drives listed, the first chosen, the disc listed.
     void ListDisc() {
         auto& main = Main();
