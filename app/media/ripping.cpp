@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kImageIdle = 11;
 constexpr int kImageRunning = 15;
+constexpr size_t kMaxTrackFileName = 200;
 
 // Deletes a file; a missing one is no error.
 void DeleteFileQuietly(const std::string& path) {
@@ -29,6 +30,13 @@ std::string TrackFileName(const std::string& trackName) {
     MakeSafeFileName(name);
     for (char& c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
+    // A file name holds at most 255 bytes with its extension: a longer name
+    // (a CDDB title, say) is cut, at a character's start.
+    if (name.size() > kMaxTrackFileName) {
+        size_t cut = kMaxTrackFileName;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.erase(cut);
+    }
     return name;
 }
 

@@ -100,6 +100,21 @@ TEST_F(Ripping, NamesFromCDDBBecomeSafeFileNamesAndStayTheTagTitle) {
     EXPECT_EQ(tags[1].args[2], oa::Variant("Bell\x07Tower\r\n<1>"));
 }
 
+TEST(TrackFileName, ReplacesWhatAPathCannotHoldAndCutsLongNames) {
+    const struct {
+        std::string name, file;
+    } cases[] = {
+        {"AC/DC: Live?", "AC_DC_ Live_"},
+        {"a\\b*c\"d<e>f|g", "a_b_c_d_e_f_g"},
+        {"Bell\x07Tower\r\n\x7f", "Bell_Tower___"},
+        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"Choral \xC3\xA9t\xC3\xA9", "Choral \xC3\xA9t\xC3\xA9"},
+        {std::string(199, 'x') + "\xC3\xA9" + "tail", std::string(199, 'x')},
+        {std::string(300, 'y'), std::string(200, 'y')},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TrackFileName(c.name), c.file) << c.name;
+}
+
 TEST_F(Ripping, TheFilesAndTitleAreFixedWhenTheExtractionStarts) {
     StartCDReader(Tracks({"Track 1"}));
     spindel->autoComplete = false;
