@@ -7,6 +7,10 @@
 // The device controls come from the libraries registered in the store, else
 // from those that lie beside this program; a control that cannot be created
 // leaves its functions out and the bells still ring.
+//
+// CAMPANOR_GRAB=FILE writes a picture of the main window to FILE (PNG) three
+// seconds after start, for the documentation.
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -15,8 +19,10 @@
 #include "app/shell/frm_main.h"
 #include "platform/com/create.h"
 #include "platform/forms-qt/view.h"
+#include "platform/forms-qt/widgets.h"
 #include "platform/forms/ui.h"
 #include "platform/msg/loop.h"
+#include "platform/msg/timer.h"
 #include "platform/msg/window.h"
 #include "platform/oa/com_error.h"
 #include "platform/sys/process.h"
@@ -61,7 +67,18 @@ int main(int argc, char** argv) {
     setup.makeDevices = [] { return campanor::CreateDevices(audio::AudioSettings{}, std::cerr); };
     setup.openDocument = [](std::string_view path) { return sys::ShellOpen(path); };
     campanor::FrmMain::Configure(std::move(setup));
-    msg::InstallTerminationHandler(MakeCloseWindow());
+    const msg::Hwnd closeWindow = MakeCloseWindow();
+    msg::InstallTerminationHandler(closeWindow);
 
-    return forms_qt::Run(&campanor::Main());
+    campanor::FrmMain& main = campanor::Main();
+    if (const char* grab = std::getenv("CAMPANOR_GRAB"); grab && *grab) {
+        const std::string file = grab;
+        msg::SetTimer(closeWindow, 1, 3000, [file](msg::Hwnd hwnd, msg::UINT_PTR id) {
+            msg::KillTimer(hwnd, id);
+            if (!forms::Forms::Exists<campanor::FrmMain>() ||
+                !forms_qt::SaveWindowImage(campanor::Main(), file))
+                std::cerr << "campanor: the window picture could not be written to " << file << '\n';
+        });
+    }
+    return forms_qt::Run(&main);
 }

@@ -20,6 +20,11 @@ T& Required(const std::shared_ptr<T>& device) {
 
 }  // namespace
 
+namespace {
+constexpr int kMainWidth = 13365 + 60;
+constexpr int kMainHeight = 8130 + 520;
+}  // namespace
+
 FrmMain::FrmMain() : Form("FrmMain") {
     SetCaption("Tolmek Kestrune");
     SetBorder(forms::BorderStyle::FixedSingle);
@@ -29,7 +34,11 @@ FrmMain::FrmMain() : Form("FrmMain") {
     BuildSchedulerView();
     BuildCDReaderView();
     BuildRecorderView();
-    Move(0, 0, 13365, 8130);
+    // 13365 x 8130 outside leaves the views' bottom toolbars (at 7535 to 7925
+    // twips below the client area's top) under the status bar and the detail
+    // pane's right edge (at 13275) outside: the size gives the client area
+    // room for all of them.
+    Move(0, 0, kMainWidth, kMainHeight);
 
     LVFiles.MouseDown = [this](int b, int s, int x, int y) { LVFiles_MouseDown(b, s, x, y); };
     LVFiles.MouseUp = [this](int b, int s, int x, int y) { LVFiles_MouseUp(b, s, x, y); };
@@ -66,7 +75,30 @@ FrmMain::FrmMain() : Form("FrmMain") {
     WireMediaViews();
 }
 
+// Pictures made in code: the main toolbar's, and the shared list of the
+// views' toolbars and the schedule rows (8 to 13 the row icons, 11, 14 and 15
+// the ripper button's).
+void FrmMain::FillImageLists() {
+    using forms::Shape;
+    using forms::ShapePicture;
+    constexpr uint32_t kGreen = 0xFF2E8B57, kRed = 0xFFB22222, kBlue = 0xFF1E5AA8, kGold = 0xFFDAA520,
+                       kGrey = 0xFF808080, kDark = 0xFF404040;
+    for (auto [shape, colour] : {std::pair{Shape::Box, kGold}, {Shape::Disc, kBlue}, {Shape::Disc, kRed},
+                                 {Shape::Box, kGrey}, {Shape::PlusBox, kDark}, {Shape::Box, kBlue},
+                                 {Shape::TriangleRight, kGreen}})
+        ImageListTB.Add(ShapePicture(shape, 16, colour));
+    const std::pair<Shape, uint32_t> player[] = {
+        {Shape::TriangleRight, kGreen}, {Shape::Box, kGold},          {Shape::Box, kRed},
+        {Shape::TriangleRight, kBlue},  {Shape::TriangleDown, kBlue}, {Shape::PlusBox, kGreen},
+        {Shape::PlusBox, kBlue},        {Shape::Disc, kGreen},        {Shape::Disc, kGrey},
+        {Shape::PlusBox, kGrey},        {Shape::PlusBox, kGold},      {Shape::MinusBox, kGrey},
+        {Shape::MinusBox, kGold},       {Shape::Disc, kBlue},         {Shape::Box, kRed},
+    };
+    for (auto [shape, colour] : player) ImageListPlayer.Add(ShapePicture(shape, 16, colour));
+}
+
 void FrmMain::BuildFrame() {
+    FillImageLists();
     TbMain.SetHeight(600);
     TbMain.SetImageList(&ImageListTB);
     TbMain.AddButton("Scheduler", "Scheduler", forms::ToolbarButton::ButtonGroup);
@@ -76,6 +108,7 @@ void FrmMain::BuildFrame() {
     TbMain.AddButton("Settings", "Settings...");
     TbMain.AddButton("Save", "Save Settings");
     TbMain.AddButton("Help", "Help Topics");
+    for (int i = 1; i <= TbMain.ButtonCount(); ++i) TbMain.Buttons(i).SetImage(i == 4 ? 0 : i);
     FrameSep.Move(-90, 600, 13050, 75);
     FrameSchedule.Move(-60, 660, 13335, 7230);
     FrameSpindel.Move(0, 660, 13215, 7230);
@@ -83,9 +116,10 @@ void FrmMain::BuildFrame() {
     FrameSoundRecord.Move(15, 720, 13200, 7185);
     FrameSoundRecord.SetCaption("Sound Recorder");
     StatusBar.SetHeight(270);
-    StatusBar.AddPanel(5700);
-    StatusBar.AddPanel(5700);
-    StatusBar.AddPanel(1300);
+    // Two wide panels of equal width and a narrower one for the clock.
+    StatusBar.AddPanel(4800);
+    StatusBar.AddPanel(4800);
+    StatusBar.AddPanel(3600);
     ProgressSave.Move(1320, 7950, 3285, 180);
     ProgressSave.SetVisible(false);
     StopAndSetInterval(Timer1, 200);
@@ -104,20 +138,21 @@ void FrmMain::BuildSchedulerView() {
     bottomSep1_.SetIndex(1);
     bottomSep1_.Move(60, 6750, 13230, 120);
     TbPlayer.Move(0, 6840, 2700, 390);
-    TbPlayer.SetImageList(&ImageListPlayer);
     TbPlayer.AddButton("Play", "Play").SetToolTipText("Play the selected line item.");
     TbPlayer.AddButton("Pause", "Pause").SetToolTipText("Pause the song currently playing.");
     TbPlayer.AddButton("Stop", "Stop").SetToolTipText("Stop the song currently playing.");
+    for (int i = 1; i <= 3; ++i) TbPlayer.Buttons(i).SetImage(i);
     TbMove.Move(2580, 6840, 2625, 390);
-    TbMove.SetImageList(&ImageListPlayer);
     TbMove.AddButton("MoveUp", "Move Up  ").SetToolTipText("Move the selected line item up.");
     TbMove.AddButton("MoveDown", "Move Down").SetToolTipText("Move the selected line item down.");
+    TbMove.Buttons(1).SetImage(4);
+    TbMove.Buttons(2).SetImage(5);
     TbSchedule.Move(5160, 6840, 5700, 390);
-    TbSchedule.SetImageList(&ImageListPlayer);
     TbSchedule.AddButton("AddSong", "Add Song  ").SetToolTipText("Add line item to play a song.");
     TbSchedule.AddButton("AddGroup", "Add Group").SetToolTipText("Add line item to play the active seasonal group.");
     TbSchedule.AddButton("DefineGroup", "Define Group").SetToolTipText("Create a new seasonal song group");
     TbSchedule.AddButton("RemoveLine", "Remove Line").SetToolTipText("Delete the selected line item.");
+    for (int i = 1; i <= 4; ++i) TbSchedule.Buttons(i).SetImage(i == 4 ? 3 : i + 5);
     CheckSchedule.Move(11520, 6960, 1650, 225);
     CheckSchedule.SetCaption("Enable Schedule");
     CheckSchedule.SetValue(1);
@@ -159,9 +194,10 @@ void FrmMain::BuildSchedulerView() {
     TextPlayCount.Move(5220, 3030, 570, 300);
     TextPlayCount.SetText("1");
     TextPlayCount.SetToolTipText("Enter the number of times to repeat the song.");
-    CheckInside.Move(810, 3540, 900, 570);
+    // The two boxes stand one above the other, so their captions fit.
+    CheckInside.Move(780, 3540, 1500, 285);
     CheckInside.SetCaption("Inside speaker");
-    CheckOutside.Move(1830, 3570, 900, 570);
+    CheckOutside.Move(780, 3840, 1500, 285);
     CheckOutside.SetCaption("Outside speaker");
     TxtRemoteNo.Move(3960, 3690, 405, 300);
     TxtRemoteNo.SetMaxLength(3);
@@ -172,23 +208,25 @@ void FrmMain::BuildSchedulerView() {
     TxtDuration.SetToolTipText("Enter the total time to play a group of songs.");
     struct PaneLabel {
         const char* text;
-        int left, top, width;
+        int left, top, width, height;
     };
     static const PaneLabel kPaneLabels[] = {
-        {"Play date:", 120, 510, 780},     {"from", 930, 270, 600},          {"to", 3570, 270, 600},
-        {"Season:", 120, 870, 780},        {"and/or", 3000, 630, 540},       {"Days", 2790, 630, 495},
-        {"Days", 5370, 600, 465},          {"+ or _", 2790, 1170, 495},      {"+ or _", 5370, 1140, 465},
-        {"Play Time(s):", 120, 1680, 1050}, {"Volume Override", 120, 3060, 1050}, {"Times to play:", 3960, 3060, 1215},
-        {"Play on:", 120, 3600, 660},      {"Remote Control No.", 2880, 3720, 1050}, {"Group Duration:", 4440, 3480, 1335},
-        {"min:sec", 5250, 4020, 615},
+        {"Play date:", 60, 480, 840, 225},       {"from", 930, 240, 600, 210},
+        {"to", 3570, 240, 400, 210},             {"Season:", 60, 870, 840, 225},
+        {"and/or", 60, 1110, 840, 225},          {"Days", 2790, 570, 495, 225},
+        {"Days", 5370, 540, 465, 225},           {"+/-", 2790, 1170, 495, 225},
+        {"+/-", 5370, 1140, 465, 225},           {"Play Time(s):", 60, 1680, 1110, 405},
+        {"Volume Override", 60, 2970, 1110, 405}, {"Times to play:", 3960, 3060, 1215, 225},
+        {"Play on:", 60, 3600, 720, 225},        {"Remote Control No.", 2990, 3560, 960, 600},
+        {"Group Duration:", 4440, 3570, 800, 405}, {"min:sec", 5250, 3480, 615, 225},
     };
     for (const auto& l : kPaneLabels) {
         auto label = std::make_unique<forms::Label>(&Frame13, "Label" + std::to_string(PaneLabels.size() + 1));
-        label->Move(l.left, l.top, l.width, 225);
+        label->Move(l.left, l.top, l.width, l.height);
         label->SetCaption(l.text);
         PaneLabels.push_back(std::move(label));
     }
-    ucFormattedLabel.Move(240, 5700, 5790, 360);
+    ucFormattedLabel.Move(120, 5700, 6075, 360);
     ucFormattedLabel.SetWordWrap(true);
     ucFormattedLabel.SetCaption(
         "<b>Press the Enter Key</b> after any keyboard entry.  Main Volume will be used when volume override is zero. "
@@ -214,14 +252,14 @@ void FrmMain::BuildCDReaderView() {
     bottomSep2_.SetIndex(2);
     bottomSep2_.Move(30, 6765, 13110, 75);
     TBPlayCD.Move(0, 6840, 3555, 390);
-    TBPlayCD.SetImageList(&ImageListPlayer);
     TBPlayCD.AddButton("Play", "Play   ").SetToolTipText("Play file from CD");
     TBPlayCD.AddButton("Pause", "Pause").SetToolTipText("Pause file currently being played from CD");
     TBPlayCD.AddButton("Stop", "Stop   ").SetToolTipText("Stop currently playing file");
     TBPlayCD.AddButton("Sep", "", forms::ToolbarButton::Separator);
+    for (int i = 1; i <= 3; ++i) TBPlayCD.Buttons(i).SetImage(i);
     TBRipper.Move(10320, 6840, 2760, 390);
-    TBRipper.SetImageList(&ImageListPlayer);
     TBRipper.AddButton("Rip", "Convert to MP3s").SetToolTipText("Converted selected items to MP3 files");
+    TBRipper.Buttons(1).SetImage(14);
 }
 
 void FrmMain::BuildRecorderView() {
@@ -245,7 +283,6 @@ void FrmMain::BuildRecorderView() {
     bottomSep0_.SetIndex(0);
     bottomSep0_.Move(-90, 6705, 13245, 90);
     TBRecorder.Move(0, 6840, 9000, 390);
-    TBRecorder.SetImageList(&ImageListPlayer);
     TBRecorder.AddButton("Schedule", "Schedule");
     TBRecorder.AddButton("Sep1", "", forms::ToolbarButton::Separator);
     TBRecorder.AddButton("Play", "Play   ");
@@ -256,6 +293,8 @@ void FrmMain::BuildRecorderView() {
     TBRecorder.AddButton("Sep3", "", forms::ToolbarButton::Separator);
     TBRecorder.AddButton("Remove", "Remove").SetToolTipText("Remove filename from the list");
     TBRecorder.AddButton("Delete", "Delete").SetToolTipText("Physically delete file from the disk");
+    const int recorderImages[] = {6, 0, 1, 2, 3, 0, 11, 0, 12, 15};
+    for (int i = 1; i <= 10; ++i) TBRecorder.Buttons(i).SetImage(recorderImages[i - 1]);
 }
 
 // The four rows "Title:", "Artist:", "Album:", "Genre:" of an ID3 box.

@@ -71,7 +71,7 @@ public:
     // --- Controls ---------------------------------------------------------
     // Image lists: the main toolbar's, and the one the list rows and the
     // views' toolbars share.
-    forms::ImageList ImageListTB{24, 24};
+    forms::ImageList ImageListTB{16, 16};
     forms::ImageList ImageListPlayer{16, 16};
 
     // The frame: main toolbar, rule, the three views, status bar, save bar.
@@ -394,6 +394,7 @@ private:
     forms::Frame bottomSep0_{&FrameSoundRecord, "FrameBottomSep"};
     forms::Frame bottomSep1_{&FrameSchedule, "FrameBottomSep"};
     forms::Frame bottomSep2_{&FrameSpindel, "FrameBottomSep"};
+    void FillImageLists();
     void BuildFrame();
     void BuildSchedulerView();
     void BuildCDReaderView();

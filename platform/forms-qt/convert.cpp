@@ -18,7 +18,9 @@ QColor ToQColor(forms::Color c) {
 forms::Color FromQColor(const QColor& c) { return forms::RGB(c.red(), c.green(), c.blue()); }
 
 QFont ToQFont(const forms::StdFont& font) {
-    QFont f(Q(font.name));
+    // The system's dialog font has no alias of its own on Linux: its
+    // metric-compatible stand-in keeps captions at the widths the layouts were made for.
+    QFont f(font.name == "MS Sans Serif" ? QStringLiteral("Liberation Sans") : Q(font.name));
     if (font.heightPx > 0)
         f.setPixelSize(font.heightPx);
     else

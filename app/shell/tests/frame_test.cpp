@@ -58,10 +58,13 @@ TEST_F(Frame, TheFirstShowLinesTheViewsUpWithTheScheduler) {
     };
     EXPECT_EQ(rect(main.LVCD), rect(main.LVFiles));
     EXPECT_EQ(rect(main.LVRecordings), rect(main.LVFiles));
-    EXPECT_EQ(rect(main.FrameSchedule), (std::vector<int>{0, 700, 13365, 8090}));
+    // Every view fits the client area.
+    EXPECT_GE(main.ScaleWidth(), main.SSTabSchedule.Left() + main.SSTabSchedule.Width());
+    EXPECT_GE(main.StatusBar.Top(), main.FrameSchedule.Top() + main.TbPlayer.Top() + main.TbPlayer.Height());
+    EXPECT_EQ(rect(main.FrameSchedule), (std::vector<int>{0, 700, main.Width(), main.Height() - 40}));
     EXPECT_EQ(rect(main.FrameSpindel), rect(main.FrameSchedule));
     EXPECT_EQ(rect(main.FrameSoundRecord), rect(main.FrameSchedule));
-    EXPECT_EQ(main.FrameSep.Width(), 14365);
+    EXPECT_EQ(main.FrameSep.Width(), main.Width() + 1000);
     for (const forms::Control* c : std::initializer_list<const forms::Control*>{
              &main.SSTabSchedule, &main.FrameDrive, &main.FrameID3, &main.FramePrefs, &main.FrameRec})
         EXPECT_EQ(c->Left(), 6960) << c->Name();

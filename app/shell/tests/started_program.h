@@ -75,12 +75,13 @@ protected:
         }
         g_cdAudioPlayer.SetSender(
             [this](const std::string& c, std::string*) { journal.push_back("cdaudio " + c); });
-        forms::Forms::SetCreatedHook([this](forms::Form& f) { windows.Watch(f); });
+        // The Qt view keeps this hook for itself.
+        if (watchWindows_) forms::Forms::SetCreatedHook([this](forms::Form& f) { windows.Watch(f); });
         spindel->drives = {"D: Virtual Drive"};
     }
     void TearDown() override {
         forms::Forms::UnloadAll();
-        forms::Forms::SetCreatedHook(nullptr);
+        if (watchWindows_) forms::Forms::SetCreatedHook(nullptr);
         FrmMain::ForgetConfiguration();
         g_cdAudioPlayer = CDAudioPlayer();
         CampanorTest::TearDown();
@@ -146,6 +147,7 @@ protected:
     std::vector<std::string> journal;
     std::vector<std::string> opened;
     WindowWatch windows;
+    bool watchWindows_ = true;
 };
 
 }  // namespace campanor_test

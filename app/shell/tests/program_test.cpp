@@ -1,0 +1,137 @@
+// The campanor program end to end, without a display: a fresh program folder,
+// then a schedule with a line due a few seconds after start that it plays into
+// a WAV file; SIGTERM saves settings.xml, and a second start loads it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <fstream>
+#include <thread>
+
+#include "app/engine/tests/campanor_fixture.h"
+#include "platform/sys/process.h"
+#include "platform/testing/temporary_folder.h"
+
+namespace {
+
+using namespace campanor;
+
+class Program : public campanor_test::CampanorTest {
+protected:
+    Program() : CampanorTest("UTC") {}
+
+    // Starts the program on the test's folder and waits until it has started.
+    pid_t StartProgram() {
+        const sys::SpawnResult run = sys::StartProcess(TK_CAMPANOR_PROGRAM, {});
+        EXPECT_TRUE(run) << run.reason;
+        const size_t before = Count(ProgramLog(), "Application started");
+        EXPECT_TRUE(WaitFor([&] { return Count(ProgramLog(), "Application started") > before; })) << ProgramLog();
+        return run.pid;
+    }
+    // SIGTERM closes the main window: the whole shutdown runs and the program ends with 0.
+    void Stop(pid_t pid) {
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        const sys::ExitResult exit = sys::WaitProcess(pid);
+        EXPECT_TRUE(exit.exited) << exit.reason;
+        EXPECT_EQ(exit.code, 0);
+    }
+    // The program's log of this week (it runs on the real clock, this test on a virtual one).
+    std::string ProgramLog() const {
+        std::string text;
+        if (std::filesystem::is_directory(folder_ / "log"))
+            for (const auto& f : std::filesystem::directory_iterator(folder_ / "log")) text += campanor_test::ReadFile(f.path());
+        return text;
+    }
+    static size_t Count(const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+    template <class F>
+    static bool WaitFor(F done, int seconds = 20) {
+        for (int i = 0; i < seconds * 50; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return done();
+    }
+    // A second of silence, 8 kHz mono, 16 bits.
+    void WriteWav(const std::filesystem::path& file) {
+        const uint32_t rate = 8000, bytes = rate * 2;
+        std::ofstream out(file, std::ios::binary);
+        auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out << "RIFF";
+        u32(36 + bytes);
+        out << "WAVEfmt ";
+        u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+        out << "data";
+        u32(bytes);
+        out << std::string(bytes, '\0');
+    }
+
+    // The program's environment: this test's folder for everything it keeps.
+    void SetUp() override {
+        CampanorTest::SetUp();
+        const std::pair<const char*, std::string> vars[] = {
+            {"TOLMEK_HOME", folder_.string()},
+            {"XDG_CONFIG_HOME", (folder_ / "config").string()},
+            {"XDG_DATA_HOME", (folder_ / "data").string()},
+            {"TOLMEK_REGISTRY_DIR", (folder_ / "registry").string()},
+            {"TOLMEK_AUDIO_SINK", "wav:" + (folder_ / "played.wav").string()},
+            {"QT_QPA_PLATFORM", "offscreen"},
+            {"LC_ALL", "en_US.UTF-8"},
+        };
+        for (const auto& [name, value] : vars) env_.push_back(std::make_unique<::testing::ScopedEnv>(name, value));
+    }
+    void TearDown() override {
+        env_.clear();
+        CampanorTest::TearDown();
+    }
+
+    std::vector<std::unique_ptr<::testing::ScopedEnv>> env_;
+};
+
+TEST_F(Program, AFreshFolderGetsItsFoldersLogAndSettings) {
+    const pid_t pid = StartProgram();
+    EXPECT_TRUE(std::filesystem::is_directory(folder_ / "song"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder_ / "record"));
+    Stop(pid);
+    const std::string settings = campanor_test::ReadFile(SettingsPath());
+    EXPECT_EQ(settings.rfind("<TolmekSettings><Scheduler>", 0), 0u) << settings;
+    EXPECT_NE(ProgramLog().find("Loading playlist..."), std::string::npos);
+}
+
+TEST_F(Program, PlaysALineDueSoonAfterStartAndKeepsItsScheduleAcrossStarts) {
+    WriteWav(folder_ / "bell.wav");
+    // The line, written by the settings writer: due five seconds from now.
+    std::time_t now = std::time(nullptr) + 5;
+    std::tm due{};
+    localtime_r(&now, &due);
+    campanor::Main();
+    LoadSettings();
+    Append(Line((folder_ / "bell.wav").string(), {campanor_test::At(due.tm_hour, due.tm_min, due.tm_sec)}));
+    g_saveAllowed = true;
+    SaveSettings();
+    forms::Forms::UnloadAll();
+
+    const pid_t pid = StartProgram();
+    EXPECT_TRUE(WaitFor([&] { return ProgramLog().find("Playback stopped") != std::string::npos; })) << ProgramLog();
+    EXPECT_NE(ProgramLog().find("File play requested: bell.wav"), std::string::npos) << ProgramLog();
+    EXPECT_GT(std::filesystem::file_size(folder_ / "played.wav"), 44u);
+    Stop(pid);
+    EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("bell.wav"), std::string::npos);
+
+    // The second start reads the schedule back; its save at the end keeps the line.
+    const auto written = std::filesystem::last_write_time(SettingsPath());
+    const pid_t second = StartProgram();
+    Stop(second);
+    EXPECT_GE(std::filesystem::last_write_time(SettingsPath()), written);
+    EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("bell.wav"), std::string::npos);
+    EXPECT_EQ(Count(ProgramLog(), "Application starting..."), 2u);
+}
+
+}  // namespace
