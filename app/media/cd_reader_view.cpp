@@ -68,14 +68,14 @@ void FrmMain::RefreshCD(bool Removed) {
     LVCD.Clear();
     if (Removed) return;
     const int drive = ComboDrives.ListIndex();
-    if (drive < 0) return;  // no drive: nothing to list or look up
+    if (drive < 0 || !devices_.spindel) return;  // no drive: nothing to list or look up
     Spindel().ListSongsOnCD(drive);
     RefreshCDDB();
 }
 
 void FrmMain::RefreshCDDB() {
     const int drive = ComboDrives.ListIndex();
-    if (drive < 0 || g_cddbServers.Count() == 0) return;
+    if (drive < 0 || g_cddbServers.Count() == 0 || !devices_.spindel) return;
     const CDDBServerItem* chosen = &g_cddbServers(1);
     for (int i = 1; i <= g_cddbServers.Count(); ++i) {
         if (g_cddbServers(i).SelectedForUse) {
