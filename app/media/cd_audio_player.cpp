@@ -7,7 +7,13 @@
 namespace campanor {
 
 CDAudioPlayer::CDAudioPlayer()
-    : send_([](const std::string& command, std::string* reply) { cd::MciSendString(command, reply); }) {}
+    : send_([](const std::string& command, std::string* reply) {
+          try {
+              cd::MciSendString(command, reply);
+          } catch (...) {
+              // A failing command has no effect on the view.
+          }
+      }) {}
 
 void CDAudioPlayer::UnloadAll() { send_("close all", nullptr); }
 

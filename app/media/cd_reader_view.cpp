@@ -7,6 +7,7 @@
 #include "app/shell/frm_main.h"
 #include "app/shell/settings.h"
 #include "app/shell/strings.h"
+#include "platform/cd/cd_drive.h"
 
 namespace campanor {
 
@@ -68,14 +69,14 @@ void FrmMain::RefreshCD(bool Removed) {
     LVCD.Clear();
     if (Removed) return;
     const int drive = ComboDrives.ListIndex();
-    if (drive < 0) return;  // no drive: nothing to list or look up
+    if (drive < 0 || !devices_.spindel) return;  // no drive: nothing to list or look up
     Spindel().ListSongsOnCD(drive);
     RefreshCDDB();
 }
 
 void FrmMain::RefreshCDDB() {
     const int drive = ComboDrives.ListIndex();
-    if (drive < 0 || g_cddbServers.Count() == 0) return;
+    if (drive < 0 || g_cddbServers.Count() == 0 || !devices_.spindel) return;
     const CDDBServerItem* chosen = &g_cddbServers(1);
     for (int i = 1; i <= g_cddbServers.Count(); ++i) {
         if (g_cddbServers(i).SelectedForUse) {
@@ -114,16 +115,26 @@ void FrmMain::Spindel_TrackNameUpdate(int32_t Index, const std::string& NewName)
 
 void FrmMain::Spindel_CDInserted(const std::string&) { RefreshCD(false); }
 
-// Nothing tells which drive a notice is for: a disc leaving while a rip runs is
-// taken as the disc being ripped, and the rip ends rather than reading silence.
-// The list then stays as it was, so its row shows "Aborted"; the next disc's
-// arrival lists that disc.
-void FrmMain::Spindel_CDRemoved(const std::string&) {
-    if (m_rip.Running()) {
+// The disc leaving the drive being ripped ends the rip rather than reading
+// silence; the list then stays as it was, so its row shows "Aborted", and the
+// next disc's arrival lists that disc. A disc leaving another drive refreshes
+// the list once the rip has ended.
+void FrmMain::Spindel_CDRemoved(const std::string& DriveLetter) {
+    if (m_rip.Running() && IsRippingDrive(DriveLetter)) {
         AbortRip();
         return;
     }
     RefreshCD(true);
+}
+
+// The notices name a drive by its device path; the drive list's order is the
+// CD reader's. A drive that cannot be told apart counts as the one ripped.
+bool FrmMain::IsRippingDrive(const std::string& devicePath) const {
+    std::vector<cd::DriveInfo> drives = cd::Drives()->ListDrives();
+    if (drives.size() > cd::kMaxDrives) drives.resize(cd::kMaxDrives);
+    const int index = m_rip.driveIndex;
+    if (index < 0 || static_cast<size_t>(index) >= drives.size()) return true;
+    return drives[static_cast<size_t>(index)].devicePath == devicePath;
 }
 
 // --- Operator actions --------------------------------------------------------------

@@ -34,7 +34,7 @@ struct RipJob {
 };
 
 // The file name a track's name gives: the characters a path cannot hold and
-// the control characters replaced by "_".
+// the control characters replaced by "_", and cut to 200 bytes.
 std::string TrackFileName(const std::string& trackName);
 
 }  // namespace campanor

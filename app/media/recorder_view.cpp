@@ -53,16 +53,17 @@ void FrmMain::CommandRecord_Click() {
     }
 }
 
+// A device that is missing skips its step; the rest still runs.
 void FrmMain::CommandStopRecord_Click() {
-    Recorder().StopRecording();
+    if (devices_.recorder) Recorder().StopRecording();
     CommandStopRecord.SetEnabled(false);
     CommandRecord.SetEnabled(true);
-    Converter().FinishRecording(g_recordingPath);
+    if (devices_.converter) Converter().FinishRecording(g_recordingPath);
     for (int i = 1; i <= g_recordings.Count(); ++i) {
         if (!g_recordings(i).Recording) continue;
         g_recordings(i).Recording = 0;
-        if (i <= LVRecordings.Count())
-            LVRecordings.Item(i).SetSubItems(1, FormatMinSecOf(Player().FileDuration(g_recordingPath)));
+        const double length = devices_.player ? Player().FileDuration(g_recordingPath) : 0;
+        if (i <= LVRecordings.Count()) LVRecordings.Item(i).SetSubItems(1, FormatMinSecOf(length));
     }
     StatusBar.SetPanelText(2, "Recording complete");
 }
@@ -127,6 +128,7 @@ void FrmMain::LVRecordings_AfterLabelEdit(bool& cancel, std::string& newString) 
 }
 
 void FrmMain::PlaySelectedRecording() {
+    if (!devices_.playerPreview) return;
     PlayerProxy& preview = PlayerPreview();
     if (preview.State() == PlayerProxy::kStatePaused) {
         preview.Resume();
@@ -143,8 +145,12 @@ void FrmMain::TBRecorder_ButtonClick(forms::ToolbarButton& button) {
     switch (button.Index()) {
         case 1: ScheduleSelectedRecordings(); break;
         case 3: PlaySelectedRecording(); break;
-        case 4: PlayerPreview().Pause(); break;
-        case 5: PlayerPreview().Stop(); break;
+        case 4:
+            if (devices_.playerPreview) PlayerPreview().Pause();
+            break;
+        case 5:
+            if (devices_.playerPreview) PlayerPreview().Stop();
+            break;
         case 7: RenameSelectedRecording(); break;
         case 9: RemoveFromRecordingLV(false); break;
         case 10: RemoveFromRecordingLV(true); break;

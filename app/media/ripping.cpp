@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kImageIdle = 11;
 constexpr int kImageRunning = 15;
+constexpr size_t kMaxTrackFileName = 200;
 
 // Deletes a file; a missing one is no error.
 void DeleteFileQuietly(const std::string& path) {
@@ -29,6 +30,13 @@ std::string TrackFileName(const std::string& trackName) {
     MakeSafeFileName(name);
     for (char& c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
+    // A file name holds at most 255 bytes with its extension: a longer name
+    // (a CDDB title, say) is cut, at a character's start.
+    if (name.size() > kMaxTrackFileName) {
+        size_t cut = kMaxTrackFileName;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.erase(cut);
+    }
     return name;
 }
 
@@ -43,7 +51,7 @@ void FrmMain::TBRipper_ButtonClick(forms::ToolbarButton& button) {
 
 void FrmMain::EncodeNextCheckedItem(bool bManualTrigger) {
     if (bManualTrigger) m_rip.failedRows.clear();
-    const int drive = ComboDrives.ListIndex();
+    const int drive = devices_.spindel ? ComboDrives.ListIndex() : -1;
     for (int r = 1; r <= LVCD.Count(); ++r) {
         forms::ListItem& row = LVCD.Item(r);
         if (!row.Checked() || m_rip.failedRows.count(r) || drive < 0) continue;
@@ -76,8 +84,8 @@ void FrmMain::Spindel_TrackExtractionComplete(int32_t Index) {
         return;
     if (g_rippingTrackIndex > LVCD.Count()) return;
     const double length = Spindel().ExtractedFileLength();
-    if (length <= 0) {
-        // Nothing could be read: no MP3 is made from an empty WAV file.
+    if (length <= 0 || !devices_.converter) {
+        // Nothing could be read (or nothing can encode): no MP3 is made.
         RipFailed();
         return;
     }
@@ -107,7 +115,8 @@ void FrmMain::Converter_ConversionComplete() {
     if (row >= 1 && row <= LVCD.Count()) {
         forms::ListItem& item = LVCD.Item(row);
         item.SetChecked(false);
-        item.SetSubItems(1, "Complete (" + FormatMinSecOf(Spindel().ExtractedFileLength()) + ")");
+        const double length = devices_.spindel ? Spindel().ExtractedFileLength() : 0;
+        item.SetSubItems(1, "Complete (" + FormatMinSecOf(length) + ")");
     }
     EncodeNextCheckedItem(false);
 }
@@ -121,8 +130,8 @@ void FrmMain::Converter_MessageRaised(const std::string& text) {
 
 void FrmMain::AbortRip() {
     m_rip.stage = RipJob::Stage::Idle;
-    Spindel().AbortExtraction();
-    Converter().Abort();
+    if (devices_.spindel) Spindel().AbortExtraction();
+    if (devices_.converter) Converter().Abort();
     const int row = g_rippingTrackIndex;
     g_rippingTrackIndex = 0;
     if (row >= 1 && row <= LVCD.Count()) LVCD.Item(row).SetSubItems(1, "Aborted");

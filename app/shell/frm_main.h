@@ -460,6 +460,8 @@ private:
     void RipFailed();
     // The job has no more work: a refresh asked for meanwhile runs now.
     void RipJobEnded();
+    // Whether the drive a media notice names is the one being ripped.
+    bool IsRippingDrive(const std::string& devicePath) const;
 
     // The three rules above the bottom toolbars, in their views.
     forms::Frame bottomSep0_{&FrameSoundRecord, "FrameBottomSep"};

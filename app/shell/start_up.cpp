@@ -207,6 +207,10 @@ void FrmMain::Form_Unload(int& cancel) {
     if (devices_.converter) Converter().Abort();
     msg::DoEvents();
 
+    // A running recording is finished first, so its file is complete and its
+    // row is saved with its length.
+    FinishRecording();
+
     // 8-9. settings.xml (progress in the splash window for a long schedule), log.
     if (g_saveAllowed) SaveSettings();
     forms::Forms::Get<FrmLog>().EndLogging();

@@ -214,9 +214,6 @@ void FakeNocturo::RaiseError(const std::string& text) {
 
 // --- FakeSpindel ---
 
-namespace {
-
-// A PCM WAV file: 44100 Hz, 16 bits, stereo, a 440 Hz tone.
 void WriteToneWav(const std::string& path, double seconds) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const uint32_t frames = static_cast<uint32_t>(std::max(0.0, seconds) * 44100);
@@ -241,8 +238,6 @@ void WriteToneWav(const std::string& path, double seconds) {
         u16(static_cast<uint16_t>(v));
     }
 }
-
-}  // namespace
 
 FakeSpindel::FakeSpindel() = default;
 

@@ -124,6 +124,10 @@ public:
     void RaiseError(const std::string& text);
 };
 
+// Writes a PCM WAV file as the CD reader writes them (44100 Hz, 16 bits,
+// stereo) holding `seconds` of a 440 Hz tone.
+void WriteToneWav(const std::string& path, double seconds);
+
 // A CD reader with a scripted disc: its drives and tracks are listed as the
 // control lists them, and an extraction writes a real PCM WAV file (a tone of
 // the track's length, at most `wavSecondsLimit` seconds of it) whose

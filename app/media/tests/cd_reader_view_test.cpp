@@ -164,6 +164,30 @@ TEST_F(CDReaderView, TheRightButtonPopsUpTheMenuAndSelectAllChecksEveryRow) {
     EXPECT_EQ(ui_->popupsShown.size(), 1u);
 }
 
+// A tower without a CD reader, sound objects or players: every action of the
+// two views runs to its end without an error leaving its handler.
+TEST_F(CDReaderView, WithoutDevicesNoActionFails) {
+    StartCDReader(Tracks({"Track 1", "Track 2"}));
+    auto& main = Main();
+    main.LVCD.Item(1).SetChecked(true);
+    main.AttachDevices(Devices{});
+    EXPECT_NO_THROW({
+        main.mnuAnalyse.UserClick();
+        main.RefreshCDDB();
+        main.TBRipper.UserClickButton(1);
+        for (int b = 1; b <= 4; ++b) main.TBPlayCD.UserClickButton(b);
+        main.CommandRecord.UserClick();
+        main.CommandStopRecord.SetEnabled(true);
+        main.CommandStopRecord.UserClick();
+        main.LVRecordings.Add(0, {}, "/nowhere/a.mp3").SetSelected(true);
+        main.LVRecordings.SetSelectedItem(&main.LVRecordings.Item(1));
+        for (int b : {3, 4, 5}) main.TBRecorder.UserClickButton(b);
+        main.FinishRecording();
+    });
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"No items checked for conversion",
+                                                    "There was an unexpected error when starting the recording."}));
+}
+
 // --- Preview ------------------------------------------------------------------------
 
 TEST_F(CDReaderView, PlaySendsTheCommandStringsForTheChosenDriveAndTrack) {

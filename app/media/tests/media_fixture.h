@@ -3,14 +3,19 @@
 // command strings recorded.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/engine/tests/campanor_fixture.h"
 #include "app/media/cd_audio_player.h"
 #include "app/media/media_state.h"
 #include "app/shell/settings.h"
+#include "platform/msg/loop.h"
 
 namespace campanor_test {
 
@@ -72,6 +77,17 @@ protected:
         auto& lv = campanor::Main().LVCD;
         for (int r = 1; r <= lv.Count(); ++r) out.push_back(lv.Item(r).SubItems(1));
         return out;
+    }
+    // Runs the loop (the virtual clock's timers and the events that worker
+    // threads hand over) until `done` holds or `limit` of real time passed.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            Run(std::chrono::milliseconds(20));
+            msg::DoEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
     }
     std::vector<std::string> BoxTexts() const {
         std::vector<std::string> out;

@@ -43,17 +43,6 @@ protected:
         realRecorder.reset();
         MediaTest::TearDown();
     }
-    // Runs the loop (the virtual clock's timers and the sound objects' events)
-    // until `done` holds or some seconds of real time passed.
-    bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            Run(std::chrono::milliseconds(20));
-            msg::DoEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
     static std::string Bytes(const std::filesystem::path& p) { return campanor_test::ReadFile(p); }
     // Seconds of sound an MP3 file decodes to.
     static double DecodedSeconds(const std::filesystem::path& p) {
@@ -158,26 +147,7 @@ TEST_F(RealSound, TheDiscLeavingMidRipAbortsIt) {
 
 // A recording from the test source: the file is a tagged MP3 of the sound.
 TEST_F(RealSound, ARecordingFromTheTestSourceIsATaggedMp3) {
-    {
-        // Three seconds of tone as the input device.
-        std::ofstream out(source_, std::ios::binary);
-        const uint32_t frames = 3 * 44100;
-        auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        out.write("RIFF", 4);
-        u32(36 + frames * 4);
-        out.write("WAVEfmt ", 8);
-        u32(16);
-        u16(1);
-        u16(2);
-        u32(44100);
-        u32(44100 * 4);
-        u16(4);
-        u16(16);
-        out.write("data", 4);
-        u32(frames * 4);
-        for (uint32_t i = 0; i < frames * 2; ++i) u16(static_cast<uint16_t>(i * 97 % 20000));
-    }
+    testing::WriteToneWav(source_, 3);  // the input device
     auto& main = Main();
     realConverter->ListGenres(0);
     main.ComboGenreRec.SetListIndex(38);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/media/tests/media_fixture.h"
+#include "platform/testing/simulated_cd_drive.h"
 
 namespace {
 
@@ -98,6 +99,21 @@ TEST_F(Ripping, NamesFromCDDBBecomeSafeFileNamesAndStayTheTagTitle) {
     ASSERT_EQ(tags.size(), 3u);
     EXPECT_EQ(tags[0].args[2], oa::Variant("AC/DC: Live?"));
     EXPECT_EQ(tags[1].args[2], oa::Variant("Bell\x07Tower\r\n<1>"));
+}
+
+TEST(TrackFileName, ReplacesWhatAPathCannotHoldAndCutsLongNames) {
+    const struct {
+        std::string name, file;
+    } cases[] = {
+        {"AC/DC: Live?", "AC_DC_ Live_"},
+        {"a\\b*c\"d<e>f|g", "a_b_c_d_e_f_g"},
+        {"Bell\x07Tower\r\n\x7f", "Bell_Tower___"},
+        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"Choral \xC3\xA9t\xC3\xA9", "Choral \xC3\xA9t\xC3\xA9"},
+        {std::string(199, 'x') + "\xC3\xA9" + "tail", std::string(199, 'x')},
+        {std::string(300, 'y'), std::string(200, 'y')},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TrackFileName(c.name), c.file) << c.name;
 }
 
 TEST_F(Ripping, TheFilesAndTitleAreFixedWhenTheExtractionStarts) {
@@ -213,6 +229,31 @@ TEST_F(Ripping, TheDiscLeavingMidRipAbortsIt) {
     EXPECT_EQ(spindel->Count(SP::kExtractTrack), 1u) << "nothing of the missing disc is ripped";
     spindel->InsertDisc();
     EXPECT_EQ(Lengths(), (std::vector<std::string>{"1:35", "1:35"}));
+}
+
+TEST_F(Ripping, ADiscLeavingAnotherDriveWaitsForTheRipsEnd) {
+    auto drives = std::make_shared<testing::SimulatedDriveSource>(2);
+    testing::ScopedDriveSource scoped(drives);
+    spindel->drives = {"FIRST", "SECOND"};
+    StartCDReader(Tracks({"One", "Two"}));
+    spindel->autoComplete = false;
+    auto& main = Main();
+    main.ComboDrives.SetListIndex(1);
+    Check({1});
+    main.TBRipper.UserClickButton(1);
+    spindel->events.CDRemoved(drives->PathOf(0));
+    EXPECT_EQ(g_rippingTrackIndex, 1) << "the other drive's disc left";
+    EXPECT_EQ(main.LVCD.Count(), 2);
+    spindel->CompleteExtraction();
+    converter->CompleteConversion();
+    EXPECT_EQ(main.LVCD.Count(), 0) << "the removal's refresh ran at the rip's end";
+    EXPECT_TRUE(std::filesystem::exists(Mp3("One")));
+
+    spindel->InsertDisc();
+    main.LVCD.Item(2).SetChecked(true);
+    main.TBRipper.UserClickButton(1);
+    spindel->events.CDRemoved(drives->PathOf(1));
+    EXPECT_EQ(Lengths()[1], "Aborted");
 }
 
 TEST_F(Ripping, ARefreshDuringARipWaitsForItsEnd) {

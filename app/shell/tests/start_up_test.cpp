@@ -125,6 +125,24 @@ TEST_F(StartUp, ShutdownTakesEverythingDownInOrderAndSavesWithTheSplashForALongS
     EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("<FILE21 "), std::string::npos);
 }
 
+TEST_F(StartUp, ShutdownFinishesARunningRecordingBeforeTheSave) {
+    WriteSettings(1, 0, true);
+    FrmMain& main = Start();
+    g_settings.RecorderSaveToPath = folder_.string() + "/";
+    main.CommandRecord.UserClick();
+    ASSERT_EQ(main.LVRecordings.Count(), 1);
+    player->fileDurations[folder_.string() + "/capture.mp3"] = 61;
+    journal.clear();
+    main.mnuExit.UserClick();
+    EXPECT_EQ(JournalOf({"Recorder", "Converter"}),
+              (std::vector<std::string>{Id("Converter", ConverterProxy::kAbort),
+                                        Id("Recorder", RecorderProxy::kStopRecording),
+                                        Id("Converter", ConverterProxy::kFinishRecording)}));
+    const std::string saved = campanor_test::ReadFile(SettingsPath());
+    EXPECT_NE(saved.find("Duration=\"1:01\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("Recording"), saved.find("Recordings"));
+}
+
 TEST_F(StartUp, AShortScheduleSavesAtShutdownWithoutAWindow) {
     WriteSettings(20, 0, true);
     FrmMain& main = Start();

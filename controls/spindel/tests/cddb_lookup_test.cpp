@@ -169,7 +169,7 @@ TEST_F(CddbLookup, DestroyingTheControlCutsOffAHangingLookup) {
 TEST_F(CddbLookup, AnAbortFromInsideALookupEventEndsTheRipAndTheLookupGoesOn) {
     AnswerWith("cddb+query", HttpAnswer::Ok("200 jazz 920ef00b Quartet / Live\r\n"));
     AnswerWith("cddb+read", HttpAnswer::Ok(kRecord));
-    drives_->SetReadDelay(std::chrono::milliseconds(2));
+    drives_->SetReadDelay(std::chrono::milliseconds(5));
     control_.ExtractTrack(0, 0, (folder_ / "track.wav").string());
     ASSERT_TRUE(testing::RunLoopUntilOr([&] { return control_.ExtractionProgress() > 0.5; }));
     bool aborted = false;

@@ -1,0 +1,121 @@
+// The rip loop over the real CD reader control (loaded by ProgID, reading a
+// simulated drive) and the real converter: checked tracks become tagged MP3
+// files, unreadable sectors are ripped as silence, and a disc leaving mid-rip
+// aborts the rip.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "app/media/tests/media_fixture.h"
+#include "app/shell/device_adapters.h"
+#include "platform/audio/audio_classes.h"
+#include "platform/com/class_registry.h"
+#include "platform/com/create.h"
+#include "platform/msg/loop.h"
+#include "platform/testing/simulated_cd_drive.h"
+#include "platform/testing/temporary_registry_store.h"
+
+namespace {
+
+using namespace campanor;
+using campanor_test::MediaTest;
+
+class RealSpindel : public MediaTest {
+protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        drives_ = std::make_shared<testing::SimulatedDriveSource>(1);
+        scopedDrives_ = std::make_unique<testing::ScopedDriveSource>(drives_);
+        registry_ = std::make_unique<testing::TemporaryRegistryStore>();
+        com::SetClassRegistry(nullptr);
+        ASSERT_EQ(com::RegisterLibrary(SPINDEL_LIBRARY_PATH), com::kOk);
+        audio::RegisterAudioClasses({});
+        realSpindel = std::make_shared<SpindelAdapter>(com::CreateObject(kSpindelProgId));
+        realConverter = std::make_shared<ConverterAdapter>(com::CreateObject(audio::kConverterProgId));
+        Main().AttachDevices(Devices{player, preview, soundCard, nocturo, realSpindel, recorder, realConverter});
+    }
+    void TearDown() override {
+        Main().AttachDevices(Devices{player, preview, soundCard, nocturo, spindel, recorder, converter});
+        realSpindel.reset();
+        realConverter.reset();
+        com::UnregisterLibrary(SPINDEL_LIBRARY_PATH);
+        registry_.reset();
+        scopedDrives_.reset();
+        MediaTest::TearDown();
+    }
+    // Start-up's part: the drives listed, the first chosen, the disc listed.
+    void ListDisc() {
+        auto& main = Main();
+        realConverter->ListGenres(0);
+        realSpindel->ListCDDrives();
+        ASSERT_GE(main.ComboDrives.ListCount(), 1);
+        main.ComboDrives.SetListIndex(0);
+        main.RefreshCD(false);
+    }
+
+    std::shared_ptr<testing::SimulatedDriveSource> drives_;
+    std::unique_ptr<testing::ScopedDriveSource> scopedDrives_;
+    std::unique_ptr<testing::TemporaryRegistryStore> registry_;
+    std::shared_ptr<SpindelAdapter> realSpindel;
+    std::shared_ptr<ConverterAdapter> realConverter;
+};
+
+TEST_F(RealSpindel, CheckedTracksOfTheDiscBecomeTaggedMp3Files) {
+    auto disc = testing::SimulatedDisc::Audio({75, 150, 100, 60});
+    disc.unreadable = {80, 81, 82};  // in track 2
+    drives_->Insert(0, disc);
+    // The control's notice of the disc's arrival lists it.
+    bool arrived = false;
+    auto inserted = realSpindel->events.CDInserted;
+    realSpindel->events.CDInserted = [&, inserted](const std::string& d) {
+        arrived = true;
+        inserted(d);
+    };
+    ASSERT_TRUE(RunUntil([&] { return arrived; }, std::chrono::seconds(5)));
+    ListDisc();
+    auto& main = Main();
+    ASSERT_EQ(main.LVCD.Count(), 4);
+    EXPECT_EQ(main.LVCD.Item(2).Text(), "Track 2");
+    main.TextArtist.SetText("Choir");
+    main.TextAlbum.SetText("Hymns");
+    for (int r : {1, 2, 4}) main.LVCD.Item(r).SetChecked(true);
+    main.TBRipper.UserClickButton(1);
+    ASSERT_TRUE(RunUntil([&] { return g_rippingTrackIndex == 0 && !main.LVCD.Item(4).Checked(); }));
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"Complete (0:01)", "Complete (0:02)", "0:01", "Complete (0:01)"}));
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"Track 1.mp3", "Track 2.mp3", "Track 4.mp3"}));
+    EXPECT_EQ(campanor_test::ReadFile(songs_ / "Track 2.mp3").substr(0, 3), "ID3");
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
+TEST_F(RealSpindel, TheDiscLeavingMidRipAbortsIt) {
+    int notices = 0;
+    auto inserted = realSpindel->events.CDInserted;
+    realSpindel->events.CDInserted = [&, inserted](const std::string& d) {
+        ++notices;
+        inserted(d);
+    };
+    auto removed = realSpindel->events.CDRemoved;
+    realSpindel->events.CDRemoved = [&, removed](const std::string& d) {
+        ++notices;
+        removed(d);
+    };
+    drives_->Insert(0, testing::SimulatedDisc::Audio({75 * 60, 75}));
+    ASSERT_TRUE(RunUntil([&] { return notices == 1; }, std::chrono::seconds(5)));
+    drives_->SetReadDelay(std::chrono::milliseconds(2));
+    ListDisc();
+    auto& main = Main();
+    main.mnuSelectAll.UserClick();
+    main.TBRipper.UserClickButton(1);
+    ASSERT_TRUE(RunUntil([&] { return realSpindel->ExtractionProgress() > 0.5; }));
+    drives_->Remove(0);
+    ASSERT_TRUE(RunUntil([&] { return notices == 2; }, std::chrono::seconds(5)));
+    RunUntil([] { return false; }, std::chrono::seconds(1));
+    EXPECT_EQ(Lengths()[0], "Aborted");
+    EXPECT_TRUE(SongFiles().empty());
+    EXPECT_TRUE(main.LVCD.Item(2).Checked()) << "nothing more is ripped from the missing disc";
+}
+
+}  // namespace
