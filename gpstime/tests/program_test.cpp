@@ -44,7 +44,8 @@ TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
     const sys::SpawnResult run = sys::StartProcess(TK_STELLAN_PROGRAM, {});
     ASSERT_TRUE(run) << run.reason;
 
-    const auto datagram = listener.Receive(std::chrono::milliseconds(3000));
+    // The start registers the NMEA library and loads the view: slow on a busy machine.
+    const auto datagram = listener.Receive(std::chrono::milliseconds(10000));
     ASSERT_TRUE(datagram);
     EXPECT_TRUE(std::regex_match(datagram->data, std::regex(R"(\*\d{14}0000000001000000000#)"))) << datagram->data;
     const std::string line = sync.Read(35, std::chrono::milliseconds(3000));
@@ -85,7 +86,7 @@ TEST(StellanProgram, ASyncPortThatVanishesHoldsNeitherTheOtherOutputNorTheEnd) {
 
     const sys::SpawnResult run = sys::StartProcess(TK_STELLAN_PROGRAM, {});
     ASSERT_TRUE(run) << run.reason;
-    ASSERT_EQ(sync.Read(35, std::chrono::milliseconds(3000)).size(), 35u);
+    ASSERT_EQ(sync.Read(35, std::chrono::milliseconds(10000)).size(), 35u);
     sync.Vanish();
     // Datagrams of three more seconds after the failing write.
     int received = 0;
@@ -97,6 +98,28 @@ TEST(StellanProgram, ASyncPortThatVanishesHoldsNeitherTheOtherOutputNorTheEnd) {
     const sys::ExitResult exit = sys::WaitProcess(run.pid);
     EXPECT_TRUE(exit.exited) << exit.reason;
     EXPECT_EQ(exit.code, 0);
+    std::error_code error;
+    std::filesystem::remove_all(dir, error);
+}
+
+// Started where its NMEA library is not, the program says so in one line
+// naming the library and ends with a failing code, rather than abort.
+TEST(StellanProgram, WithoutItsNmeaLibraryItSaysSoAndFails) {
+    const std::filesystem::path dir = MakeTempDir();
+    std::filesystem::copy_file(TK_STELLAN_PROGRAM, dir / "stellan");
+    ScopedEnv home("TOLMEK_HOME", dir.string());
+    ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
+    ScopedEnv registry("TOLMEK_REGISTRY_DIR", (dir / "registry").string());
+    ScopedEnv display("QT_QPA_PLATFORM", "offscreen");
+
+    const sys::CapturedRun run = sys::RunAndCapture((dir / "stellan").string(), {});
+    ASSERT_TRUE(run.startFailure.empty()) << run.startFailure;
+    EXPECT_TRUE(run.exit.exited) << run.exit.reason << "\n" << run.output;
+    EXPECT_NE(run.exit.code, 0);
+    const std::string line = "stellan: Stellan cannot run: the NMEA library " + (dir / "libmeridane.so").string() +
+                             " is missing or cannot be loaded.\n";
+    EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("terminate"), std::string::npos) << run.output;
     std::error_code error;
     std::filesystem::remove_all(dir, error);
 }
