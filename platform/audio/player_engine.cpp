@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/audio_error.h"
@@ -145,6 +146,7 @@ std::string PlayerEngine::WaitForNextFile() {
 void PlayerEngine::RunPlay(bool group, std::string path) {
   auto sink = MakeSink(options_.sink);
   int playRate = 0;  // set by the first file played, the sink's rate for the whole play
+  std::optional<std::pair<long, std::string>> endingError;
   bool played = false;
   bool deviceFailed = false;
   for (bool first = true; !stop_ && !deviceFailed; first = false) {
@@ -158,9 +160,13 @@ void PlayerEngine::RunPlay(bool group, std::string path) {
       played = PlayOne(path, *sink, playRate) || played;
     } catch (const AudioError& e) {
       // A file that cannot be played is reported and the group goes on with the next;
-      // a failed output ends the play.
+      // a failed output, or the failed file of a single play, ends the play: its error
+      // is reported once the state has left "playing", so a host reading it sees the end.
       deviceFailed = e.code() == kErrorNoDevice;
-      events_.PlaybackError(e.code(), e.what());
+      if (group && !deviceFailed)
+        events_.PlaybackError(e.code(), e.what());
+      else
+        endingError.emplace(e.code(), e.what());
     }
   }
   if (playRate != 0) {
@@ -177,6 +183,7 @@ void PlayerEngine::RunPlay(bool group, std::string path) {
     paused_ = false;
     state_ = opened_ ? kStateStopped : kStateClosed;
   }
+  if (endingError) events_.PlaybackError(endingError->first, endingError->second);
   if (played) events_.PlaybackStopped();
 }
 

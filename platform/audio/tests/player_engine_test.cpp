@@ -28,7 +28,11 @@ class Events : public PlayerEvents {
   bool holdAnswers = false;
 
   void PlaybackError(long code, const std::string& text) override {
-    Note([&] { errors.push_back(code); });
+    const long state = player->State();
+    Note([&] {
+      errors.push_back(code);
+      stateAtError.push_back(state);
+    });
   }
   void DurationRetrieved(const std::string& path, long line, long song, double seconds) override {
     Note([&] {
@@ -65,6 +69,7 @@ class Events : public PlayerEvents {
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<long> errors;
+  std::vector<long> stateAtError;  // the player's State read inside each PlaybackError
   std::vector<Duration> durations;
   std::vector<double> lastDurationAtRequest;
   std::thread::id durationThread;
@@ -206,6 +211,8 @@ TEST(PlayerEngine, BrokenFileInAGroupIsReportedAndTheGroupGoesOn) {
   rig.player.PlayGroup();
   rig.WaitStopped();
   EXPECT_EQ(rig.events.errors, std::vector<long>{kErrorFormat});
+  // The group went on: the error came while it still played.
+  EXPECT_EQ(rig.events.stateAtError, std::vector<long>{kStatePlaying});
   EXPECT_EQ(rig.events.requests, 3);
   EXPECT_DOUBLE_EQ(rig.player.CurrentFileDuration(), 0.25);
 }
@@ -218,6 +225,8 @@ TEST(PlayerEngine, SingleBrokenFileGivesAnErrorAndNoStop) {
   rig.player.PlayFile(dir.File("bad.wav"));
   ASSERT_TRUE(rig.events.WaitFor([&] { return !rig.events.errors.empty(); }));
   EXPECT_EQ(rig.events.errors[0], kErrorFormat);
+  // The error ended the play: a host reading State in the handler sees it stopped.
+  EXPECT_EQ(rig.events.stateAtError, std::vector<long>{kStateClosed});
   // Still usable: the next file plays.
   rig.player.PlayFile(dir.File("good.wav"));
   rig.WaitStopped();
@@ -232,6 +241,7 @@ TEST(PlayerEngine, OutputThatCannotOpenReportsAndStaysUsable) {
   rig.player.PlayFile(dir.File("tone.wav"));
   ASSERT_TRUE(rig.events.WaitFor([&] { return !rig.events.errors.empty(); }));
   EXPECT_EQ(rig.events.errors[0], kErrorNoDevice);
+  EXPECT_EQ(rig.events.stateAtError, std::vector<long>{kStateClosed});
   rig.player.Stop();
   EXPECT_EQ(rig.player.State(), kStateClosed);
   rig.player.PlayFile(dir.File("tone.wav"));
