@@ -114,5 +114,20 @@ TEST_F(Programs, SetupFindsTheModuleInstallsAndStartsVeltrinThenRemovesIt) {
     EXPECT_FALSE(fs::exists(Dir() / "program" / "VELTRIN.HLP"));
 }
 
+// Unattended, an installation that finds no module installs nothing and says so with
+// a failing exit code.
+TEST_F(Programs, SetupInstallWithoutAModuleFails) {
+    ScopedEnv com1("TOLMEK_COM1", "/dev/null"), com2("TOLMEK_COM2", "/dev/null"), com3("TOLMEK_COM3", "/dev/null"),
+        com4("TOLMEK_COM4", "/dev/null");
+    fs::create_directories(Dir() / "source");
+    Spit(Dir() / "source" / "VELTRIN.HLP", "help");
+    sys::SpawnResult install = sys::StartProcess(TK_SETUP_PROGRAM, {"install"}, Dir() / "source");
+    ASSERT_TRUE(install) << install.reason;
+    sys::ExitResult result = sys::WaitProcess(install.pid);
+    EXPECT_TRUE(result.exited) << result.reason;
+    EXPECT_NE(result.code, 0);
+    EXPECT_FALSE(fs::exists(Dir() / "program" / "veltrin"));
+}
+
 }  // namespace
 }  // namespace veltrin
