@@ -114,6 +114,31 @@ TEST_F(Programs, SetupFindsTheModuleInstallsAndStartsVeltrinThenRemovesIt) {
     EXPECT_FALSE(fs::exists(Dir() / "program" / "VELTRIN.HLP"));
 }
 
+// "close" from another program is answered before Veltrin ends, every time.
+TEST_F(Programs, VeltrinAnswersCloseBeforeItEnds) {
+    SimulatedModule module(2);
+    module.Start();
+    {
+        sys::SetRegistryDirectory(Dir() / "registry");
+        sys::HKEY key = nullptr;
+        ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", &key), sys::ERROR_SUCCESS);
+        sys::RegSetValueEx(key, "Com", sys::RegValue::Dword(2));
+        sys::RegCloseKey(key);
+        sys::SetRegistryDirectory({});
+    }
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        sys::SpawnResult veltrin = sys::StartProcess(TK_VELTRIN_PROGRAM, {});
+        ASSERT_TRUE(veltrin) << veltrin.reason;
+        ASSERT_TRUE(WaitFor([] { return sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"); }));
+        const sys::Status closed = sys::InstanceEndpoint::Send("Morvik_VELTRIN", "close");
+        EXPECT_TRUE(closed) << closed.reason;
+        sys::ExitResult exit = sys::WaitProcess(veltrin.pid);
+        EXPECT_TRUE(exit.exited) << exit.reason;
+        EXPECT_EQ(exit.code, 0);
+    }
+}
+
 // Unattended, an installation that finds no module installs nothing and says so with
 // a failing exit code.
 TEST_F(Programs, SetupInstallWithoutAModuleFails) {
