@@ -23,19 +23,28 @@ std::string FileText(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
+// The program's own folder, registry and dry-run file in a new temporary
+// folder; its datagrams to the listener; no display.
+struct ProgramPlace {
+    explicit ProgramPlace(const ::testing::UdpListener& listener)
+        : port("TOLMEK_STELLAN_UDP_PORT", std::to_string(listener.Port())) {}
     const std::filesystem::path dir = MakeTempDir();
+    ScopedEnv home{"TOLMEK_HOME", dir.string()};
+    ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").string()};
+    ScopedEnv registry{"TOLMEK_REGISTRY_DIR", (dir / "registry").string()};
+    ScopedEnv dryRun{"TOLMEK_CLOCK_DRYRUN", (dir / "clock-sets").string()};
+    ScopedEnv display{"QT_QPA_PLATFORM", "offscreen"};
+    ScopedEnv port;
+};
+
+TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
     ::testing::PtyPeer gps, sync;
     gps.MapAs(1);
     sync.MapAs(2);
     ::testing::UdpListener listener;
-    ScopedEnv home("TOLMEK_HOME", dir.string());
-    ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
-    ScopedEnv registry("TOLMEK_REGISTRY_DIR", (dir / "registry").string());
-    ScopedEnv dryRun("TOLMEK_CLOCK_DRYRUN", (dir / "clock-sets").string());
-    ScopedEnv port("TOLMEK_STELLAN_UDP_PORT", std::to_string(listener.Port()));
+    ProgramPlace place(listener);
+    const std::filesystem::path& dir = place.dir;
     ScopedEnv tz("TZ", "ZZZ-2");
-    ScopedEnv display("QT_QPA_PLATFORM", "offscreen");
     std::ofstream(dir / "Stellan.ini") << "[GPS]\nCOMPORT=COM1\n"
                                           "[SerialSync]\nSendSync= 1\nCOMPORT=COM2\nSerialRate=once per second\n"
                                           "TimeUTC=True\n"
@@ -71,16 +80,11 @@ TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
 // The sync port vanishes while the program runs: its message box holds nothing,
 // so the datagrams go on every second and a stop asked by the system ends it.
 TEST(StellanProgram, ASyncPortThatVanishesHoldsNeitherTheOtherOutputNorTheEnd) {
-    const std::filesystem::path dir = MakeTempDir();
     ::testing::PtyPeer sync;
     sync.MapAs(2);
     ::testing::UdpListener listener;
-    ScopedEnv home("TOLMEK_HOME", dir.string());
-    ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
-    ScopedEnv registry("TOLMEK_REGISTRY_DIR", (dir / "registry").string());
-    ScopedEnv dryRun("TOLMEK_CLOCK_DRYRUN", (dir / "clock-sets").string());
-    ScopedEnv port("TOLMEK_STELLAN_UDP_PORT", std::to_string(listener.Port()));
-    ScopedEnv display("QT_QPA_PLATFORM", "offscreen");
+    ProgramPlace place(listener);
+    const std::filesystem::path& dir = place.dir;
     std::ofstream(dir / "Stellan.ini") << "[SerialSync]\nSendSync= 1\nCOMPORT=COM2\nSerialRate=once per second\n"
                                           "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n";
 
