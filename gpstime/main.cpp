@@ -6,6 +6,7 @@
 // TOLMEK_STELLAN_UDP_PORT, when set, names the port the sync datagrams go to in
 // place of 16000, and lets them leave from any free port, so a listener on the
 // same machine can receive them.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -37,8 +38,16 @@ int main(int argc, char** argv) {
     forms_qt::InstallQtView(argc, argv);
     // The NMEA control comes from the Meridane library: the one registered in
     // the store, else the one that lies beside this program.
-    stellan::UseMeridaneLibrary(
-        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libmeridane.so").string());
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    if (const sys::Status nmea = stellan::UseMeridaneLibrary((here / "libmeridane.so").string()); !nmea) {
+        // Without its NMEA control the program has nothing to do: one clear
+        // message, on a desktop in a box too, and a failing exit.
+        const std::string message = "Stellan cannot run: " + nmea.reason + ".";
+        std::fprintf(stderr, "stellan: %s\n", message.c_str());
+        if (forms_qt::OnDesktop()) forms::MsgBox(message, forms::vbCritical, std::string(stellan::kAppTitle));
+        return 1;
+    }
 
     stellan::TolmekSetTime::Setup setup;
     setup.makeReceiver = stellan::CreateNmeaControl;

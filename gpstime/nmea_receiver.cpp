@@ -64,23 +64,20 @@ void NmeaControlReceiver::OnReceiveSentence(com::Args& args) {
 
 void RegisterNmeaClasses() { nmea::MeridaneModule(); }
 
-bool UseMeridaneLibrary(const std::string& libraryPath) {
+sys::Status UseMeridaneLibrary(const std::string& libraryPath) {
     try {
         com::CreateObject("Navrel.NMEA");
-        return true;
+        return sys::Status::Success();
     } catch (const oa::ComError&) {
     }
-    if (com::RegisterLibrary(libraryPath) != com::kOk) {
-        std::cerr << "stellan: the NMEA library " << libraryPath << " could not be registered\n";
-        return false;
-    }
+    if (com::RegisterLibrary(libraryPath) != com::kOk)
+        return sys::Status::Failure("the NMEA library " + libraryPath + " is missing or cannot be loaded");
     com::ForgetCachedClasses();
     try {
         com::CreateObject("Navrel.NMEA");
-        return true;
+        return sys::Status::Success();
     } catch (const oa::ComError& e) {
-        std::cerr << "stellan: the NMEA control cannot be created: " << e.Description() << "\n";
-        return false;
+        return sys::Status::Failure("the NMEA control of " + libraryPath + " cannot be created: " + e.Description());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "gpstime/gps_receiver.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/proxy.h"
+#include "platform/sys/status.h"
 
 namespace stellan {
 
@@ -37,9 +38,9 @@ void RegisterNmeaClasses();
 
 // Makes sure "Navrel.NMEA" can be created from the Meridane library: when the
 // registry store names no library for it (Meridane not registered yet), the
-// library at `libraryPath` is registered, as its installation would. Returns
-// false, with the reason on stderr, when the control still cannot be made.
-bool UseMeridaneLibrary(const std::string& libraryPath);
+// library at `libraryPath` is registered, as its installation would. Fails,
+// with the reason naming the library, when the control still cannot be made.
+sys::Status UseMeridaneLibrary(const std::string& libraryPath);
 
 // The control created by its ProgID "Navrel.NMEA".
 std::unique_ptr<GpsReceiver> CreateNmeaControl();

@@ -270,13 +270,16 @@ void TolmekSetTime::Form_Load() {
             NMEA1->SetPortNumber(port);
         }
     });
-    Attempt([&] {
+    // A GPS port that cannot be opened is told in one line; the sync outputs go on.
+    try {
         if (NMEA1->PortNumber() > 0) {
             NMEA1->SetBaudRate(kBaud4800);
             NMEA1->ClosePort();
             NMEA1->OpenPort();
         }
-    });
+    } catch (const std::exception& e) {
+        std::cerr << "Stellan: the GPS port COM" << NMEA1->PortNumber() << " cannot be opened: " << e.what() << "\n";
+    }
     Attempt([&] { Check2.SetValue(BoxValue(Read("SerialSync", "SendSync"))); });
     Attempt([&] { SetSerialSyncVisible(Check2.Value() == 1); });
     Attempt([&] {

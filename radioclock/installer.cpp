@@ -248,6 +248,7 @@ msg::LRESULT Installer::InstallerWndProc(msg::Hwnd hwnd, msg::UINT message, msg:
             OnInstallerTimer();
             return 0;
         case WM_START_INSTALL:
+            exitCode_ = 1;          // until the program is in place
             CloseRunningVeltrin();  // Veltrin ends and frees the port
             probing_ = true;
             msg::SetTimer(hwnd, kTimerId, kFastTickMs);
@@ -259,7 +260,7 @@ msg::LRESULT Installer::InstallerWndProc(msg::Hwnd hwnd, msg::UINT message, msg:
         case msg::WM_DESTROY:
             if (forms::Forms::Exists<FrmInstaller>()) forms::Forms::Get<FrmInstaller>().Hide();
             if (forms::Forms::Exists<FrmChoice>()) forms::Forms::Get<FrmChoice>().Hide();
-            msg::PostQuitMessage(0);
+            msg::PostQuitMessage(exitCode_);
             msg::KillTimer(hwnd, kTimerId);
             link_.ClosePort();
             return 0;
@@ -353,6 +354,7 @@ void Installer::InstallAll() {
         }
     }
     forms::Forms::Unload<FrmCopyFiles>();
+    exitCode_ = 0;
 
     fs::path program = folders_.program / kProgramFile;
     WriteInstallRegistry(static_cast<int>(portNumber_), program);
@@ -385,6 +387,11 @@ void Installer::Deinstall() {
     };
     std::error_code ec;
     for (const auto& f : files) fs::remove(f, ec);
+    // The folders go too when nothing else is left in them (the applet's may lie inside
+    // the program's); a folder that still holds something stays.
+    for (const fs::path& folder : {folders_.applet, folders_.program}) {
+        if (fs::is_directory(folder, ec) && fs::is_empty(folder, ec)) fs::remove(folder, ec);
+    }
     forms::MsgBox("Veltrin deinstalled!", forms::vbExclamation, "Veltrin Deinstallation");
 }
 

@@ -82,7 +82,8 @@ public:
 
     // Makes the window and shows the choice; false when the window cannot be made.
     bool Start();
-    // Runs the message loop until setup quits; returns the exit code.
+    // Runs the message loop until setup quits; returns the exit code: non-zero when an
+    // installation was chosen and installed nothing.
     int Run();
 
     msg::Hwnd Window() const { return window_; }
@@ -106,6 +107,7 @@ private:
     unsigned portNumber_ = 1;
     int probeState_ = 1;
     bool probing_ = false;
+    int exitCode_ = 0;
 };
 
 }  // namespace veltrin

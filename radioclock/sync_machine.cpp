@@ -1,5 +1,6 @@
 #include "radioclock/sync_machine.h"
 
+#include <chrono>
 #include <cstdio>
 #include <limits>
 
@@ -182,11 +183,13 @@ void SyncMachine::SetClock() {
                      t.year, t.month, t.day, t.hour, t.minute, t.second);
         return;
     }
+    const msg::TimePoint before = msg::GetClock().Now();
     sys::Status set = sys::GetSystemClock().SetLocalTime(t);
     if (!set) {
         std::fprintf(stderr, "veltrin: the clock could not be set: %s\n", set.reason.c_str());
         return;
     }
+    host_.ClockSet(t, std::chrono::duration<double>(msg::Clock::FromLocal(t) - before).count());
     if (settings_.once) host_.EndProgram();
 }
 

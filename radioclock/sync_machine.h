@@ -45,6 +45,8 @@ public:
     virtual void SignalCheckDone() = 0;
     // Ends the program (after the first clock setting, when Once is on).
     virtual void EndProgram() = 0;
+    // The PC clock was set to `local`, moving it by `seconds` (later is positive).
+    virtual void ClockSet(const msg::CivilTime& local, double seconds) {}
 };
 
 class SyncMachine {

@@ -16,10 +16,10 @@
 namespace veltrin {
 
 bool RememberedTray::Add(int newIcon, const std::string& newTip) {
-    inArea = true;
+    inArea = areaAvailable;
     tip = newTip;
     SetIcon(newIcon);
-    return true;
+    return inArea;
 }
 
 void RememberedTray::SetIcon(int newIcon) {
@@ -113,9 +113,10 @@ bool TrayProgram::Start() {
         msg::PostMessage(window_, WM_TRAY_NOTIFY, 0, static_cast<msg::LPARAM>(message));
     };
     ReadSettings(settings_);
-    tray_.Add(kIconBusy, kTrayTip);
+    inArea_ = tray_.Add(kIconBusy, kTrayTip);
     // The port is opened only here: a Com changed later takes effect at the next start.
     link_.portResult = link_.OpenModulePort(static_cast<unsigned>(settings_.com));
+    if (link_.portResult != kPortOk) ReportStatusWithoutArea();
     sync_.RequestSync();
     sys::Status listening = endpoint_.Listen(kWindowClass, [this](const std::string& message) {
         if (message == "close") msg::SendMessage(window_, msg::WM_CLOSE);
@@ -243,9 +244,32 @@ void TrayProgram::OpenHelp() {
     if (!opened) std::fprintf(stderr, "veltrin: the help file could not be opened: %s\n", opened.reason.c_str());
 }
 
-void TrayProgram::SetTrayIcon(int icon) { tray_.SetIcon(icon); }
+void TrayProgram::SetTrayIcon(int icon) {
+    tray_.SetIcon(icon);
+    if (icon != kIconBusy) ReportStatusWithoutArea();
+}
 
-void TrayProgram::UpdateTrayIcon() { tray_.SetIcon(ChooseTrayIcon(link_, sync_)); }
+void TrayProgram::UpdateTrayIcon() {
+    tray_.SetIcon(ChooseTrayIcon(link_, sync_));
+    ReportStatusWithoutArea();
+}
+
+void TrayProgram::ReportStatusWithoutArea() {
+    if (inArea_) return;
+    // The report's lines as one.
+    std::string text = StatusReport();
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (text == reportedStatus_) return;
+    reportedStatus_ = text;
+    std::fprintf(stderr, "veltrin: %s\n", text.c_str());
+}
+
+void TrayProgram::ClockSet(const msg::CivilTime& t, double seconds) {
+    if (inArea_) return;
+    std::fprintf(stderr, "veltrin: clock set to %04d-%02d-%02d %02d:%02d:%02d, %+.1f s\n", t.year, t.month, t.day, t.hour,
+                 t.minute, t.second, seconds);
+}
 
 // Both are meant for the dialog as it is open now: they go only while it is open
 // and carry which opening they belong to, so news of a check that ended before the

@@ -69,6 +69,7 @@ public:
     void SetIcon(int icon) override;
     void Remove() override { inArea = false; }
 
+    bool areaAvailable = true;  // whether the desktop has a notification area
     bool inArea = false;
     int icon = 0;
     std::string tip;
@@ -118,6 +119,7 @@ public:
     void SignalLevelChanged(int level) override;
     void SignalCheckDone() override;
     void EndProgram() override;
+    void ClockSet(const msg::CivilTime& local, double seconds) override;
 
 private:
     msg::LRESULT TrayWndProc(msg::Hwnd hwnd, msg::UINT message, msg::WPARAM wParam, msg::LPARAM lParam);
@@ -143,6 +145,10 @@ private:
     forms::Menu menu_{"mnuTaskBar", "TASK BAR MENU"};
     bool signalCheckOpen_ = false;
     msg::LPARAM signalCheckOpenings_ = 0;  // how often the dialog was opened
+    // Without a notification area the status goes to stderr, a line at each change.
+    void ReportStatusWithoutArea();
+    bool inArea_ = false;
+    std::string reportedStatus_;
 };
 
 }  // namespace veltrin

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl-dev
   libpugixml-dev
   libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont
+  libsamplerate0-dev  # one rate for every file of a play
   libasound2-dev libmp3lame-dev lame id3v2
   libcdio-dev libcdio-paranoia-dev
   libcurl4-openssl-dev

@@ -7,7 +7,7 @@ namespace {
 com::Module& ThisModule() {
     static const controls::DeviceControlRegistration registration{
         "Mixwell", "SoundCardObj", controls::kSoundCardClsid, controls::kMixwellTypeLibrary,
-        "Vornic Mixwell", 101, &controls::CreateDeviceControl<controls::SoundCardObj>};
+        "Vornic Mixwell", 102, &controls::CreateDeviceControl<controls::SoundCardObj>};
     static com::Module module({controls::ClassInfoOf(registration)},
                               {controls::TypeLibraryKeyOf(registration)});
     return module;

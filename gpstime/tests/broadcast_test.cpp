@@ -4,6 +4,8 @@
 
 #include <netdb.h>
 
+#include <algorithm>
+
 #include "gpstime/tests/window_rig.h"
 #include "platform/testing/pty_peer.h"
 #include "platform/testing/udp_listener.h"
@@ -173,6 +175,29 @@ TEST(StellanBroadcast, FailedSerialWriteClosesThePort) {
     EXPECT_EQ(b.rig.ui->boxes[0].title, "ERROR");
     EXPECT_TRUE(b.rig.ui->boxes[0].modeless);
     EXPECT_EQ(b.Datagrams().size(), 4u);
+}
+
+// A GPS port that cannot be opened is told in one line on stderr; the sync
+// outputs go on without it.
+TEST(StellanBroadcast, AGpsPortThatCannotOpenIsToldOnceAndTheOutputsGoOn) {
+    ScopedEnv absent("TOLMEK_COM5", "/dev/tolmek-absent-gps-port");
+    ::testing::PtyPeer sync;
+    sync.MapAs(3);
+    ::testing::UdpListener listener;
+    WindowRig rig(stellan::testing::Local(2024, 7, 3, 14, 5, 8, 500));
+    rig.WriteIni("[GPS]\nCOMPORT=COM5\n[SerialSync]\nSendSync= 1\nCOMPORT=COM3\nSerialRate=once per second\n"
+                 "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n");
+    ::testing::internal::CaptureStderr();
+    TolmekSetTime& w = rig.Start();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Stellan: the GPS port COM5 cannot be opened: "), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(rig.ui->boxes.empty());
+    w.UDPBroadcast.SetLocalPort(0);
+    w.UDPBroadcast.SetRemotePort(listener.Port());
+    w.SendUDP_Timer();
+    EXPECT_TRUE(listener.Receive(std::chrono::milliseconds(500)));
+    EXPECT_EQ(sync.Read(35, std::chrono::milliseconds(500)).size(), 35u);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // local second 1, and the sentences that set nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gpstime/nmea_receiver.h"
 #include "gpstime/tests/nmea_text.h"
 #include "gpstime/tests/window_rig.h"
 #include "platform/testing/pty_peer.h"
+#include "platform/testing/udp_listener.h"
 #include "platform/oa/date.h"
 #include "platform/oa/locale.h"
 
@@ -115,6 +118,29 @@ TEST(StellanClockSetting, RefusedSetIsReportedOnStderrAndTheBoxesStay) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("not permitted"), std::string::npos);
     EXPECT_EQ(rig.pcClock->attempts(), 1);
     EXPECT_EQ(w.txtGPStime.Text(), "15-07-2005   17:45:01");
+}
+
+// The GPS receiver's port disappears: one line on stderr names it, and the
+// sync output goes on.
+TEST(StellanClockSetting, AGpsPortThatDisappearsIsToldOnceAndTheOutputsGoOn) {
+    RegisterNmeaClasses();
+    ::testing::PtyPeer receiver;
+    receiver.MapAs(1);
+    ::testing::UdpListener listener;
+    WindowRig rig;
+    rig.WriteIni("[GPS]\nCOMPORT=COM1\n[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n");
+    TolmekSetTime& w = rig.Start(CreateNmeaControl);
+    w.UDPBroadcast.SetLocalPort(0);
+    w.UDPBroadcast.SetRemotePort(listener.Port());
+    ::testing::internal::CaptureStderr();
+    receiver.Vanish();
+    PumpUntil([] { return false; });
+    w.SendUDP_Timer();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(": COM1: "), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(listener.Receive(std::chrono::milliseconds(500)));
+    EXPECT_TRUE(rig.ui->boxes.empty());
 }
 
 // A GPS receiver on a pseudo-terminal, read by the NMEA control on COM1.

@@ -23,19 +23,28 @@ std::string FileText(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
+// The program's own folder, registry and dry-run file in a new temporary
+// folder; its datagrams to the listener; no display.
+struct ProgramPlace {
+    explicit ProgramPlace(const ::testing::UdpListener& listener)
+        : port("TOLMEK_STELLAN_UDP_PORT", std::to_string(listener.Port())) {}
     const std::filesystem::path dir = MakeTempDir();
+    ScopedEnv home{"TOLMEK_HOME", dir.string()};
+    ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").string()};
+    ScopedEnv registry{"TOLMEK_REGISTRY_DIR", (dir / "registry").string()};
+    ScopedEnv dryRun{"TOLMEK_CLOCK_DRYRUN", (dir / "clock-sets").string()};
+    ScopedEnv display{"QT_QPA_PLATFORM", "offscreen"};
+    ScopedEnv port;
+};
+
+TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
     ::testing::PtyPeer gps, sync;
     gps.MapAs(1);
     sync.MapAs(2);
     ::testing::UdpListener listener;
-    ScopedEnv home("TOLMEK_HOME", dir.string());
-    ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
-    ScopedEnv registry("TOLMEK_REGISTRY_DIR", (dir / "registry").string());
-    ScopedEnv dryRun("TOLMEK_CLOCK_DRYRUN", (dir / "clock-sets").string());
-    ScopedEnv port("TOLMEK_STELLAN_UDP_PORT", std::to_string(listener.Port()));
+    ProgramPlace place(listener);
+    const std::filesystem::path& dir = place.dir;
     ScopedEnv tz("TZ", "ZZZ-2");
-    ScopedEnv display("QT_QPA_PLATFORM", "offscreen");
     std::ofstream(dir / "Stellan.ini") << "[GPS]\nCOMPORT=COM1\n"
                                           "[SerialSync]\nSendSync= 1\nCOMPORT=COM2\nSerialRate=once per second\n"
                                           "TimeUTC=True\n"
@@ -44,7 +53,8 @@ TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
     const sys::SpawnResult run = sys::StartProcess(TK_STELLAN_PROGRAM, {});
     ASSERT_TRUE(run) << run.reason;
 
-    const auto datagram = listener.Receive(std::chrono::milliseconds(3000));
+    // The start registers the NMEA library and loads the view: slow on a busy machine.
+    const auto datagram = listener.Receive(std::chrono::milliseconds(10000));
     ASSERT_TRUE(datagram);
     EXPECT_TRUE(std::regex_match(datagram->data, std::regex(R"(\*\d{14}0000000001000000000#)"))) << datagram->data;
     const std::string line = sync.Read(35, std::chrono::milliseconds(3000));
@@ -70,22 +80,17 @@ TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
 // The sync port vanishes while the program runs: its message box holds nothing,
 // so the datagrams go on every second and a stop asked by the system ends it.
 TEST(StellanProgram, ASyncPortThatVanishesHoldsNeitherTheOtherOutputNorTheEnd) {
-    const std::filesystem::path dir = MakeTempDir();
     ::testing::PtyPeer sync;
     sync.MapAs(2);
     ::testing::UdpListener listener;
-    ScopedEnv home("TOLMEK_HOME", dir.string());
-    ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
-    ScopedEnv registry("TOLMEK_REGISTRY_DIR", (dir / "registry").string());
-    ScopedEnv dryRun("TOLMEK_CLOCK_DRYRUN", (dir / "clock-sets").string());
-    ScopedEnv port("TOLMEK_STELLAN_UDP_PORT", std::to_string(listener.Port()));
-    ScopedEnv display("QT_QPA_PLATFORM", "offscreen");
+    ProgramPlace place(listener);
+    const std::filesystem::path& dir = place.dir;
     std::ofstream(dir / "Stellan.ini") << "[SerialSync]\nSendSync= 1\nCOMPORT=COM2\nSerialRate=once per second\n"
                                           "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n";
 
     const sys::SpawnResult run = sys::StartProcess(TK_STELLAN_PROGRAM, {});
     ASSERT_TRUE(run) << run.reason;
-    ASSERT_EQ(sync.Read(35, std::chrono::milliseconds(3000)).size(), 35u);
+    ASSERT_EQ(sync.Read(35, std::chrono::milliseconds(10000)).size(), 35u);
     sync.Vanish();
     // Datagrams of three more seconds after the failing write.
     int received = 0;
@@ -97,6 +102,28 @@ TEST(StellanProgram, ASyncPortThatVanishesHoldsNeitherTheOtherOutputNorTheEnd) {
     const sys::ExitResult exit = sys::WaitProcess(run.pid);
     EXPECT_TRUE(exit.exited) << exit.reason;
     EXPECT_EQ(exit.code, 0);
+    std::error_code error;
+    std::filesystem::remove_all(dir, error);
+}
+
+// Started where its NMEA library is not, the program says so in one line
+// naming the library and ends with a failing code, rather than abort.
+TEST(StellanProgram, WithoutItsNmeaLibraryItSaysSoAndFails) {
+    const std::filesystem::path dir = MakeTempDir();
+    std::filesystem::copy_file(TK_STELLAN_PROGRAM, dir / "stellan");
+    ScopedEnv home("TOLMEK_HOME", dir.string());
+    ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
+    ScopedEnv registry("TOLMEK_REGISTRY_DIR", (dir / "registry").string());
+    ScopedEnv display("QT_QPA_PLATFORM", "offscreen");
+
+    const sys::CapturedRun run = sys::RunAndCapture((dir / "stellan").string(), {});
+    ASSERT_TRUE(run.startFailure.empty()) << run.startFailure;
+    EXPECT_TRUE(run.exit.exited) << run.exit.reason << "\n" << run.output;
+    EXPECT_NE(run.exit.code, 0);
+    const std::string line = "stellan: Stellan cannot run: the NMEA library " + (dir / "libmeridane.so").string() +
+                             " is missing or cannot be loaded.\n";
+    EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("terminate"), std::string::npos) << run.output;
     std::error_code error;
     std::filesystem::remove_all(dir, error);
 }

@@ -334,6 +334,15 @@ TEST(StellanSettings, GpsPickOntoThePortTheSyncOutputHolds) {
     EXPECT_EQ(w.Combo1.Text(), "COM2");
     EXPECT_FALSE(rig.gps().IsOpen());
     EXPECT_STREQ(Find(rig.IniKeys(), "GPS/COMPORT"), nullptr);
+    // Picking the same port again is a pick like any other: refused again while
+    // the port is held, taken once it is free.
+    w.Combo1.UserChoose(2);
+    EXPECT_EQ(rig.ui->boxes.size(), 2u);
+    w.Combo2.UserChoose(0);
+    w.Combo1.UserChoose(2);
+    EXPECT_EQ(rig.ui->boxes.size(), 2u);
+    EXPECT_TRUE(rig.gps().IsOpen());
+    EXPECT_STREQ(Find(rig.IniKeys(), "GPS/COMPORT"), "COM2");
 }
 
 // Ticking the serial output onto a port that cannot be opened tells the user

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -142,6 +143,9 @@ std::optional<double> ReadNumber(std::string_view text) {
     if (i != n) return std::nullopt;
     // from_chars takes no "+" and reads "5." and ".5" as the rule does.
     double value = ParseCheckedDecimal(text.substr(start, end - start));
+    // A value beyond what a double holds overflows, as a whole number out of range
+    // does: no field hands on an infinite value.
+    if (std::isinf(value)) oa::RaiseError(oa::kErrOverflow, {});
     return negative ? -value : value;
 }
 

@@ -34,7 +34,8 @@ inline constexpr std::string_view kBadChecksumText =
 
 // The number rule: optional blanks, an optional sign, digits with at most one
 // ".", an optional exponent, optional blanks. "." is the decimal point on every
-// system. No value for any other text, the empty text included.
+// system. No value for any other text, the empty text included. A number
+// beyond what a double holds (400 digits, "1e999") is error 6, overflow.
 std::optional<double> ReadNumber(std::string_view text);
 
 // The number rule's value, or 0 for a text that is no number.

@@ -48,6 +48,16 @@ class OutFile {
   std::FILE* file_;
 };
 
+// Whether two paths name one file: the same place once links and dots are resolved, or
+// the same file on disk (a hard link).
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  const auto left = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+  const auto right = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
+  return !left.empty() && left == right;
+}
+
 }  // namespace
 
 ConverterEngine::ConverterEngine(ConverterEvents& events) : events_(events) {}
@@ -88,6 +98,11 @@ RecordFormat ConverterEngine::GetRecordFormat() {
 void ConverterEngine::Convert(const std::string& wavPath, const std::string& mp3Path) {
   if (converting_) {
     events_.MessageRaised("A conversion is already running.");
+    return;
+  }
+  // The MP3 (or the part written first) in the WAV's place would destroy what it is made from.
+  if (SameFile(wavPath, mp3Path) || SameFile(wavPath, mp3Path + ".part")) {
+    events_.MessageRaised("The MP3 file cannot be the WAV file itself: " + mp3Path);
     return;
   }
   JoinWorker();

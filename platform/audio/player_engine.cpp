@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/audio_error.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/resampler.h"
 #include "platform/audio/sink.h"
 
 namespace audio {
@@ -142,7 +145,8 @@ std::string PlayerEngine::WaitForNextFile() {
 
 void PlayerEngine::RunPlay(bool group, std::string path) {
   auto sink = MakeSink(options_.sink);
-  bool sinkStarted = false;
+  int playRate = 0;  // set by the first file played, the sink's rate for the whole play
+  std::optional<std::pair<long, std::string>> endingError;
   bool played = false;
   bool deviceFailed = false;
   for (bool first = true; !stop_ && !deviceFailed; first = false) {
@@ -153,15 +157,19 @@ void PlayerEngine::RunPlay(bool group, std::string path) {
       break;
     }
     try {
-      played = PlayOne(path, *sink, sinkStarted) || played;
+      played = PlayOne(path, *sink, playRate) || played;
     } catch (const AudioError& e) {
       // A file that cannot be played is reported and the group goes on with the next;
-      // a failed output ends the play.
+      // a failed output, or the failed file of a single play, ends the play: its error
+      // is reported once the state has left "playing", so a host reading it sees the end.
       deviceFailed = e.code() == kErrorNoDevice;
-      events_.PlaybackError(e.code(), e.what());
+      if (group && !deviceFailed)
+        events_.PlaybackError(e.code(), e.what());
+      else
+        endingError.emplace(e.code(), e.what());
     }
   }
-  if (sinkStarted) {
+  if (playRate != 0) {
     try {
       sink->Finish(!stop_ && !deviceFailed);
     } catch (const AudioError&) {
@@ -175,19 +183,26 @@ void PlayerEngine::RunPlay(bool group, std::string path) {
     paused_ = false;
     state_ = opened_ ? kStateStopped : kStateClosed;
   }
+  if (endingError) events_.PlaybackError(endingError->first, endingError->second);
   if (played) events_.PlaybackStopped();
 }
 
-// Plays one file to its end (or the stop); returns whether it played.
-bool PlayerEngine::PlayOne(const std::string& path, Sink& sink, bool& sinkStarted) {
+// Plays one file to its end (or the stop); returns whether it played. The first file
+// played sets the play's rate, and the sink is started at it once; a file at another rate
+// is resampled to it, so every file sounds at its own pitch and length.
+bool PlayerEngine::PlayOne(const std::string& path, Sink& sink, int& playRate) {
   auto decoder = OpenDecoder(path, options_.decoder);
   const int rate = decoder->Rate();
+  if (playRate == 0) {
+    sink.Start(rate);
+    playRate = rate;
+  }
+  std::optional<Resampler> resampler;
+  if (rate != playRate) resampler.emplace(rate, playRate);
   framesPlayed_ = 0;
-  rate_ = rate;
+  rate_ = playRate;
   const std::int64_t announced = decoder->AnnouncedFrames();
   currentDuration_ = announced > 0 ? static_cast<double>(announced) / rate : 0.0;
-  sink.Start(rate);
-  sinkStarted = true;
 
   std::vector<float> block(2 * kBlockFrames);
   std::int64_t decoded = 0;
@@ -203,14 +218,20 @@ bool PlayerEngine::PlayOne(const std::string& path, Sink& sink, bool& sinkStarte
       }
     }
     const std::size_t got = decoder->Read(block.data(), kBlockFrames);
-    if (got == 0) {
-      currentDuration_ = static_cast<double>(decoded) / rate;
-      break;
-    }
+    if (got == 0) currentDuration_ = static_cast<double>(decoded) / rate;
+    if (got == 0 && !resampler) break;
     decoded += static_cast<std::int64_t>(got);
-    ApplyGains(block.data(), got, GainsFor(balance_.load(), volume_.load(), mute_.load()));
-    sink.Write(block.data(), got, stop_);
-    framesPlayed_ += static_cast<std::int64_t>(got);
+    float* frames = block.data();
+    std::size_t count = got;
+    if (resampler) {
+      std::vector<float>& converted = resampler->Convert(block.data(), got, got == 0);
+      frames = converted.data();
+      count = converted.size() / 2;
+    }
+    ApplyGains(frames, count, GainsFor(balance_.load(), volume_.load(), mute_.load()));
+    sink.Write(frames, count, stop_);
+    framesPlayed_ += static_cast<std::int64_t>(count);
+    if (got == 0) break;
   }
   return true;
 }

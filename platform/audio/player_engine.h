@@ -101,7 +101,7 @@ class PlayerEngine {
 
   void StartPlay(bool group, const std::string& path);
   void RunPlay(bool group, std::string path);
-  bool PlayOne(const std::string& path, Sink& sink, bool& sinkStarted);
+  bool PlayOne(const std::string& path, Sink& sink, int& playRate);
   std::string WaitForNextFile();
   void RunDurations();
 

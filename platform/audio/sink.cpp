@@ -20,8 +20,8 @@ class NullSink : public Sink {
   void Finish(bool) override {}
 };
 
-// Writes everything one play sends into one 16-bit stereo WAV file, at the rate of the
-// first file played; the file is complete once Finish returns.
+// Writes everything one play sends into one 16-bit stereo WAV file, at the play's rate;
+// the file is complete once Finish returns.
 class WavFileSink : public Sink {
  public:
   explicit WavFileSink(std::string path) : path_(std::move(path)) {}
@@ -35,6 +35,9 @@ class WavFileSink : public Sink {
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     file_ = sf_open(path_.c_str(), SFM_WRITE, &info);
     if (!file_) throw AudioError(kErrorNoDevice, path_ + ": " + sf_strerror(nullptr));
+    // Samples beyond full scale are clipped, as a sound card's converter does; left to
+    // the integer conversion they would wrap round to the other extreme.
+    sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   }
   void Write(const float* stereo, std::size_t frames, const std::atomic<bool>&) override {
     if (sf_writef_float(file_, stereo, static_cast<sf_count_t>(frames)) != static_cast<sf_count_t>(frames))

@@ -12,8 +12,8 @@ namespace audio {
 class Sink {
  public:
   virtual ~Sink() = default;
-  // Readies the sink for frames at `rate`; called before each file. Throws
-  // AudioError(kErrorNoDevice) when the output cannot be opened.
+  // Readies the sink for frames at `rate`; called once for a whole play (its files all
+  // come at that rate). Throws AudioError(kErrorNoDevice) when the output cannot be opened.
   virtual void Start(int rate) = 0;
   // Writes the frames, waiting for room as needed; gives up when `cancel` becomes set.
   // Throws AudioError(kErrorNoDevice) when the output fails.

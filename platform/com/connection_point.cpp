@@ -1,6 +1,9 @@
 #include "platform/com/connection_point.h"
 
+#include <string>
 #include <utility>
+
+#include "platform/msg/loop.h"
 
 namespace com {
 
@@ -33,7 +36,10 @@ size_t ConnectionPoint::Fire(DispId id, const Args& args) const {
         try {
             sink->Invoke(id, kMethod, fresh, &result);
         } catch (...) {
+            // The host's handler failed: told with the event's name, and the others
+            // still hear it.
             ++failures;
+            msg::ReportEscapedError("handler of event " + std::to_string(id) + " of " + eventIid_.ToString());
         }
     }
     return failures;

@@ -289,6 +289,11 @@ void InstallQtView(int& argc, char** argv) {
     msg::SetLoopHost(view.host);
 }
 
+bool OnDesktop() {
+    const QString platform = QGuiApplication::platformName();
+    return !platform.isEmpty() && platform != "offscreen" && platform != "minimal";
+}
+
 int Run(forms::Form* mainForm) {
     if (!mainForm) {
         auto all = forms::Forms::All();

@@ -17,6 +17,9 @@ namespace forms_qt {
 // window is shown. With QT_QPA_PLATFORM=offscreen it runs without a display.
 void InstallQtView(int& argc, char** argv);
 
+// Whether the view draws on a desktop an operator can see (not offscreen).
+bool OnDesktop();
+
 // Runs the program until its main window (the given one, else the first window
 // created) is unloaded or a quit is posted, then unloads every window. Without
 // any window it runs the message loop until a quit. Returns the exit code.

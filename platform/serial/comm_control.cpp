@@ -1,6 +1,8 @@
 #include "platform/serial/comm_control.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "platform/oa/com_error.h"
@@ -224,10 +226,12 @@ void CommControl::OnReadable() {
     const std::size_t before = inBuffer_.size();
     try {
         TakeIn();
-    } catch (const PortError&) {
-        // The device went away: stop watching it and tell the owner once.
+    } catch (const PortError& e) {
+        // The device went away: stop watching it, say so in one line (a program
+        // on a tower runs unattended) and tell the owner once.
         pump_.Unwatch(watchedFd_);
         watchedFd_ = -1;
+        std::fprintf(stderr, "%s: COM%d: %s\n", program_invocation_short_name, commPort_, e.what());
         Raise(comEvCD);
         return;
     }

@@ -152,16 +152,17 @@ struct InstanceEndpoint::State {
     struct Delivery {
         State* state;
         const std::string* message;
+        int conn;  // where the answer goes
     };
 
     void Serve(const std::shared_ptr<State>& self, int conn) {
         if (!PeerIsSameUser(conn)) return;   // someone else's program: ignored
         std::string message = ReadLine(conn, kReadTimeoutMs);
         if (message.empty() || stop) return;   // a liveness probe, or nothing said
-        Delivery d{self.get(), &message};
-        // Blocks until the owner's loop has run the handler; 0 when the window or
-        // its thread went away first, and then no answer is given.
-        if (msg::SendMessage(window, kDeliver, 0, reinterpret_cast<msg::LPARAM>(&d)) == 1) WriteAll(conn, "ok\n");
+        Delivery d{self.get(), &message, conn};
+        // Blocks until the owner's loop has run the handler and answered; when the
+        // window or its thread went away first, no answer is given.
+        msg::SendMessage(window, kDeliver, 0, reinterpret_cast<msg::LPARAM>(&d));
     }
 
     void Run(const std::shared_ptr<State>& self) {
@@ -187,6 +188,10 @@ struct InstanceEndpoint::State {
         s.inHandler = true;
         s.handler(*d->message);
         s.inHandler = false;
+        // Answered here, on the owner thread, before the loop turns again: a "close"
+        // that ends the program still gets its answer, since the program cannot end
+        // before this returns. The connection stays open until the sender is released.
+        WriteAll(d->conn, "ok\n");
         return 1;
     }
 

@@ -104,6 +104,13 @@ protected:
         EXPECT_FALSE(msg::IsWindow(installer_->Window()));
     }
 
+    // Ends the run that Choose made and returns setup's exit code.
+    int ExitCode() {
+        installer_.reset();
+        started_ = false;
+        return msg::RunMessageLoop();
+    }
+
     std::vector<std::string> Prompts() const {
         std::vector<std::string> p;
         for (const auto& b : ui_->boxes) p.push_back(b.prompt);
@@ -152,6 +159,8 @@ TEST_P(Probe, FindsTheModuleOrReportsItMissingAndFreesEveryPort) {
     // Nothing is installed (no module, or the answer No), and every probed port is free.
     EXPECT_FALSE(KeyExists("SOFTWARE\\Morvik\\VELTRIN"));
     EXPECT_FALSE(fs::exists(ProgramFolder() / "veltrin"));
+    // An installation that installed nothing ends with a failing code.
+    EXPECT_NE(ExitCode(), 0);
     for (const auto& m : modules_) {
         ModuleLink other;
         EXPECT_EQ(other.OpenModulePort(static_cast<unsigned>(serial::ComNumber(m->Com()))), kPortOk) << m->Com();
@@ -193,9 +202,9 @@ TEST_F(Setup, InstallsStartsAndDeinstallRemovesItAll) {
     EXPECT_TRUE(fs::exists(sys::AutostartEntryPath("VELTRIN")));
 
     EXPECT_TRUE(ProgramStarted());  // in its folder
+    EXPECT_EQ(ExitCode(), 0);
+    fs::remove(ProgramFolder() / "started");  // the stand-in program's own mark
 
-    installer_.reset();
-    msg::RunMessageLoop();
     ui_->boxes.clear();
     Choose(&FrmChoice::CmdDeinstall);
     ASSERT_EQ(ui_->boxes.size(), 1u);
@@ -209,6 +218,22 @@ TEST_F(Setup, InstallsStartsAndDeinstallRemovesItAll) {
     EXPECT_TRUE(KeyExists("SOFTWARE\\Morvik"));
     EXPECT_FALSE(Value(sys::kRunKeyPath, "VELTRIN"));
     EXPECT_FALSE(fs::exists(sys::AutostartEntryPath("VELTRIN")));
+    // The folders, left empty, go too.
+    EXPECT_FALSE(fs::exists(folders_.applet));
+    EXPECT_FALSE(fs::exists(ProgramFolder()));
+    EXPECT_EQ(ExitCode(), 0);
+}
+
+// A folder that still holds something of its owner's stays.
+TEST_F(Setup, DeinstallKeepsAFolderThatStillHoldsOtherFiles) {
+    fs::create_directories(folders_.applet);
+    fs::create_directories(ProgramFolder());
+    Spit(ProgramFolder() / "veltrin", kProgramScript);
+    Spit(ProgramFolder() / "notes.txt", "keep me");
+    Choose(&FrmChoice::CmdDeinstall);
+    EXPECT_FALSE(fs::exists(ProgramFolder() / "veltrin"));
+    EXPECT_EQ(Slurp(ProgramFolder() / "notes.txt"), "keep me");
+    EXPECT_FALSE(fs::exists(folders_.applet));
 }
 
 TEST_F(Setup, AProgramThatCannotBeInstalledStopsBeforeTheRegistryAndTheStart) {
@@ -228,8 +253,7 @@ TEST_F(Setup, AProgramThatCannotBeInstalledStopsBeforeTheRegistryAndTheStart) {
         if (c.programSource) Spit(source_ / "VELTRIN.EX_", *c.programSource);
         ui_->boxes.clear();
         Choose(&FrmChoice::CmdInstall);
-        installer_.reset();
-        msg::RunMessageLoop();
+        EXPECT_NE(ExitCode(), 0);
         ASSERT_EQ(ui_->boxes.size(), 2u);
         EXPECT_EQ(ui_->boxes[1].prompt, "Could not install VELTRIN.EXE.\nInstallation stopped.");
         EXPECT_EQ(ui_->boxes[1].title, "Installation Error");

@@ -114,5 +114,45 @@ TEST_F(Programs, SetupFindsTheModuleInstallsAndStartsVeltrinThenRemovesIt) {
     EXPECT_FALSE(fs::exists(Dir() / "program" / "VELTRIN.HLP"));
 }
 
+// "close" from another program is answered before Veltrin ends, every time.
+TEST_F(Programs, VeltrinAnswersCloseBeforeItEnds) {
+    SimulatedModule module(2);
+    module.Start();
+    {
+        sys::SetRegistryDirectory(Dir() / "registry");
+        sys::HKEY key = nullptr;
+        ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", &key), sys::ERROR_SUCCESS);
+        sys::RegSetValueEx(key, "Com", sys::RegValue::Dword(2));
+        sys::RegCloseKey(key);
+        sys::SetRegistryDirectory({});
+    }
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        sys::SpawnResult veltrin = sys::StartProcess(TK_VELTRIN_PROGRAM, {});
+        ASSERT_TRUE(veltrin) << veltrin.reason;
+        ASSERT_TRUE(WaitFor([] { return sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"); }));
+        const sys::Status closed = sys::InstanceEndpoint::Send("Morvik_VELTRIN", "close");
+        EXPECT_TRUE(closed) << closed.reason;
+        sys::ExitResult exit = sys::WaitProcess(veltrin.pid);
+        EXPECT_TRUE(exit.exited) << exit.reason;
+        EXPECT_EQ(exit.code, 0);
+    }
+}
+
+// Unattended, an installation that finds no module installs nothing and says so with
+// a failing exit code.
+TEST_F(Programs, SetupInstallWithoutAModuleFails) {
+    ScopedEnv com1("TOLMEK_COM1", "/dev/null"), com2("TOLMEK_COM2", "/dev/null"), com3("TOLMEK_COM3", "/dev/null"),
+        com4("TOLMEK_COM4", "/dev/null");
+    fs::create_directories(Dir() / "source");
+    Spit(Dir() / "source" / "VELTRIN.HLP", "help");
+    sys::SpawnResult install = sys::StartProcess(TK_SETUP_PROGRAM, {"install"}, Dir() / "source");
+    ASSERT_TRUE(install) << install.reason;
+    sys::ExitResult result = sys::WaitProcess(install.pid);
+    EXPECT_TRUE(result.exited) << result.reason;
+    EXPECT_NE(result.code, 0);
+    EXPECT_FALSE(fs::exists(Dir() / "program" / "veltrin"));
+}
+
 }  // namespace
 }  // namespace veltrin

@@ -153,6 +153,32 @@ TEST_F(Tray, ASecondCopyFindsThePortTaken) {
     EXPECT_TRUE(sys::InstanceEndpoint::IsAlive(kWindowClass));  // the first one still answers
 }
 
+// Without a notification area the status goes to stderr, one line each time it
+// changes, and each clock setting says by how much it moved the clock.
+TEST_F(Tray, WithoutANotificationAreaEachStatusChangeIsOneLineOnStderr) {
+    tray_.areaAvailable = false;
+    ::testing::internal::CaptureStderr();
+    Start();
+    Run(5s);
+    RememberedTray secondTray;
+    secondTray.areaAvailable = false;
+    TrayProgram second(secondTray, {installed_.path(), installed_ / "applet"});
+    ASSERT_TRUE(second.Start());
+    msg::DestroyWindow(second.Window());
+    msg::RunMessageLoop();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(tray_.inArea);
+    EXPECT_EQ(pcClock_->sets().size(), 1u);
+    // From about 10:00:07 to 11:22:34: some 4947 s later.
+    const size_t set = err.find("veltrin: clock set to 2026-06-15 11:22:34, +494");
+    ASSERT_NE(set, std::string::npos) << err;
+    EXPECT_EQ(err.find(" s\n", set), set + std::string("veltrin: clock set to 2026-06-15 11:22:34, +4946.6").size()) << err;
+    EXPECT_NE(err.find("veltrin: Time valid, reception ok.\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("veltrin: Cannot use serial interface.\n"), std::string::npos) << err;
+    // The status was told once, however often it was looked at.
+    EXPECT_EQ(err.find("veltrin: Time valid"), err.rfind("veltrin: Time valid")) << err;
+}
+
 TEST_F(Tray, ExitFromTheMenuEndsTheProgramAndFreesThePort) {
     Start();
     ui_->popupChoices = {"mnuExit"};

@@ -62,6 +62,20 @@ protected:
     com::Proxy proxy_;
 };
 
+// The class key names the library's toolbox bitmap 102.
+TEST(MixwellRegistration, TheClassKeyNamesToolboxBitmap102) {
+    auto registry = std::make_shared<com::MemoryClassRegistry>();
+    com::SetClassRegistry(registry);
+    ASSERT_EQ(com::RegisterLibrary(MIXWELL_PATH), com::kOk);
+    const std::string clsid = registry->Read(std::string(controls::kSoundCardProgId) + "\\CLSID", "").value_or("");
+    const std::string value = registry->Read("CLSID\\" + clsid + "\\ToolboxBitmap32", "").value_or("");
+    com::SetClassRegistry(nullptr);
+    EXPECT_FALSE(clsid.empty());
+    ASSERT_GE(value.size(), 5u);
+    EXPECT_EQ(value.substr(value.size() - 5), ", 102") << value;
+    EXPECT_NE(value.find("mixwell"), std::string::npos) << value;
+}
+
 TEST_F(SoundCard, BeforeAnyCardIsChosen) {
     EXPECT_EQ(com::VariantAs<int32_t>(proxy_.Get(kCardIndex)), -1);
     EXPECT_TRUE(com::VariantAs<bool>(proxy_.Get(kHasVolumeSlider)));

@@ -12,6 +12,18 @@
 namespace nmea {
 namespace {
 
+// Runs fn and returns the error it raised; fails the test when it raised none.
+template <class Fn>
+oa::ComError ErrorOf(Fn fn) {
+    try {
+        fn();
+    } catch (const oa::ComError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error raised";
+    return oa::ComError(0, "", "");
+}
+
 struct NumberCase {
     const char* name;
     std::string text;
@@ -48,10 +60,20 @@ TEST(NumberRule, ReadsDecimalNumbersAndNothingElse) {
     }
 }
 
-TEST(NumberRule, HugeExponentsGiveInfinityOrZeroWithoutFailing) {
-    EXPECT_EQ(FormatNumber("1e999"), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(FormatNumber("-1e999"), -std::numeric_limits<double>::infinity());
+// A number beyond what a double holds overflows like a whole number out of
+// range; one too small for it is zero.
+TEST(NumberRule, NumbersBeyondTheRangeOverflowAndTinyOnesAreZero) {
+    const std::string digits400(400, '9');
+    for (const std::string& text : {std::string("1e999"), std::string("-1e999"), digits400, "-" + digits400,
+                                    digits400 + ".5"}) {
+        EXPECT_EQ(ErrorOf([&] { FormatNumber(text); }).Number(), oa::kErrOverflow) << text.substr(0, 12);
+        EXPECT_EQ(ErrorOf([&] { ReadNumber(text); }).Number(), oa::kErrOverflow) << text.substr(0, 12);
+    }
     EXPECT_EQ(FormatNumber("1e-999"), 0.0);
+    // In a position the helper raises it with its own tail.
+    const oa::ComError e = ErrorOf([&] { FormatPosition(digits400 + ".5N", "RMC"); });
+    EXPECT_EQ(e.Number(), oa::kErrOverflow);
+    EXPECT_EQ(e.Source(), "RMC.FormatPosition");
 }
 
 TEST(NumberRule, PointIsTheDecimalSeparatorWhateverTheLocale) {
@@ -59,7 +81,7 @@ TEST(NumberRule, PointIsTheDecimalSeparatorWhateverTheLocale) {
     const std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
     EXPECT_EQ(FormatNumber("099.3"), 99.3);
-    EXPECT_EQ(FormatNumber("1e999"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(ErrorOf([] { FormatNumber("1e999"); }).Number(), oa::kErrOverflow);
     EXPECT_NEAR(FormatPosition("4916.45N", "GLL"), 49.274166666, 1e-9);
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
@@ -91,18 +113,6 @@ TEST(WholeNumbers, RoundHalfToEvenAndOverflowOutsideTheRange) {
     EXPECT_EQ(oa::CLng(2147483647.0), 2147483647);
     EXPECT_THROW(oa::CLng(2147483647.5), oa::ComError);
     EXPECT_THROW(oa::CLng(1e300), oa::ComError);
-}
-
-// Runs fn and returns the error it raised; fails the test when it raised none.
-template <class Fn>
-oa::ComError ErrorOf(Fn fn) {
-    try {
-        fn();
-    } catch (const oa::ComError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return oa::ComError(0, "", "");
 }
 
 struct PositionCase {

@@ -90,6 +90,9 @@ TEST_F(RMCTest, FailuresOfTheFieldMapKeepWhatWasSetBefore) {
         {"no such date", "$GPRMC,174512,A,5231.250,N,01322.500,E,012.5,270.0,310205,002.4,W",
          270},
         {"hemisphere without value", "$GPRMC,174512,A,,N,01322.500,E,012.5,270.0,150705,,", 0},
+        // Numbers beyond a double's range fail as overflow, never as infinity.
+        {"a latitude of 400 digits", "$GPRMC,174512,A," + std::string(400, '5') + ".250,N,01322.500,E,012.5,270.0,150705,,",
+         0},
     };
     for (const Case& c : cases) {
         RMC s;
@@ -98,6 +101,9 @@ TEST_F(RMCTest, FailuresOfTheFieldMapKeepWhatWasSetBefore) {
         EXPECT_EQ(s.DateTime(), 0) << c.name;
         EXPECT_FALSE(s.IsProprietry()) << c.name;
     }
+    RMC fast;
+    ExpectGenericFailure(fast, "$GPRMC,174512,A,5231.250,N,01322.500,E," + std::string(400, '9') + ",270.0,150705,,");
+    EXPECT_EQ(fast.Speed(), 0);
     RMC s;
     ExpectGenericFailure(s, "$GPRMC,174512,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4*1D");
     EXPECT_DOUBLE_EQ(s.MagneticVariation(), 2.4);

@@ -131,6 +131,31 @@ TEST(ConverterEngine, FailedConversionRaisesAMessageOnly) {
   }
 }
 
+// An MP3 path that names the WAV itself is refused, and the WAV stays whole.
+TEST(ConverterEngine, AnMp3PathThatIsTheWavItselfIsRefused) {
+  TempDir dir;
+  test::WriteTone(dir.File("song.wav"), {.rate = 8000, .seconds = 0.25});
+  fs::create_directory(dir.File("sub"));
+  fs::create_symlink(dir.File("song.wav"), dir.File("link.wav"));
+  const auto size = fs::file_size(dir.File("song.wav"));
+  Events events;
+  ConverterEngine converter(events);
+  for (const std::string& mp3 : {dir.File("song.wav"), dir.File("sub/../song.wav"), dir.File("link.wav"),
+                                 dir.File("song")}) {
+    SCOPED_TRACE(mp3);
+    const std::string wav = mp3 == dir.File("song") ? dir.File("song.part") : dir.File("song.wav");
+    if (wav != dir.File("song.wav")) fs::copy_file(dir.File("song.wav"), wav);
+    converter.Convert(wav, mp3);
+    ASSERT_EQ(events.messages.size(), 1u);
+    EXPECT_NE(events.messages[0].find("cannot be the WAV file itself"), std::string::npos) << events.messages[0];
+    EXPECT_FALSE(converter.IsConverting());
+    EXPECT_EQ(fs::file_size(wav), size);
+    EXPECT_EQ(test::ReadSound(wav).Frames(), 2000u);
+    events.messages.clear();
+  }
+  EXPECT_EQ(events.complete, 0);
+}
+
 TEST(ConverterEngine, EncoderNamesAreTakenOrFallBackToTheDefault) {
   Events events;
   ConverterEngine converter(events);

@@ -28,7 +28,11 @@ class Events : public PlayerEvents {
   bool holdAnswers = false;
 
   void PlaybackError(long code, const std::string& text) override {
-    Note([&] { errors.push_back(code); });
+    const long state = player->State();
+    Note([&] {
+      errors.push_back(code);
+      stateAtError.push_back(state);
+    });
   }
   void DurationRetrieved(const std::string& path, long line, long song, double seconds) override {
     Note([&] {
@@ -65,6 +69,7 @@ class Events : public PlayerEvents {
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<long> errors;
+  std::vector<long> stateAtError;  // the player's State read inside each PlaybackError
   std::vector<Duration> durations;
   std::vector<double> lastDurationAtRequest;
   std::thread::id durationThread;
@@ -160,6 +165,43 @@ TEST(PlayerEngine, GroupPullsEveryFileThroughFileRequestedInOrder) {
   EXPECT_NEAR(test::ToneHz(out, 1, 6000, 12000), 700, 3);
 }
 
+// Files at other rates than the first are resampled to its rate: each keeps its pitch
+// and its length.
+TEST(PlayerEngine, AGroupOfFilesAtSeveralRatesKeepsEachPitchAndLength) {
+  TempDir dir;
+  struct Song {
+    int rate;
+    double seconds, hz;
+  };
+  const Song songs[] = {{44100, 0.5, 440}, {22050, 0.5, 660}, {48000, 0.25, 880}};
+  for (int i = 0; i < 3; ++i)
+    test::WriteTone(dir.File("song" + std::to_string(i) + ".wav"),
+                    {.rate = songs[i].rate, .seconds = songs[i].seconds, .leftHz = songs[i].hz, .rightHz = songs[i].hz});
+  Rig rig("wav:" + dir.File("out.wav"));
+  rig.events.groupFiles = {dir.File("song0.wav"), dir.File("song1.wav"), dir.File("song2.wav")};
+  rig.player.PlayGroup();
+  rig.WaitStopped();
+  EXPECT_TRUE(rig.events.errors.empty());
+  // The length each file announced, measured at its own rate.
+  ASSERT_EQ(rig.events.lastDurationAtRequest.size(), 4u);
+  EXPECT_DOUBLE_EQ(rig.events.lastDurationAtRequest[2], 0.5);
+  EXPECT_DOUBLE_EQ(rig.events.lastDurationAtRequest[3], 0.25);
+
+  const test::Sound out = test::ReadSound(dir.File("out.wav"));
+  EXPECT_EQ(out.rate, 44100);
+  const std::size_t ends[] = {22050, 44100, 55125};
+  EXPECT_NEAR(static_cast<double>(out.Frames()), ends[2], 4);
+  std::size_t from = 0;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    // Away from the joins, where the converter's filter rings in and out.
+    const std::size_t margin = 500;
+    EXPECT_NEAR(test::ToneHz(out, 0, from + margin, ends[i] - margin), songs[i].hz, 2);
+    EXPECT_NEAR(test::ToneHz(out, 1, from + margin, ends[i] - margin), songs[i].hz, 2);
+    from = ends[i];
+  }
+}
+
 TEST(PlayerEngine, BrokenFileInAGroupIsReportedAndTheGroupGoesOn) {
   TempDir dir;
   test::WriteTone(dir.File("good.wav"), {.rate = 8000, .seconds = 0.25});
@@ -169,6 +211,8 @@ TEST(PlayerEngine, BrokenFileInAGroupIsReportedAndTheGroupGoesOn) {
   rig.player.PlayGroup();
   rig.WaitStopped();
   EXPECT_EQ(rig.events.errors, std::vector<long>{kErrorFormat});
+  // The group went on: the error came while it still played.
+  EXPECT_EQ(rig.events.stateAtError, std::vector<long>{kStatePlaying});
   EXPECT_EQ(rig.events.requests, 3);
   EXPECT_DOUBLE_EQ(rig.player.CurrentFileDuration(), 0.25);
 }
@@ -181,6 +225,8 @@ TEST(PlayerEngine, SingleBrokenFileGivesAnErrorAndNoStop) {
   rig.player.PlayFile(dir.File("bad.wav"));
   ASSERT_TRUE(rig.events.WaitFor([&] { return !rig.events.errors.empty(); }));
   EXPECT_EQ(rig.events.errors[0], kErrorFormat);
+  // The error ended the play: a host reading State in the handler sees it stopped.
+  EXPECT_EQ(rig.events.stateAtError, std::vector<long>{kStateClosed});
   // Still usable: the next file plays.
   rig.player.PlayFile(dir.File("good.wav"));
   rig.WaitStopped();
@@ -195,6 +241,7 @@ TEST(PlayerEngine, OutputThatCannotOpenReportsAndStaysUsable) {
   rig.player.PlayFile(dir.File("tone.wav"));
   ASSERT_TRUE(rig.events.WaitFor([&] { return !rig.events.errors.empty(); }));
   EXPECT_EQ(rig.events.errors[0], kErrorNoDevice);
+  EXPECT_EQ(rig.events.stateAtError, std::vector<long>{kStateClosed});
   rig.player.Stop();
   EXPECT_EQ(rig.player.State(), kStateClosed);
   rig.player.PlayFile(dir.File("tone.wav"));

@@ -42,6 +42,21 @@ TEST(Sink, ChosenByTheTextOrElseByTheEnvironment) {
   ::unsetenv("TOLMEK_AUDIO_SINK");
 }
 
+// Samples beyond full scale are clipped to it, never wrapped to the other extreme.
+TEST(Sink, TheWavSinkClipsSamplesBeyondFullScale) {
+  test::TempDir dir;
+  std::atomic<bool> cancel{false};
+  const float frames[] = {1.5f, -1.5f, 1.0f, -1.0f, 3.0f, -7.0f};
+  auto sink = MakeSink("wav:" + dir.File("loud.wav"));
+  sink->Start(8000);
+  sink->Write(frames, 3, cancel);
+  sink->Finish(true);
+  const test::Sound sound = test::ReadSound(dir.File("loud.wav"));
+  ASSERT_EQ(sound.Frames(), 3u);
+  for (std::size_t i = 0; i < sound.samples.size(); ++i)
+    EXPECT_NEAR(sound.samples[i], frames[i] > 0 ? 1.0 : -1.0, 1e-3) << i;
+}
+
 using Seconds = std::chrono::duration<double>;
 
 Seconds Since(std::chrono::steady_clock::time_point start) { return std::chrono::steady_clock::now() - start; }

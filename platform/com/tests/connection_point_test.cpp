@@ -70,9 +70,13 @@ TEST(ConnectionPoint, FiringGoesOnPastAFailingSink) {
     point.Advise(failing);
     point.Advise(Listener("after", log));
 
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(point.Fire(1, {}), 1u);
+    const std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].sink, "after");
+    // The failure is told in one line naming the event.
+    EXPECT_NE(err.find(": error in handler of event 1 of " + kEvents.ToString() + ": broken\n"), std::string::npos) << err;
 }
 
 TEST(ConnectionPoint, EachSinkGetsArgumentsAfresh) {

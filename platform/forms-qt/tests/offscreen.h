@@ -3,20 +3,12 @@
 
 #include <QApplication>
 
+#include "platform/forms-qt/testing/window_check.h"
 #include "platform/forms-qt/view.h"
 
 namespace testing {
 
-inline void EnsureOffscreenView() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tk_forms_qt_tests";
-    static char* argv[] = {name, nullptr};
-    forms_qt::InstallQtView(argc, argv);
-}
+inline void EnsureOffscreenView() { forms_qt::testing::UseOffscreenView(); }
 
 inline void Settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -166,10 +168,16 @@ TEST(CommControl, FullInputBufferLosesBytesAndSaysSo) {
 
 TEST(CommControl, VanishedDeviceRaisesCarrierChangeOnce) {
     NmeaPort port;
+    ::testing::internal::CaptureStderr();
     port.peer.Vanish();
     ASSERT_TRUE(port.pump.RunUntil([&] { return !port.events.empty(); }));
     port.pump.RunFor(30ms);
+    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(port.events, std::vector<int>{comEvCD});
+    // One line says which port went, for a program that runs unattended.
+    EXPECT_NE(err.find(": COM" + std::to_string(port.control.CommPort()) + ": "), std::string::npos) << err;
+    EXPECT_NE(err.find("has gone away\n"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     testing::ExpectComError([&] { port.control.Output("x"); }, comPortNotOpen, "The device is not open");
 }
 
