@@ -225,3 +225,17 @@ TEST_F(Lists, AServerWhoseAddressIsListedAlreadyIsNotAddedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+using AfterShutdown = campanor_test::StartedProgram;
+
+TEST_F(AfterShutdown, AWindowTouchedLaterIsABareOneAndStartsNothing) {
+    Start().mnuExit.UserClick();
+    journal.clear();
+    campanor::FrmMain& late = campanor::Main();
+    EXPECT_FALSE(late.Visible());
+    EXPECT_TRUE(journal.empty());
+}
+
+}  // namespace
