@@ -35,13 +35,24 @@ std::optional<FrmMain::ProgramSetup>& Setup() {
     return setup;
 }
 
+// Set once the program's main window has been unloaded: a window touched after
+// that (by a late event) is a bare one, so the program never starts twice.
+bool g_programEnded = false;
+
 // The genre list position that start-up selects in both genre lists.
 constexpr int kStartGenre = 38;
 
 }  // namespace
 
-void FrmMain::Configure(ProgramSetup setup) { Setup() = std::move(setup); }
-void FrmMain::ForgetConfiguration() { Setup().reset(); }
+void FrmMain::Configure(ProgramSetup setup) {
+    Setup() = std::move(setup);
+    g_programEnded = false;
+}
+
+void FrmMain::ForgetConfiguration() {
+    Setup().reset();
+    g_programEnded = false;
+}
 
 sys::Status FrmMain::OpenDocument(const std::string& path) {
     if (Setup() && Setup()->openDocument) return Setup()->openDocument(path);
@@ -62,7 +73,7 @@ bool FrmMain::Present(const std::shared_ptr<T>& device, const char* name) {
 }
 
 void FrmMain::Form_Load() {
-    if (!Setup()) {
+    if (!Setup() || g_programEnded) {
         // A bare window (no program around it): only the schedule timers run.
         TimerScheduleRough.SetEnabled(true);
         TimerSec.SetEnabled(true);
@@ -227,6 +238,7 @@ void FrmMain::Form_Unload(int& cancel) {
     forms::Forms::Unload<FrmRemoteStatus>();
     forms::Forms::Unload<FrmDiagnostics>();
     forms::Forms::Unload<FrmSplash>();
+    g_programEnded = true;
 }
 
 // --- The views' list-filling handlers and help text -------------------------------

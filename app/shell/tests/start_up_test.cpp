@@ -221,3 +221,48 @@ TEST_F(StartUp, WithoutAPlayerTheScheduleIsStillTakenInAndSavedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace campanor;
+using Lists = campanor_test::StartedProgram;
+
+TEST_F(Lists, ListingEventsFillTheViewsAndTheSettingsWindow) {
+    FrmMain& main = Start();
+    FrmOptions& options = forms::Forms::Get<FrmOptions>();
+    converter->ListBitrates(0);
+    recorder->ListDevices();
+    EXPECT_EQ(options.ComboBitrate.ListCount(), 4);
+    EXPECT_EQ(options.ComboBitrateRec.List(3), "320");
+    EXPECT_EQ(options.ComboDevices.ListCount(), 2);
+    EXPECT_EQ(options.ComboDevices.List(1), "Microphone");
+    EXPECT_EQ(main.ComboDrives.List(0), "D: Virtual Drive");
+    EXPECT_EQ(main.ComboGenreRec.List(38), "Gospel");
+}
+
+TEST_F(Lists, AServerWhoseAddressIsListedAlreadyIsNotAddedAgain) {
+    FrmMain& main = Start();
+    main.AddCDDBServer("cddb1.example.net", "/other.cgi", 8080, true);
+    main.AddCDDBServer("CDDB1.example.net", "/cgi", 80, true);
+    ASSERT_EQ(g_cddbServers.Count(), 3);
+    EXPECT_EQ(g_cddbServers(1).CGI, "/~cddb/cddb.cgi");
+    EXPECT_FALSE(g_cddbServers(1).SelectedForUse);
+    EXPECT_EQ(g_cddbServers(3).Address, "CDDB1.example.net");
+    EXPECT_TRUE(g_cddbServers(3).SelectedForUse);
+}
+
+}  // namespace
+
+namespace {
+
+using AfterShutdown = campanor_test::StartedProgram;
+
+TEST_F(AfterShutdown, AWindowTouchedLaterIsABareOneAndStartsNothing) {
+    Start().mnuExit.UserClick();
+    journal.clear();
+    campanor::FrmMain& late = campanor::Main();
+    EXPECT_FALSE(late.Visible());
+    EXPECT_TRUE(journal.empty());
+}
+
+}  // namespace

@@ -104,15 +104,7 @@ TEST_F(MainWindowView, ClicksAndPicksReachTheHandlersAndTheWindowIsGrabbed) {
 namespace {
 
 using namespace campanor;
-
-class SplashView : public campanor_test::StartedProgram {
-protected:
-    void SetUp() override {
-        testing::EnsureOffscreenView();
-        watchWindows_ = false;
-        StartedProgram::SetUp();
-    }
-};
+using SplashView = MainWindowView;
 
 TEST_F(SplashView, ASaveWhileHiddenShowsItsProgressInTheSplashWindow) {
     WriteSettings(21, 0, true);
