@@ -230,6 +230,8 @@ using Lists = campanor_test::StartedProgram;
 TEST_F(Lists, ListingEventsFillTheViewsAndTheSettingsWindow) {
     FrmMain& main = Start();
     FrmOptions& options = forms::Forms::Get<FrmOptions>();
+    // The settings window listed them when start-up made it; list them afresh.
+    for (forms::ComboBox* list : {&options.ComboBitrate, &options.ComboBitrateRec, &options.ComboDevices}) list->Clear();
     converter->ListBitrates(0);
     recorder->ListDevices();
     EXPECT_EQ(options.ComboBitrate.ListCount(), 4);
