@@ -171,8 +171,9 @@ void Pass(ThreadLoop& loop, int timeoutMs) {
     }
     detail::ServeSent(loop);
     ServePosted(loop);
-    for (auto [serial, revents] : ready) {
-        auto it = loop.watches.find(serial);
+    for (const auto& entry : ready) {
+        const std::uint32_t revents = entry.second;  // a plain name: lambdas cannot capture bindings here
+        auto it = loop.watches.find(entry.first);
         if (it == loop.watches.end()) continue;  // unwatched by an earlier callback
         auto watch = it->second;
         RunHandler("fd watch " + std::to_string(watch->fd), [&] { watch->callback(watch->fd, revents); });
