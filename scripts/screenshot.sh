@@ -27,12 +27,12 @@ XML
   printf '<FILE5 Path="%s">%s</FILE5>' "$work/home/Evening Chime.wav" "$(line '' '9:00:00 PM' 4)"
   printf '</ScheduleItems></Scheduler></TolmekSettings>'
 } > "$work/home/settings.xml"
+last=docs/campanor-main-settings.png
+rm -f docs/campanor-main.png docs/campanor-main-cd.png docs/campanor-main-recorder.png "$last"
 TOLMEK_HOME="$work/home" TOLMEK_REGISTRY_DIR="$work/registry" XDG_CONFIG_HOME="$work/config" \
   QT_QPA_PLATFORM=offscreen LC_ALL=en_US.UTF-8 TOLMEK_AUDIO_SINK="wav:$work/out.wav" \
   CAMPANOR_GRAB="$PWD/docs/campanor-main.png" "$program" 2>"$work/stderr" &
 pid=$!
-last=docs/campanor-main-settings.png
-rm -f docs/campanor-main.png docs/campanor-main-cd.png docs/campanor-main-recorder.png "$last"
 for _ in $(seq 1 100); do [ -s "$last" ] && break; sleep 0.1; done
 sleep 0.5
 kill -TERM "$pid"
