@@ -59,6 +59,18 @@ protected:
         if (const char* dir = std::getenv("TK_GRAB_DIR"))
             forms_qt::SaveWindowImage(form, (std::filesystem::path(dir) / picture).string());
     }
+    // Pairs of the given controls whose widgets overlap.
+    static std::vector<std::string> Overlaps(const std::vector<const forms::Control*>& controls) {
+        std::vector<std::string> pairs;
+        for (size_t i = 0; i < controls.size(); ++i)
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                QWidget* a = forms_qt::WidgetOf(*controls[i]);
+                QWidget* b = forms_qt::WidgetOf(*controls[j]);
+                if (a && b && a->geometry().intersects(b->geometry()))
+                    pairs.push_back(controls[i]->Name() + " / " + controls[j]->Name());
+            }
+        return pairs;
+    }
     void ShowAndCheck(forms::Form& form, const std::string& picture) {
         forms_qt::testing::ShowAndSettle(form);
         Check(form, picture);
@@ -103,16 +115,26 @@ TEST_F(WindowLayout, TheAboutLogAndDiagnosticsWindows) {
     testing::Settle();
     ShowAndCheck(Forms::Get<FrmAbout>(), "layout_about.png");
     ShowAndCheck(Forms::Get<FrmLog>(), "layout_log.png");
-    ShowAndCheck(Forms::Get<FrmDiagnostics>(), "layout_diagnostics.png");
+    FrmDiagnostics& diagnostics = Forms::Get<FrmDiagnostics>();
+    ShowAndCheck(diagnostics, "layout_diagnostics.png");
+    EXPECT_EQ(Overlaps({&diagnostics.LabelInfo, &diagnostics.FramePlayback}), std::vector<std::string>{});
+    EXPECT_EQ(Overlaps({&diagnostics.LabTrace, &diagnostics.TextTrace}), std::vector<std::string>{});
 }
 
 TEST_F(WindowLayout, TheRemoteWindows) {
     Start();
     testing::Settle();
-    ShowAndCheck(Forms::Get<FrmRemote>(), "layout_remote.png");
+    FrmRemote& remote = Forms::Get<FrmRemote>();
+    ShowAndCheck(remote, "layout_remote.png");
+    std::vector<const forms::Control*> buttons = {&remote.CmdVolPlus, &remote.CmdVolMinus, &remote.CmdPlay,
+                                                  &remote.CmdCancel, &remote.CmdClear, &remote.Status};
+    for (const auto& digit : remote.Command1) buttons.push_back(digit.get());
+    EXPECT_EQ(Overlaps(buttons), std::vector<std::string>{});
+
     FrmRemoteStatus& status = Forms::Get<FrmRemoteStatus>();
     status.DisplayNumber("12");
     ShowAndCheck(status, "layout_remote_status.png");
+    EXPECT_EQ(Overlaps({&status.LabelNo, &status.LabelDesc}), std::vector<std::string>{});
 }
 
 TEST_F(WindowLayout, TheRenameAndPlayGroupWindows) {
