@@ -3,6 +3,7 @@
 // Each window's picture lands beside the test's files (and in TK_GRAB_DIR when
 // set) for a look.
 #include <QApplication>
+#include <QTabBar>
 #include <QWidget>
 
 #include <cstdlib>
@@ -106,6 +107,10 @@ TEST_F(WindowLayout, EveryTabOfTheSettingsWindowAndItsDialogs) {
         options.SSTab1.SetSelectedItem(tab);
         Check(options, "layout_settings_tab" + std::to_string(tab) + ".png");
     }
+    // The five tabs stand side by side, none of them cut or scrolled away.
+    auto* tabs = forms_qt::WidgetOf(options.SSTab1)->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_LE(tabs->sizeHint().width(), tabs->width());
     ShowAndCheck(Forms::Get<FrmAddServer>(), "layout_add_server.png");
     ShowAndCheck(Forms::Get<FrmAdvancedIROptions>(), "layout_remote_port.png");
 }
