@@ -299,7 +299,17 @@ TEST_F(QtViewMore, ToolbarButtonsShowTheirPictures) {
     EXPECT_EQ(play->text(), "Play");
     QImage shot = play->grab().toImage();
     ASSERT_TRUE(shot.save(OutputPath("toolbar_buttons.png"), "PNG"));
-    // The picture sits centred above the caption.
+    // A bar 480 twips high has no room for the caption under a 24-pixel
+    // picture: the picture sits left of the caption, which is drawn whole.
+    EXPECT_EQ(play->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(shot.pixelColor(play->iconSize().width() / 2 + 3, shot.height() / 2), QColor(0, 128, 0));
+    // A bar high enough for both puts the picture centred above the caption.
+    form.TbMain.SetHeight(900);
+    Settle();
+    play = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().at(0)));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    shot = play->grab().toImage();
     EXPECT_EQ(shot.pixelColor(shot.width() / 2, play->iconSize().height() / 2 + 3), QColor(0, 128, 0));
 }
 
