@@ -313,6 +313,34 @@ TEST_F(QtViewMore, ToolbarButtonsShowTheirPictures) {
     EXPECT_EQ(shot.pixelColor(shot.width() / 2, play->iconSize().height() / 2 + 3), QColor(0, 128, 0));
 }
 
+// A toolbar inside a borderless frame, the frame drawn by a style sheet.
+class FrmFramedBar : public Form {
+public:
+    FrmFramedBar() : Form("FrmFramedBar") {
+        SetClientSize(6000, 1500);
+        Area.Move(0, 0, 6000, 1500);
+        Area.SetBorderStyle(0);
+        Bar.Move(0, 600, 6000, 390);
+        Bar.AddButton("play", "Play");
+        Bar.SetFontSize(8.25);
+    }
+    Frame Area{this, "Area"};
+    Toolbar Bar{&Area, "Bar"};
+};
+
+TEST_F(QtViewMore, AToolbarsButtonsDrawItsOwnFontInsideABorderlessFrame) {
+    auto& form = Forms::Get<FrmFramedBar>();
+    form.Show();
+    Settle();
+    auto* bar = qobject_cast<QToolBar*>(forms_qt::WidgetOf(form.Bar));
+    ASSERT_NE(bar, nullptr);
+    QWidget* play = bar->widgetForAction(bar->actions().at(0));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->font().family(), bar->font().family());
+    EXPECT_EQ(play->font().pixelSize(), bar->font().pixelSize());
+    EXPECT_EQ(play->font().pointSizeF(), bar->font().pointSizeF());
+}
+
 class FrmKeys : public Form {
 public:
     FrmKeys() : Form("FrmKeys") {
