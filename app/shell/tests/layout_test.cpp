@@ -4,6 +4,7 @@
 // set) for a look.
 #include <QApplication>
 #include <QTabBar>
+#include <QToolBar>
 #include <QWidget>
 
 #include <cstdlib>
@@ -90,6 +91,17 @@ TEST_F(WindowLayout, TheMainWindowInEachView) {
         SCOPED_TRACE(picture);
         main.SwitchView(view);
         Check(main, picture);
+        // Every toolbar button of the view stands in its bar, none pushed
+        // into the bar's overflow menu.
+        for (QToolBar* bar : forms_qt::WindowOf(main)->findChildren<QToolBar*>()) {
+            if (!bar->isVisibleTo(forms_qt::WindowOf(main))) continue;
+            for (QAction* action : bar->actions()) {
+                QWidget* button = bar->widgetForAction(action);
+                if (action->isVisible() && !action->isSeparator())
+                    EXPECT_TRUE(button && button->isVisible()) << bar->objectName().toStdString() << ": "
+                                                               << action->text().toStdString();
+            }
+        }
     }
 }
 
