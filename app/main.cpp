@@ -8,8 +8,10 @@
 // from those that lie beside this program; a control that cannot be created
 // leaves its functions out and the bells still ring.
 //
-// CAMPANOR_GRAB=FILE writes a picture of the main window to FILE (PNG) three
-// seconds after start, for the documentation.
+// CAMPANOR_GRAB=FILE.png writes pictures for the documentation three seconds
+// after start: the main window's Scheduler view to FILE.png, its CD Reader and
+// Sound Recorder views to FILE-cd.png and FILE-recorder.png, and the settings
+// window to FILE-settings.png.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +19,7 @@
 
 #include "app/shell/device_adapters.h"
 #include "app/shell/frm_main.h"
+#include "app/shell/frm_options.h"
 #include "platform/com/create.h"
 #include "platform/forms-qt/view.h"
 #include "platform/forms-qt/widgets.h"
@@ -75,9 +78,24 @@ int main(int argc, char** argv) {
         const std::string file = grab;
         msg::SetTimer(closeWindow, 1, 3000, [file](msg::Hwnd hwnd, msg::UINT_PTR id) {
             msg::KillTimer(hwnd, id);
-            if (!forms::Forms::Exists<campanor::FrmMain>() ||
-                !forms_qt::SaveWindowImage(campanor::Main(), file))
-                std::cerr << "campanor: the window picture could not be written to " << file << '\n';
+            if (!forms::Forms::Exists<campanor::FrmMain>()) return;
+            const std::string stem = file.size() > 4 && file.ends_with(".png") ? file.substr(0, file.size() - 4) : file;
+            const auto save = [](forms::Form& form, const std::string& to) {
+                msg::DoEvents();
+                if (!forms_qt::SaveWindowImage(form, to))
+                    std::cerr << "campanor: the window picture could not be written to " << to << '\n';
+            };
+            campanor::FrmMain& main = campanor::Main();
+            save(main, file);
+            main.SwitchView(1);
+            save(main, stem + "-cd.png");
+            main.SwitchView(2);
+            save(main, stem + "-recorder.png");
+            main.SwitchView(0);
+            auto& settings = forms::Forms::Get<campanor::FrmOptions>();
+            settings.Show(false, &main);
+            save(settings, stem + "-settings.png");
+            forms::Forms::Unload<campanor::FrmOptions>();
         });
     }
     return forms_qt::Run(&main);

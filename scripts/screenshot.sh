@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Makes docs/campanor-main.png: the real campanor, offscreen, on a throw-away
-# program folder holding a small schedule, grabbed three seconds after start.
+# Makes docs/campanor-main.png (the Scheduler view), campanor-main-cd.png,
+# campanor-main-recorder.png and campanor-main-settings.png: the real campanor,
+# offscreen, on a throw-away program folder holding a small schedule, grabbed
+# three seconds after start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=build/default/bin/campanor
@@ -25,13 +27,15 @@ XML
   printf '<FILE5 Path="%s">%s</FILE5>' "$work/home/Evening Chime.wav" "$(line '' '9:00:00 PM' 4)"
   printf '</ScheduleItems></Scheduler></TolmekSettings>'
 } > "$work/home/settings.xml"
+last=docs/campanor-main-settings.png
+rm -f docs/campanor-main.png docs/campanor-main-cd.png docs/campanor-main-recorder.png "$last"
 TOLMEK_HOME="$work/home" TOLMEK_REGISTRY_DIR="$work/registry" XDG_CONFIG_HOME="$work/config" \
   QT_QPA_PLATFORM=offscreen LC_ALL=en_US.UTF-8 TOLMEK_AUDIO_SINK="wav:$work/out.wav" \
   CAMPANOR_GRAB="$PWD/docs/campanor-main.png" "$program" 2>"$work/stderr" &
 pid=$!
-for _ in $(seq 1 100); do [ -s docs/campanor-main.png ] && break; sleep 0.1; done
+for _ in $(seq 1 100); do [ -s "$last" ] && break; sleep 0.1; done
 sleep 0.5
 kill -TERM "$pid"
 wait "$pid" || true
-[ -s docs/campanor-main.png ] || { cat "$work/stderr" >&2; exit 1; }
-echo "docs/campanor-main.png written"
+[ -s "$last" ] || { cat "$work/stderr" >&2; exit 1; }
+echo "docs/campanor-main*.png written"

@@ -125,6 +125,11 @@ FrmRemoteStatus::FrmRemoteStatus() : Form("FrmRemoteStatus") {
     LabelNo.SetFontBold(true);
     LabelNo.SetCaption("000");
     LabelDesc.SetCaption("Label1");
+    // The number beside the picture's corner, its description under it; the
+    // slider, when shown, lies over the number.
+    LabelNo.Move(360, 0, 1935, 390);
+    LabelDesc.Move(360, 405, 1935, 225);
+    SliderVolume.Move(360, 0, 1935, 390);
     SliderVolume.SetMax(100);
     SliderVolume.SetVisible(false);
     StopAndSetInterval(TimerLongDelay, 1000);
@@ -218,7 +223,24 @@ FrmRemote::FrmRemote() : Form("FrmRemote") {
         volume->SetFontSize(8.25);
         volume->SetFontBold(true);
     }
+    // The keypad: three columns of four rows, "Vol +" "0" "Vol -" the last;
+    // the three wide buttons below it; the status bar at the bottom.
+    constexpr int kKeyWidth = 735, kKeyHeight = 375, kColumnStep = 855, kRowStep = 435, kLeft = 180, kTop = 120;
+    const auto key = [&](forms::CommandButton& button, int row, int column) {
+        button.Move(kLeft + column * kColumnStep, kTop + row * kRowStep, kKeyWidth, kKeyHeight);
+    };
+    for (int digit = 1; digit <= 9; ++digit) key(*Command1[digit], (digit - 1) / 3, (digit - 1) % 3);
+    key(CmdVolPlus, 3, 0);
+    key(*Command1[0], 3, 1);
+    key(CmdVolMinus, 3, 2);
+    const int wideWidth = 2 * kColumnStep + kKeyWidth;
+    int top = kTop + 4 * kRowStep + 120;
+    for (forms::CommandButton* wide : {&CmdPlay, &CmdCancel, &CmdClear}) {
+        wide->Move(kLeft, top, wideWidth, kKeyHeight);
+        top += kRowStep;
+    }
     Status.SetBarStyle(forms::StatusBar::Simple);
+    Status.Move(0, ScaleHeight() - 300, ScaleWidth(), 300);
     CmdVolPlus.Click = [this] { Press("Vol+", "U"); };
     CmdVolMinus.Click = [this] { Press("Vol-", "D"); };
     CmdPlay.Click = [this] { Press("Play", "P"); };

@@ -36,12 +36,12 @@ void FrmMain::Form_Resize() {
 }
 
 void FrmMain::LayoutMainForm() {
-    const int W = Width();
-    const int H = Height();
-    FrameSep.SetWidth(W + 1000);
-    FrameSchedule.Move(0, 700, W, H - 40);
-    FrameSoundRecord.Move(0, 700, W, H - 40);
-    FrameSpindel.Move(0, 700, W, H - 40);
+    // The rule under the toolbar and the three views span the client area
+    // and end at its edges, the views' bottom under the status bar.
+    const int W = ScaleWidth();
+    const int H = ScaleHeight();
+    FrameSep.Move(0, FrameSep.Top(), W, FrameSep.Height());
+    for (forms::Frame* view : {&FrameSchedule, &FrameSoundRecord, &FrameSpindel}) view->Move(0, 700, W, H - 700);
     LVFiles.SetColumnWidth(1, LVFiles.Width() - 1200);
     LVFiles.SetColumnWidth(2, 700);
     for (forms::ListView* list : {&LVCD, &LVRecordings})
@@ -54,6 +54,7 @@ void FrmMain::LayoutMainForm() {
     SSTabSchedule.Move(x, LVFiles.Top(), SSTabSchedule.Width(), LVFiles.Height());
     for (forms::Frame* box : {&FrameDrive, &FrameID3, &FramePrefs, &FrameRec}) box->SetLeft(x);
     forms::Frame& rule = FrameBottomSep(0);
+    rule.Move(0, rule.Top(), W, rule.Height());
     for (int i : {1, 2}) FrameBottomSep(i).Move(rule.Left(), rule.Top(), rule.Width(), rule.Height());
     const int y = rule.Top() + 130;
     for (forms::Toolbar* bar : {&TbPlayer, &TbSchedule, &TbMove, &TBPlayCD, &TBRipper, &TBRecorder}) bar->SetTop(y);

@@ -23,8 +23,8 @@ T& Required(const std::shared_ptr<T>& device) {
 }  // namespace
 
 namespace {
-constexpr int kMainWidth = 13365 + 60;
-constexpr int kMainHeight = 8130 + 520;
+constexpr int kMainWidth = 13365 + 45;
+constexpr int kMainHeight = 8130 + 485;
 }  // namespace
 
 FrmMain::FrmMain() : Form("FrmMain") {
@@ -36,10 +36,14 @@ FrmMain::FrmMain() : Form("FrmMain") {
     BuildSchedulerView();
     BuildCDReaderView();
     BuildRecorderView();
+    // The views' toolbars share one image list.
+    for (forms::Toolbar* bar : {&TbPlayer, &TbMove, &TbSchedule, &TBPlayCD, &TBRipper, &TBRecorder})
+        bar->SetImageList(&ImageListPlayer);
     // 13365 x 8130 outside leaves the views' bottom toolbars (at 7535 to 7925
-    // twips below the client area's top) under the status bar and the detail
-    // pane's right edge (at 13275) outside: the size gives the client area
-    // room for all of them.
+    // twips below the client area's top) under the status bar, and the detail
+    // pane's right edge (at 13275) and the boxes of the CD Reader and Sound
+    // Recorder views (to 13290) outside: the size is the least that gives the
+    // client area room for all of them.
     Move(0, 0, kMainWidth, kMainHeight);
 
     BuildPreviewPanel();
@@ -512,6 +516,11 @@ FrmDiagnostics::FrmDiagnostics() : Form("FrmDiagnostics") {
     SetBorder(forms::BorderStyle::FixedSingle);
     SetMinButton(false);
     SetMaxButton(false);
+    Move(0, 0, 6420, 5490);
+    LabelInfo.Move(120, 120, 6060, 600);
+    FramePlayback.Move(120, 840, 6060, 4080);
+    LabTrace.Move(120, 300, 5820, 255);
+    TextTrace.Move(120, 600, 5820, 3360);
     LabelInfo.SetCaption(
         "This screen displays diagnostic information for the developers. To access the screen, press the keyboard "
         "shortcuts ctrl+shift+d.");

@@ -64,7 +64,7 @@ namespace {
 void Place(forms::Control& c, int left, int top, int width, int height) { c.Move(left, top, width, height); }
 
 // Frames span the tab area; labels take the left column, lists the right.
-constexpr int kFrameWidth = 5820, kRight = 1920, kRightEnd = 5625, kLabelWidth = 1620;
+constexpr int kFrameWidth = 5070, kRight = 1800, kRightEnd = 4875, kLabelWidth = 1500;
 constexpr int kRightWidth = kRightEnd - kRight, kFullWidth = kRightEnd - 240;
 
 // One speaker's channel: its label and, in a frame of their own, the two choices.
@@ -74,9 +74,9 @@ void LayOutChannelChoice(forms::Label& label, const char* caption, int top, form
     Place(label, 240, top + 210, kLabelWidth, 255);
     Place(group, kRight, top, kRightWidth, 555);
     left.SetCaption("Left Channel");
-    Place(left, 120, 180, 1600, 285);
+    Place(left, 120, 180, 1440, 285);
     right.SetCaption("Right Channel");
-    Place(right, 1800, 180, 1815, 285);
+    Place(right, 1620, 180, 1380, 285);
 }
 
 // An "Encoder" frame at the top of its tab: the library, chosen or typed, over
@@ -118,11 +118,11 @@ FrmOptions::FrmOptions() : Form("FrmOptions") {
     SetMinButton(false);
     SetMaxButton(false);
     SetStartUp(forms::StartUpPosition::CenterOwner);
-    // Wide enough for the five tab captions side by side in the fonts the
-    // desktop draws them with.
-    Move(0, 0, 6300, 5385);
+    // 105 twips wider than the 5445 the window was drawn for: the desktop
+    // pads each tab caption, and the five side by side need that much more.
+    Move(0, 0, 5550, 5385);
 
-    Place(SSTab1, 60, 60, 6060, 4305);
+    Place(SSTab1, 60, 60, 5310, 4305);
     for (const char* tab : {"Schedule", "CD Reader", "Recorder", "CDDB", "Remote Control"}) SSTab1.AddTab(tab);
 
     // Schedule.
@@ -131,7 +131,7 @@ FrmOptions::FrmOptions() : Form("FrmOptions") {
     CheckInside.SetCaption("Inside Speakers");
     Place(CheckInside, 240, 300, 2600, 300);
     CheckOutside.SetCaption("Outside Speakers");
-    Place(CheckOutside, 2960, 300, 2600, 300);
+    Place(CheckOutside, 2960, 300, 1950, 300);
     Frame2.SetCaption("Global volume");
     Place(Frame2, 120, 1290, kFrameWidth, 1215);
     Label15.SetCaption("Sound Card:");
@@ -179,7 +179,7 @@ FrmOptions::FrmOptions() : Form("FrmOptions") {
     Frame7.SetCaption("CDDB Servers");
     Place(Frame7, 120, 480, kFrameWidth, 2175);
     LVCDDB.AddColumn("Server", 2880);
-    LVCDDB.AddColumn("CGI", 2400);
+    LVCDDB.AddColumn("CGI", 1650);
     LVCDDB.SetCheckboxes(true);
     Place(LVCDDB, 240, 300, kFullWidth, 1275);
     CmdDelete.SetCaption("Delete");
@@ -192,10 +192,10 @@ FrmOptions::FrmOptions() : Form("FrmOptions") {
     Place(CheckUseProxy, 240, 300, 2535, 285);
     LabelServer.SetCaption("Server:");
     Place(LabelServer, 240, 720, 795, 255);
-    Place(TextProxyServer, 1080, 660, 2820, 315);
+    Place(TextProxyServer, 1080, 660, 2070, 315);
     LabelPort.SetCaption("Port:");
-    Place(LabelPort, 4020, 720, 555, 255);
-    Place(TextProxyPort, 4620, 660, kRightEnd - 4620, 315);
+    Place(LabelPort, 3270, 720, 555, 255);
+    Place(TextProxyPort, 3870, 660, kRightEnd - 3870, 315);
     for (forms::Control* c : std::initializer_list<forms::Control*>{&LabelServer, &TextProxyServer, &LabelPort,
                                                                      &TextProxyPort})
         c->SetEnabled(false);
@@ -206,11 +206,11 @@ FrmOptions::FrmOptions() : Form("FrmOptions") {
     Frame14.SetCaption("Options");
     Place(Frame14, 120, 480, kFrameWidth, 2535);
     Label12.SetCaption("Delay before selection automatically plays:");
-    Place(Label12, 240, 360, 4080, 255);
+    Place(Label12, 240, 360, 3300, 255);
     for (int s = 1; s <= 8; ++s) CmbDelay.AddItem(std::to_string(s));
-    Place(CmbDelay, 4380, 300, 735, 315);
+    Place(CmbDelay, 3615, 300, 735, 315);
     Label14.SetCaption("secs");
-    Place(Label14, 5175, 360, kRightEnd - 5175, 255);
+    Place(Label14, 4410, 360, kRightEnd - 4410, 255);
     Label17.SetCaption("COM Port:");
     Place(Label17, 240, 840, kLabelWidth, 255);
     for (int n = 1; n <= 6; ++n) CmbPort.AddItem("COM" + std::to_string(n));
@@ -228,10 +228,10 @@ FrmOptions::FrmOptions() : Form("FrmOptions") {
 
     CmdSave.SetCaption("Save");
     CmdSave.SetDefault(true);
-    Place(CmdSave, 3585, 4455, 1215, 375);
+    Place(CmdSave, 2835, 4455, 1215, 375);
     Command1.SetCaption("Cancel");
     Command1.SetCancel(true);
-    Place(Command1, 4905, 4455, 1215, 375);
+    Place(Command1, 4155, 4455, 1215, 375);
     SSTab1.SetSelectedItem(1);
 
     CmdSave.Click = [this] { CmdSave_Click(); };

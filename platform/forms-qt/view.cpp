@@ -26,6 +26,7 @@
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTimer>
+#include <QLayout>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWindow>
@@ -878,6 +879,12 @@ void ControlView::Build(QWidget* parent) {
         case ControlKind::Toolbar: {
             auto* bar = new QToolBar(parent);
             bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            // The buttons start at the bar's edge, side by side, as a
+            // form's toolbar draws them.
+            bar->setMovable(false);
+            bar->setContentsMargins(0, 0, 0, 0);
+            bar->layout()->setContentsMargins(0, 0, 0, 0);
+            bar->layout()->setSpacing(0);
             w = bar;
             break;
         }
@@ -1205,7 +1212,13 @@ void ControlView::SyncKind() {
             bool captions = false;
             for (int i = 1; i <= m.ButtonCount(); ++i) captions = captions || !m.Buttons(i).Caption().empty();
             bar->setIconSize(imageSize);
-            bar->setToolButtonStyle(!images ? Qt::ToolButtonTextOnly : captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+            // Captions go under the pictures where the bar is high enough for
+            // both, else beside them.
+            const bool roomUnder = Px(m.Height()) >= imageSize.height() + bar->fontMetrics().height() + 8;
+            bar->setToolButtonStyle(!images     ? Qt::ToolButtonTextOnly
+                                    : !captions ? Qt::ToolButtonIconOnly
+                                    : roomUnder ? Qt::ToolButtonTextUnderIcon
+                                                : Qt::ToolButtonTextBesideIcon);
             for (int i = 1; i <= m.ButtonCount(); ++i) {
                 auto& button = m.Buttons(i);
                 if (button.ButtonStyle() == forms::ToolbarButton::Separator) {
@@ -1221,7 +1234,13 @@ void ControlView::SyncKind() {
                 action->setVisible(button.Visible());
                 QObject::connect(action, &QAction::triggered, bar,
                                  [this, i] { Act("ButtonClick", [this, i] { static_cast<forms::Toolbar*>(control_)->UserClickButton(i); }); });
+                // The bar's own font, which a style sheet on a container above
+                // it would otherwise keep from its buttons.
+                if (QWidget* tool = bar->widgetForAction(action)) tool->setFont(ToQFont(m.Font()));
             }
+            // Too narrow for pictures beside the captions: the captions alone.
+            if (bar->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && bar->sizeHint().width() > Px(m.Width()))
+                bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
             break;
         }
         case ControlKind::StatusBar: {

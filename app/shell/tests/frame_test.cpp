@@ -61,10 +61,12 @@ TEST_F(Frame, TheFirstShowLinesTheViewsUpWithTheScheduler) {
     // Every view fits the client area.
     EXPECT_GE(main.ScaleWidth(), main.SSTabSchedule.Left() + main.SSTabSchedule.Width());
     EXPECT_GE(main.StatusBar.Top(), main.FrameSchedule.Top() + main.TbPlayer.Top() + main.TbPlayer.Height());
-    EXPECT_EQ(rect(main.FrameSchedule), (std::vector<int>{0, 700, main.Width(), main.Height() - 40}));
+    EXPECT_EQ(rect(main.FrameSchedule), (std::vector<int>{0, 700, main.ScaleWidth(), main.ScaleHeight() - 700}));
     EXPECT_EQ(rect(main.FrameSpindel), rect(main.FrameSchedule));
     EXPECT_EQ(rect(main.FrameSoundRecord), rect(main.FrameSchedule));
-    EXPECT_EQ(main.FrameSep.Width(), main.Width() + 1000);
+    EXPECT_EQ(rect(main.FrameSep), (std::vector<int>{0, 600, main.ScaleWidth(), 75}));
+    EXPECT_EQ(main.FrameBottomSep(0).Left(), 0);
+    EXPECT_EQ(main.FrameBottomSep(0).Width(), main.ScaleWidth());
     for (const forms::Control* c : std::initializer_list<const forms::Control*>{
              &main.SSTabSchedule, &main.FrameDrive, &main.FrameID3, &main.FramePrefs, &main.FrameRec})
         EXPECT_EQ(c->Left(), 6960) << c->Name();

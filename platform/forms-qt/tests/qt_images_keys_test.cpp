@@ -299,8 +299,46 @@ TEST_F(QtViewMore, ToolbarButtonsShowTheirPictures) {
     EXPECT_EQ(play->text(), "Play");
     QImage shot = play->grab().toImage();
     ASSERT_TRUE(shot.save(OutputPath("toolbar_buttons.png"), "PNG"));
-    // The picture sits centred above the caption.
+    // A bar 480 twips high has no room for the caption under a 24-pixel
+    // picture: the picture sits left of the caption, which is drawn whole.
+    EXPECT_EQ(play->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(shot.pixelColor(play->iconSize().width() / 2 + 3, shot.height() / 2), QColor(0, 128, 0));
+    // A bar high enough for both puts the picture centred above the caption.
+    form.TbMain.SetHeight(900);
+    Settle();
+    play = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().at(0)));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    shot = play->grab().toImage();
     EXPECT_EQ(shot.pixelColor(shot.width() / 2, play->iconSize().height() / 2 + 3), QColor(0, 128, 0));
+}
+
+// A toolbar inside a borderless frame, the frame drawn by a style sheet.
+class FrmFramedBar : public Form {
+public:
+    FrmFramedBar() : Form("FrmFramedBar") {
+        SetClientSize(6000, 1500);
+        Area.Move(0, 0, 6000, 1500);
+        Area.SetBorderStyle(0);
+        Bar.Move(0, 600, 6000, 390);
+        Bar.AddButton("play", "Play");
+        Bar.SetFontSize(8.25);
+    }
+    Frame Area{this, "Area"};
+    Toolbar Bar{&Area, "Bar"};
+};
+
+TEST_F(QtViewMore, AToolbarsButtonsDrawItsOwnFontInsideABorderlessFrame) {
+    auto& form = Forms::Get<FrmFramedBar>();
+    form.Show();
+    Settle();
+    auto* bar = qobject_cast<QToolBar*>(forms_qt::WidgetOf(form.Bar));
+    ASSERT_NE(bar, nullptr);
+    QWidget* play = bar->widgetForAction(bar->actions().at(0));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->font().family(), bar->font().family());
+    EXPECT_EQ(play->font().pixelSize(), bar->font().pixelSize());
+    EXPECT_EQ(play->font().pointSizeF(), bar->font().pointSizeF());
 }
 
 class FrmKeys : public Form {
