@@ -97,9 +97,10 @@ TEST_F(WindowLayout, TheMainWindowInEachView) {
             if (!bar->isVisibleTo(forms_qt::WindowOf(main))) continue;
             for (QAction* action : bar->actions()) {
                 QWidget* button = bar->widgetForAction(action);
-                if (action->isVisible() && !action->isSeparator())
+                if (action->isVisible() && !action->isSeparator()) {
                     EXPECT_TRUE(button && button->isVisible()) << bar->objectName().toStdString() << ": "
                                                                << action->text().toStdString();
+                }
             }
         }
     }
