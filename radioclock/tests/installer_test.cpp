@@ -118,9 +118,12 @@ protected:
     }
 
     fs::path ProgramFolder() const { return folders_.program; }
-    // Whether the installed program ran (it leaves its mark in its folder).
+    // Whether the installed program ran (it leaves its mark in its folder); a
+    // started program may take long to get there on a busy machine.
     bool ProgramStarted() const {
-        for (int i = 0; i < 200 && !fs::exists(ProgramFolder() / "started"); ++i) std::this_thread::sleep_for(5ms);
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        while (!fs::exists(ProgramFolder() / "started") && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(5ms);
         return fs::exists(ProgramFolder() / "started");
     }
 

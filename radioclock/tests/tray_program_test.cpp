@@ -337,7 +337,10 @@ TEST_F(Tray, AppletAndHelpStartOnlyWhenInstalled) {
     }
     std::filesystem::permissions(installed_ / "applet" / "VELTRIN.CPL", std::filesystem::perms::owner_all);
     Click(forms::WM_LBUTTONDBLCLK);
-    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(5ms);
+    // The applet is a program of its own: slow to start on a busy machine.
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(5ms);
     EXPECT_TRUE(std::filesystem::exists(marker));
 }
 

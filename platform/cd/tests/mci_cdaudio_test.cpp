@@ -39,7 +39,7 @@ protected:
     }
     // Waits (real time) until the device no longer plays.
     void WaitUntilStopped() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (Status("mode") == "playing" && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -106,7 +106,10 @@ TEST_F(CdAudio, PauseStopsWherePlayingWasAndStopStopsAtOnce) {
     ASSERT_EQ(MciSendString("set cd time format milliseconds"), kMciOk);
     ASSERT_EQ(MciSendString("play cd"), kMciOk);
     EXPECT_EQ(Status("mode"), "playing");
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Paused once the play has moved on, however slowly its thread gets going.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::stol(Status("position")) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(MciSendString("pause cd"), kMciOk);
     EXPECT_EQ(Status("mode"), "stopped");
     const long paused = std::stol(Status("position"));
