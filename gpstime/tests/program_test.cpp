@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <regex>
-#include <thread>
 
 #include "gpstime/tests/nmea_text.h"
 #include "gpstime/tests/window_rig.h"
@@ -14,6 +13,7 @@
 #include "platform/testing/child_process.h"
 #include "platform/testing/pty_peer.h"
 #include "platform/testing/udp_listener.h"
+#include "platform/testing/wait_for.h"
 
 namespace stellan::testing {
 namespace {
@@ -75,10 +75,8 @@ TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
     // next second, which the dry run writes down instead.
     gps.Write(Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"));
     const std::string expected = "2005-07-15T17:45:01Z 2005-07-15T19:45:01+02:00";
-    const auto setBy = std::chrono::steady_clock::now() + 30s;
-    while (FileText(dir / "clock-sets").find(expected) == std::string::npos && std::chrono::steady_clock::now() < setBy)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_NE(FileText(dir / "clock-sets").find(expected), std::string::npos) << FileText(dir / "clock-sets");
+    EXPECT_TRUE(::testing::WaitFor([&] { return FileText(dir / "clock-sets").find(expected) != std::string::npos; }, 30s))
+        << FileText(dir / "clock-sets");
 
     const sys::ExitResult exit = run.Stop(kEndTime);
     EXPECT_TRUE(exit.exited) << exit.reason;

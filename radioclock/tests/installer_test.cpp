@@ -16,6 +16,7 @@
 #include "platform/testing/scripted_ui.h"
 #include "platform/testing/temporary_registry_store.h"
 #include "platform/testing/virtual_clock.h"
+#include "platform/testing/wait_for.h"
 #include "radioclock/tests/simulated_module.h"
 #include "radioclock/tests/szdd_writer.h"
 #include "radioclock/tray_program.h"
@@ -121,10 +122,7 @@ protected:
     // Whether the installed program ran (it leaves its mark in its folder); a
     // started program may take long to get there on a busy machine.
     bool ProgramStarted() const {
-        const auto until = std::chrono::steady_clock::now() + 30s;
-        while (!fs::exists(ProgramFolder() / "started") && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(5ms);
-        return fs::exists(ProgramFolder() / "started");
+        return testing::WaitFor([&] { return fs::exists(ProgramFolder() / "started"); }, 30s);
     }
 
     testing::ScopedVirtualClock clock_;

@@ -9,6 +9,7 @@
 #include "platform/sys/registry.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/temporary_folder.h"
+#include "platform/testing/wait_for.h"
 #include "radioclock/tests/simulated_module.h"
 #include "radioclock/tests/szdd_writer.h"
 
@@ -24,15 +25,11 @@ using TempDir = ::testing::TemporaryFolder;
 using test::SimulatedModule;
 using test::TimeReplyText;
 
-// Waits (up to `limit`) for `done` to hold.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
-    return done();
-}
+using ::testing::WaitFor;
 
-// Bounds for a machine busy with other builds and tests.
-constexpr auto kRunTime = 60s;
+// Bounds for a machine busy with other builds; the first missed ends the test,
+// so that the sum stays under the test's own time limit.
+constexpr auto kRunTime = 30s;
 
 // Everything the programs touch lives in one temporary folder; the Veltrin an
 // installation starts ends with the test at the latest.
@@ -97,13 +94,13 @@ TEST_F(Programs, SetupFindsTheModuleInstallsAndStartsVeltrinThenRemovesIt) {
     ::testing::ChildProcess install(TK_SETUP_PROGRAM, {"install"}, Dir() / "source");
     ASSERT_TRUE(install) << install.Reason();
     sys::ExitResult installed = install.Wait(kRunTime);
-    EXPECT_TRUE(installed.exited && installed.code == 0) << installed.reason;
+    ASSERT_TRUE(installed.exited && installed.code == 0) << installed.reason;
     EXPECT_EQ(Slurp(Dir() / "program" / "veltrin"), Slurp(TK_VELTRIN_PROGRAM));
     EXPECT_TRUE(fs::exists(Dir() / "applet" / "VELTRIN.CPL"));
     EXPECT_TRUE(fs::exists(Dir() / "program" / "VELTRIN.HLP"));
 
     // The installed Veltrin runs on COM3 and sets the clock.
-    EXPECT_TRUE(WaitFor([&] { return sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"); }, kRunTime));
+    ASSERT_TRUE(WaitFor([&] { return sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"); }, kRunTime));
     EXPECT_TRUE(WaitFor([&] { return !Slurp(Dir() / "clock-sets").empty(); }, kRunTime));
     EXPECT_EQ(Slurp(Dir() / "clock-sets"), "2027-03-01T06:15:01Z 2027-03-01T08:15:01+02:00\n");
     EXPECT_EQ(module.Commands().front(), "g");  // the probe

@@ -14,6 +14,7 @@
 #include "platform/testing/scripted_ui.h"
 #include "platform/testing/temporary_registry_store.h"
 #include "platform/testing/virtual_clock.h"
+#include "platform/testing/wait_for.h"
 #include "radioclock/pictures.h"
 #include "radioclock/tests/simulated_module.h"
 
@@ -338,10 +339,7 @@ TEST_F(Tray, AppletAndHelpStartOnlyWhenInstalled) {
     std::filesystem::permissions(installed_ / "applet" / "VELTRIN.CPL", std::filesystem::perms::owner_all);
     Click(forms::WM_LBUTTONDBLCLK);
     // The applet is a program of its own: slow to start on a busy machine.
-    const auto until = std::chrono::steady_clock::now() + 30s;
-    while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(5ms);
-    EXPECT_TRUE(std::filesystem::exists(marker));
+    EXPECT_TRUE(testing::WaitFor([&] { return std::filesystem::exists(marker); }, 30s));
 }
 
 TEST_F(Tray, TheIconInTheNotificationAreaPopsTheMenuUp) {

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <ctime>
 #include <fstream>
-#include <thread>
 
 #include "app/engine/tests/campanor_fixture.h"
 #include "platform/sys/process.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/temporary_folder.h"
+#include "platform/testing/wait_for.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ protected:
         const size_t before = Count(ProgramLog(), "Application started");
         auto run = std::make_unique<::testing::ChildProcess>(TK_CAMPANOR_PROGRAM, std::vector<std::string>{});
         EXPECT_TRUE(*run) << run->Reason();
-        EXPECT_TRUE(WaitFor([&] { return Count(ProgramLog(), "Application started") > before; }, 60)) << ProgramLog();
+        EXPECT_TRUE(::testing::WaitFor([&] { return Count(ProgramLog(), "Application started") > before; },
+                                          std::chrono::seconds(60))) << ProgramLog();
         return run;
     }
     // SIGTERM closes the main window: the whole shutdown runs and the program ends with 0.
@@ -50,14 +51,6 @@ protected:
         size_t n = 0;
         for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
         return n;
-    }
-    template <class F>
-    static bool WaitFor(F done, int seconds = 20) {
-        for (int i = 0; i < seconds * 50; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return done();
     }
     // A second of silence, 8 kHz mono, 16 bits.
     void WriteWav(const std::filesystem::path& file) {
@@ -120,7 +113,9 @@ TEST_F(Program, PlaysALineDueSoonAfterStartAndKeepsItsScheduleAcrossStarts) {
     forms::Forms::UnloadAll();
 
     const auto program = StartProgram();
-    EXPECT_TRUE(WaitFor([&] { return ProgramLog().find("Playback stopped") != std::string::npos; })) << ProgramLog();
+    EXPECT_TRUE(::testing::WaitFor([&] { return ProgramLog().find("Playback stopped") != std::string::npos; },
+                                   std::chrono::seconds(60)))
+        << ProgramLog();
     EXPECT_NE(ProgramLog().find("File play requested: bell.wav"), std::string::npos) << ProgramLog();
     EXPECT_GT(std::filesystem::file_size(folder_ / "played.wav"), 44u);
     Stop(*program);
