@@ -2,7 +2,6 @@
 // a pseudo-terminal as its sync port and a loopback listener for its datagrams.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 
 #include <fstream>
 #include <regex>
