@@ -101,8 +101,9 @@ TEST_F(Program, AFreshFolderGetsItsFoldersLogAndSettings) {
 
 TEST_F(Program, PlaysALineDueSoonAfterStartAndKeepsItsScheduleAcrossStarts) {
     WriteWav(folder_ / "bell.wav");
-    // The line, written by the settings writer: due five seconds from now.
-    std::time_t now = std::time(nullptr) + 5;
+    // The line, written by the settings writer: due ten seconds from now, time
+    // enough for the program to start first on a busy machine or under a sanitizer.
+    std::time_t now = std::time(nullptr) + 10;
     std::tm due{};
     localtime_r(&now, &due);
     campanor::Main();
