@@ -1,7 +1,9 @@
-# tk_test(<name> LABEL <area> SOURCES <files...> LIBS <targets...>)
+# tk_test(<name> [SERIAL] LABEL <area> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest binary per folder, registered with CTest under its area label.
+# SERIAL runs each of its tests alone: for tests of programs that lower their own
+# priority, which other tests running beside them could starve past any bound.
 function(tk_test name)
-  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # The folder the test's sources live in, so it finds its fixtures wherever it runs.
@@ -16,9 +18,13 @@ function(tk_test name)
   if(TK_TEST_FOLDERS AND NOT top IN_LIST TK_TEST_FOLDERS)
     return()
   endif()
+  set(serial FALSE)
+  if(T_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120
+    PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120 RUN_SERIAL ${serial}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 

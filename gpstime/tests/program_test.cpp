@@ -2,20 +2,27 @@
 // a pseudo-terminal as its sync port and a loopback listener for its datagrams.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 
 #include <fstream>
 #include <regex>
-#include <thread>
 
 #include "gpstime/tests/nmea_text.h"
 #include "gpstime/tests/window_rig.h"
 #include "platform/sys/process.h"
+#include "platform/testing/child_process.h"
 #include "platform/testing/pty_peer.h"
 #include "platform/testing/udp_listener.h"
+#include "platform/testing/wait_for.h"
 
 namespace stellan::testing {
 namespace {
+
+using namespace std::chrono_literals;
+
+// Bounds for a machine busy with other builds and tests: the start registers the
+// NMEA library and loads the view, which can take many seconds there.
+constexpr auto kStartTime = 60s;
+constexpr auto kEndTime = 30s;
 
 // The whole text of a file, "" when it is missing.
 std::string FileText(const std::filesystem::path& file) {
@@ -24,10 +31,14 @@ std::string FileText(const std::filesystem::path& file) {
 }
 
 // The program's own folder, registry and dry-run file in a new temporary
-// folder; its datagrams to the listener; no display.
+// folder, removed afterwards; its datagrams to the listener; no display.
 struct ProgramPlace {
     explicit ProgramPlace(const ::testing::UdpListener& listener)
         : port("TOLMEK_STELLAN_UDP_PORT", std::to_string(listener.Port())) {}
+    ~ProgramPlace() {
+        std::error_code error;
+        std::filesystem::remove_all(dir, error);
+    }
     const std::filesystem::path dir = MakeTempDir();
     ScopedEnv home{"TOLMEK_HOME", dir.string()};
     ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").string()};
@@ -50,31 +61,26 @@ TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
                                           "TimeUTC=True\n"
                                           "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n";
 
-    const sys::SpawnResult run = sys::StartProcess(TK_STELLAN_PROGRAM, {});
-    ASSERT_TRUE(run) << run.reason;
+    ::testing::ChildProcess run(TK_STELLAN_PROGRAM, {});
+    ASSERT_TRUE(run) << run.Reason();
 
-    // The start registers the NMEA library and loads the view: slow on a busy machine.
-    const auto datagram = listener.Receive(std::chrono::milliseconds(10000));
-    ASSERT_TRUE(datagram);
+    const auto datagram = listener.Receive(kStartTime);
+    ASSERT_TRUE(datagram) << "no datagram in " << kStartTime.count() << " s";
     EXPECT_TRUE(std::regex_match(datagram->data, std::regex(R"(\*\d{14}0000000001000000000#)"))) << datagram->data;
-    const std::string line = sync.Read(35, std::chrono::milliseconds(3000));
+    const std::string line = sync.Read(35, 10s);
     EXPECT_TRUE(std::regex_match(line, std::regex(R"(\*\d{14}0000000001000000000#)"))) << line;
 
     // The program is up: an RMC sentence at second 0 sets the clock to the
     // next second, which the dry run writes down instead.
     gps.Write(Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"));
     const std::string expected = "2005-07-15T17:45:01Z 2005-07-15T19:45:01+02:00";
-    for (int i = 0; i < 300 && FileText(dir / "clock-sets").find(expected) == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_NE(FileText(dir / "clock-sets").find(expected), std::string::npos) << FileText(dir / "clock-sets");
+    EXPECT_TRUE(::testing::WaitFor([&] { return FileText(dir / "clock-sets").find(expected) != std::string::npos; }, 30s))
+        << FileText(dir / "clock-sets");
 
-    ASSERT_EQ(::kill(run.pid, SIGTERM), 0);
-    const sys::ExitResult exit = sys::WaitProcess(run.pid);
+    const sys::ExitResult exit = run.Stop(kEndTime);
     EXPECT_TRUE(exit.exited) << exit.reason;
     EXPECT_EQ(exit.code, 0);
     EXPECT_NE(FileText(dir / "Stellan.ini").find("COMPORT=COM1"), std::string::npos);
-    std::error_code error;
-    std::filesystem::remove_all(dir, error);
 }
 
 // The sync port vanishes while the program runs: its message box holds nothing,
@@ -88,22 +94,21 @@ TEST(StellanProgram, ASyncPortThatVanishesHoldsNeitherTheOtherOutputNorTheEnd) {
     std::ofstream(dir / "Stellan.ini") << "[SerialSync]\nSendSync= 1\nCOMPORT=COM2\nSerialRate=once per second\n"
                                           "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n";
 
-    const sys::SpawnResult run = sys::StartProcess(TK_STELLAN_PROGRAM, {});
-    ASSERT_TRUE(run) << run.reason;
-    ASSERT_EQ(sync.Read(35, std::chrono::milliseconds(10000)).size(), 35u);
+    ::testing::ChildProcess run(TK_STELLAN_PROGRAM, {});
+    ASSERT_TRUE(run) << run.Reason();
+    ASSERT_EQ(sync.Read(35, kStartTime).size(), 35u) << "no sync text in " << kStartTime.count() << " s";
     sync.Vanish();
-    // Datagrams of three more seconds after the failing write.
+    // Datagrams of three more seconds after the failing write; a box that held
+    // the tick would stop them all, however long this waits.
     int received = 0;
-    for (int i = 0; i < 8 && received < 4; ++i)
-        if (listener.Receive(std::chrono::milliseconds(1500))) ++received;
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (received < 4 && std::chrono::steady_clock::now() < until)
+        if (listener.Receive(1s)) ++received;
     EXPECT_GE(received, 4);
 
-    ASSERT_EQ(::kill(run.pid, SIGTERM), 0);
-    const sys::ExitResult exit = sys::WaitProcess(run.pid);
+    const sys::ExitResult exit = run.Stop(kEndTime);
     EXPECT_TRUE(exit.exited) << exit.reason;
     EXPECT_EQ(exit.code, 0);
-    std::error_code error;
-    std::filesystem::remove_all(dir, error);
 }
 
 // Started where its NMEA library is not, the program says so in one line
@@ -116,7 +121,7 @@ TEST(StellanProgram, WithoutItsNmeaLibraryItSaysSoAndFails) {
     ScopedEnv registry("TOLMEK_REGISTRY_DIR", (dir / "registry").string());
     ScopedEnv display("QT_QPA_PLATFORM", "offscreen");
 
-    const sys::CapturedRun run = sys::RunAndCapture((dir / "stellan").string(), {});
+    const sys::CapturedRun run = sys::RunAndCapture((dir / "stellan").string(), {}, kStartTime);
     ASSERT_TRUE(run.startFailure.empty()) << run.startFailure;
     EXPECT_TRUE(run.exit.exited) << run.exit.reason << "\n" << run.output;
     EXPECT_NE(run.exit.code, 0);

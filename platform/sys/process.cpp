@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -62,18 +63,41 @@ SpawnResult StartProcess(const std::filesystem::path& program, const std::vector
     return {pid, {}};
 }
 
-ExitResult WaitProcess(pid_t pid) {
+namespace {
+
+// One waitpid: false when `noHang` and the process is still running.
+bool Reap(pid_t pid, bool noHang, ExitResult& result) {
     int status = 0;
     pid_t r;
-    while ((r = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    while ((r = waitpid(pid, &status, noHang ? WNOHANG : 0)) < 0 && errno == EINTR) {
     }
-    if (r < 0) return {false, -1, ErrnoText("cannot wait for process " + std::to_string(pid), errno)};
-    if (WIFEXITED(status)) return {true, WEXITSTATUS(status), {}};
-    if (WIFSIGNALED(status)) return {false, -1, std::string("ended by signal ") + strsignal(WTERMSIG(status))};
-    return {false, -1, "ended abnormally"};
+    if (r == 0) return false;
+    if (r < 0) result = {false, -1, ErrnoText("cannot wait for process " + std::to_string(pid), errno)};
+    else if (WIFEXITED(status)) result = {true, WEXITSTATUS(status), {}};
+    else if (WIFSIGNALED(status)) result = {false, -1, std::string("ended by signal ") + strsignal(WTERMSIG(status))};
+    else result = {false, -1, "ended abnormally"};
+    return true;
 }
 
-CapturedRun RunAndCapture(const std::string& program, const std::vector<std::string>& args) {
+}  // namespace
+
+ExitResult WaitProcess(pid_t pid) {
+    ExitResult result;
+    Reap(pid, false, result);
+    return result;
+}
+
+bool WaitProcessFor(pid_t pid, std::chrono::milliseconds timeout, ExitResult& result) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (Reap(pid, true, result)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+CapturedRun RunAndCapture(const std::string& program, const std::vector<std::string>& args,
+                          std::chrono::milliseconds timeout) {
     CapturedRun run;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -93,9 +117,24 @@ CapturedRun RunAndCapture(const std::string& program, const std::vector<std::str
         run.startFailure = ErrnoText("cannot start " + program, err);
         return run;
     }
+    const bool bounded = timeout > std::chrono::milliseconds::zero();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool timedOut = false;
     char buf[512];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) != 0) {
+    for (;;) {
+        if (bounded) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                    std::chrono::steady_clock::now());
+            pollfd readable{fds[0], POLLIN, 0};
+            const int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(left.count())) : 0;
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) {
+                timedOut = true;
+                break;
+            }
+        }
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
             break;
@@ -103,7 +142,16 @@ CapturedRun RunAndCapture(const std::string& program, const std::vector<std::str
         if (run.output.size() < 64 * 1024) run.output.append(buf, static_cast<std::size_t>(n));
     }
     close(fds[0]);
-    run.exit = WaitProcess(pid);
+    if (!bounded) {
+        run.exit = WaitProcess(pid);
+        return run;
+    }
+    // The output ends when the program closes it, which it may do before it ends.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!timedOut && WaitProcessFor(pid, left, run.exit)) return run;
+    kill(pid, SIGKILL);
+    WaitProcess(pid);
+    run.exit = {false, -1, program + " still ran after " + std::to_string(timeout.count()) + " ms and was killed"};
     return run;
 }
 

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ struct ExitResult {
 
 // Waits for a process started here to end.
 ExitResult WaitProcess(pid_t pid);
+// Waits at most `timeout` for it to end: false, with `result` untouched, when it
+// is still running then (and so still to be reaped).
+bool WaitProcessFor(pid_t pid, std::chrono::milliseconds timeout, ExitResult& result);
 
 struct CapturedRun {
     ExitResult exit;
@@ -41,8 +45,10 @@ struct CapturedRun {
 };
 
 // Runs a program found on PATH to its end, collecting what it writes. For short
-// system commands (timedatectl); standard input is /dev/null.
-CapturedRun RunAndCapture(const std::string& program, const std::vector<std::string>& args);
+// system commands (timedatectl); standard input is /dev/null. With a `timeout`
+// (zero: none), a program still running then is killed, which exit.reason tells.
+CapturedRun RunAndCapture(const std::string& program, const std::vector<std::string>& args,
+                          std::chrono::milliseconds timeout = std::chrono::milliseconds::zero());
 
 // Opens a file, folder or URL with the desktop's handler: xdg-open, found on PATH,
 // with the text as its one argument. Success means the handler was started.

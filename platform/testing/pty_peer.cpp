@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -75,6 +76,16 @@ void PtyPeer::Write(std::string_view bytes) {
         } else if (!(n < 0 && errno == EINTR)) {
             Fail("write");
         }
+    }
+}
+
+bool PtyPeer::WaitUntilPending(std::size_t count, std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int pending = 0;
+        if (::ioctl(slave_, FIONREAD, &pending) == 0 && static_cast<std::size_t>(pending) >= count) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 

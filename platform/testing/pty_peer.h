@@ -41,6 +41,9 @@ public:
 
     // Writes bytes to the program.
     void Write(std::string_view bytes);
+    // Waits until at least `count` bytes written lie unread on the program's side
+    // (the line may pass them on late on a busy machine); false when the time is up.
+    bool WaitUntilPending(std::size_t count, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
     // Reads until `count` bytes came from the program or the time is up; returns what came.
     std::string Read(std::size_t count,
                      std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));

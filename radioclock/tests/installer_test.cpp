@@ -16,6 +16,7 @@
 #include "platform/testing/scripted_ui.h"
 #include "platform/testing/temporary_registry_store.h"
 #include "platform/testing/virtual_clock.h"
+#include "platform/testing/wait_for.h"
 #include "radioclock/tests/simulated_module.h"
 #include "radioclock/tests/szdd_writer.h"
 #include "radioclock/tray_program.h"
@@ -118,10 +119,10 @@ protected:
     }
 
     fs::path ProgramFolder() const { return folders_.program; }
-    // Whether the installed program ran (it leaves its mark in its folder).
+    // Whether the installed program ran (it leaves its mark in its folder); a
+    // started program may take long to get there on a busy machine.
     bool ProgramStarted() const {
-        for (int i = 0; i < 200 && !fs::exists(ProgramFolder() / "started"); ++i) std::this_thread::sleep_for(5ms);
-        return fs::exists(ProgramFolder() / "started");
+        return testing::WaitFor([&] { return fs::exists(ProgramFolder() / "started"); }, 30s);
     }
 
     testing::ScopedVirtualClock clock_;

@@ -2,14 +2,14 @@
 // pseudo-terminal, with the clock setting caught by the dry run.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <thread>
 
 #include "platform/sys/instance_endpoint.h"
 #include "platform/sys/process.h"
 #include "platform/sys/registry.h"
+#include "platform/testing/child_process.h"
 #include "platform/testing/temporary_folder.h"
+#include "platform/testing/wait_for.h"
 #include "radioclock/tests/simulated_module.h"
 #include "radioclock/tests/szdd_writer.h"
 
@@ -25,19 +25,20 @@ using TempDir = ::testing::TemporaryFolder;
 using test::SimulatedModule;
 using test::TimeReplyText;
 
-// Waits (up to `limit`) for `done` to hold.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
-    return done();
-}
+using ::testing::WaitFor;
 
-// Everything the programs touch lives in one temporary folder.
+// Bounds for a machine busy with other builds; the first missed ends the test,
+// so that the sum stays under the test's own time limit.
+constexpr auto kRunTime = 30s;
+
+// Everything the programs touch lives in one temporary folder; the Veltrin an
+// installation starts ends with the test at the latest.
 class Programs : public ::testing::Test {
 protected:
     fs::path Dir() const { return dir_.path(); }
 
     TempDir dir_;
+    ::testing::OrphanReaper orphans_;
     ScopedEnv registry_{"TOLMEK_REGISTRY_DIR", (dir_ / "registry").string()};
     ScopedEnv config_{"XDG_CONFIG_HOME", (dir_ / "config").string()};
     ScopedEnv runtime_{"XDG_RUNTIME_DIR", (dir_ / "run").string()};
@@ -61,9 +62,9 @@ TEST_F(Programs, VeltrinSetsTheClockFromTheModuleAndEndsWhenToldOnce) {
         sys::RegCloseKey(key);
         sys::SetRegistryDirectory({});
     }
-    sys::SpawnResult run = sys::StartProcess(TK_VELTRIN_PROGRAM, {});
-    ASSERT_TRUE(run) << run.reason;
-    sys::ExitResult exit = sys::WaitProcess(run.pid);
+    ::testing::ChildProcess run(TK_VELTRIN_PROGRAM, {});
+    ASSERT_TRUE(run) << run.Reason();
+    sys::ExitResult exit = run.Wait(kRunTime);
     EXPECT_TRUE(exit.exited) << exit.reason;
     EXPECT_EQ(exit.code, 0);
     EXPECT_EQ(Slurp(Dir() / "clock-sets"), "2026-06-15T09:22:34Z 2026-06-15T11:22:34+02:00\n");
@@ -90,23 +91,23 @@ TEST_F(Programs, SetupFindsTheModuleInstallsAndStartsVeltrinThenRemovesIt) {
         Spit(Dir() / "source" / "VELTRIN.HLP", "help");
     }
 
-    sys::SpawnResult install = sys::StartProcess(TK_SETUP_PROGRAM, {"install"}, Dir() / "source");
-    ASSERT_TRUE(install) << install.reason;
-    sys::ExitResult installed = sys::WaitProcess(install.pid);
-    EXPECT_TRUE(installed.exited && installed.code == 0) << installed.reason;
+    ::testing::ChildProcess install(TK_SETUP_PROGRAM, {"install"}, Dir() / "source");
+    ASSERT_TRUE(install) << install.Reason();
+    sys::ExitResult installed = install.Wait(kRunTime);
+    ASSERT_TRUE(installed.exited && installed.code == 0) << installed.reason;
     EXPECT_EQ(Slurp(Dir() / "program" / "veltrin"), Slurp(TK_VELTRIN_PROGRAM));
     EXPECT_TRUE(fs::exists(Dir() / "applet" / "VELTRIN.CPL"));
     EXPECT_TRUE(fs::exists(Dir() / "program" / "VELTRIN.HLP"));
 
     // The installed Veltrin runs on COM3 and sets the clock.
-    EXPECT_TRUE(WaitFor([&] { return sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"); }));
-    EXPECT_TRUE(WaitFor([&] { return !Slurp(Dir() / "clock-sets").empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"); }, kRunTime));
+    EXPECT_TRUE(WaitFor([&] { return !Slurp(Dir() / "clock-sets").empty(); }, kRunTime));
     EXPECT_EQ(Slurp(Dir() / "clock-sets"), "2027-03-01T06:15:01Z 2027-03-01T08:15:01+02:00\n");
     EXPECT_EQ(module.Commands().front(), "g");  // the probe
 
-    sys::SpawnResult deinstall = sys::StartProcess(TK_SETUP_PROGRAM, {"deinstall"}, Dir() / "source");
-    ASSERT_TRUE(deinstall) << deinstall.reason;
-    sys::ExitResult removed = sys::WaitProcess(deinstall.pid);
+    ::testing::ChildProcess deinstall(TK_SETUP_PROGRAM, {"deinstall"}, Dir() / "source");
+    ASSERT_TRUE(deinstall) << deinstall.Reason();
+    sys::ExitResult removed = deinstall.Wait(kRunTime);
     EXPECT_TRUE(removed.exited && removed.code == 0) << removed.reason;
     EXPECT_FALSE(sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"));
     EXPECT_FALSE(fs::exists(Dir() / "program" / "veltrin"));
@@ -128,12 +129,12 @@ TEST_F(Programs, VeltrinAnswersCloseBeforeItEnds) {
     }
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
-        sys::SpawnResult veltrin = sys::StartProcess(TK_VELTRIN_PROGRAM, {});
-        ASSERT_TRUE(veltrin) << veltrin.reason;
-        ASSERT_TRUE(WaitFor([] { return sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"); }));
+        ::testing::ChildProcess veltrin(TK_VELTRIN_PROGRAM, {});
+        ASSERT_TRUE(veltrin) << veltrin.Reason();
+        ASSERT_TRUE(WaitFor([] { return sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"); }, kRunTime));
         const sys::Status closed = sys::InstanceEndpoint::Send("Morvik_VELTRIN", "close");
         EXPECT_TRUE(closed) << closed.reason;
-        sys::ExitResult exit = sys::WaitProcess(veltrin.pid);
+        sys::ExitResult exit = veltrin.Wait(kRunTime);
         EXPECT_TRUE(exit.exited) << exit.reason;
         EXPECT_EQ(exit.code, 0);
     }
@@ -146,9 +147,9 @@ TEST_F(Programs, SetupInstallWithoutAModuleFails) {
         com4("TOLMEK_COM4", "/dev/null");
     fs::create_directories(Dir() / "source");
     Spit(Dir() / "source" / "VELTRIN.HLP", "help");
-    sys::SpawnResult install = sys::StartProcess(TK_SETUP_PROGRAM, {"install"}, Dir() / "source");
-    ASSERT_TRUE(install) << install.reason;
-    sys::ExitResult result = sys::WaitProcess(install.pid);
+    ::testing::ChildProcess install(TK_SETUP_PROGRAM, {"install"}, Dir() / "source");
+    ASSERT_TRUE(install) << install.Reason();
+    sys::ExitResult result = install.Wait(kRunTime);
     EXPECT_TRUE(result.exited) << result.reason;
     EXPECT_NE(result.code, 0);
     EXPECT_FALSE(fs::exists(Dir() / "program" / "veltrin"));

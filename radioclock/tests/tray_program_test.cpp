@@ -14,6 +14,7 @@
 #include "platform/testing/scripted_ui.h"
 #include "platform/testing/temporary_registry_store.h"
 #include "platform/testing/virtual_clock.h"
+#include "platform/testing/wait_for.h"
 #include "radioclock/pictures.h"
 #include "radioclock/tests/simulated_module.h"
 
@@ -337,8 +338,8 @@ TEST_F(Tray, AppletAndHelpStartOnlyWhenInstalled) {
     }
     std::filesystem::permissions(installed_ / "applet" / "VELTRIN.CPL", std::filesystem::perms::owner_all);
     Click(forms::WM_LBUTTONDBLCLK);
-    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(5ms);
-    EXPECT_TRUE(std::filesystem::exists(marker));
+    // The applet is a program of its own: slow to start on a busy machine.
+    EXPECT_TRUE(testing::WaitFor([&] { return std::filesystem::exists(marker); }, 30s));
 }
 
 TEST_F(Tray, TheIconInTheNotificationAreaPopsTheMenuUp) {

@@ -3,17 +3,17 @@
 // a WAV file; SIGTERM saves settings.xml, and a second start loads it.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 
 #include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
-#include <thread>
 
 #include "app/engine/tests/campanor_fixture.h"
 #include "platform/sys/process.h"
+#include "platform/testing/child_process.h"
 #include "platform/testing/temporary_folder.h"
+#include "platform/testing/wait_for.h"
 
 namespace {
 
@@ -23,18 +23,20 @@ class Program : public campanor_test::CampanorTest {
 protected:
     Program() : CampanorTest("UTC") {}
 
-    // Starts the program on the test's folder and waits until it has started.
-    pid_t StartProgram() {
-        const sys::SpawnResult run = sys::StartProcess(TK_CAMPANOR_PROGRAM, {});
-        EXPECT_TRUE(run) << run.reason;
+    // Starts the program on the test's folder and waits until it has started
+    // (long on a busy machine or under a sanitizer). The program ends with the
+    // returned guard at the latest.
+    std::unique_ptr<::testing::ChildProcess> StartProgram() {
         const size_t before = Count(ProgramLog(), "Application started");
-        EXPECT_TRUE(WaitFor([&] { return Count(ProgramLog(), "Application started") > before; })) << ProgramLog();
-        return run.pid;
+        auto run = std::make_unique<::testing::ChildProcess>(TK_CAMPANOR_PROGRAM, std::vector<std::string>{});
+        EXPECT_TRUE(*run) << run->Reason();
+        EXPECT_TRUE(::testing::WaitFor([&] { return Count(ProgramLog(), "Application started") > before; },
+                                          std::chrono::seconds(60))) << ProgramLog();
+        return run;
     }
     // SIGTERM closes the main window: the whole shutdown runs and the program ends with 0.
-    void Stop(pid_t pid) {
-        ASSERT_EQ(::kill(pid, SIGTERM), 0);
-        const sys::ExitResult exit = sys::WaitProcess(pid);
+    static void Stop(::testing::ChildProcess& run) {
+        const sys::ExitResult exit = run.Stop(std::chrono::seconds(30));
         EXPECT_TRUE(exit.exited) << exit.reason;
         EXPECT_EQ(exit.code, 0);
     }
@@ -49,14 +51,6 @@ protected:
         size_t n = 0;
         for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
         return n;
-    }
-    template <class F>
-    static bool WaitFor(F done, int seconds = 20) {
-        for (int i = 0; i < seconds * 50; ++i) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return done();
     }
     // A second of silence, 8 kHz mono, 16 bits.
     void WriteWav(const std::filesystem::path& file) {
@@ -96,10 +90,10 @@ protected:
 };
 
 TEST_F(Program, AFreshFolderGetsItsFoldersLogAndSettings) {
-    const pid_t pid = StartProgram();
+    const auto program = StartProgram();
     EXPECT_TRUE(std::filesystem::is_directory(folder_ / "song"));
     EXPECT_TRUE(std::filesystem::is_directory(folder_ / "record"));
-    Stop(pid);
+    Stop(*program);
     const std::string settings = campanor_test::ReadFile(SettingsPath());
     EXPECT_EQ(settings.rfind("<TolmekSettings><Scheduler>", 0), 0u) << settings;
     EXPECT_NE(ProgramLog().find("Loading playlist..."), std::string::npos);
@@ -107,8 +101,9 @@ TEST_F(Program, AFreshFolderGetsItsFoldersLogAndSettings) {
 
 TEST_F(Program, PlaysALineDueSoonAfterStartAndKeepsItsScheduleAcrossStarts) {
     WriteWav(folder_ / "bell.wav");
-    // The line, written by the settings writer: due five seconds from now.
-    std::time_t now = std::time(nullptr) + 5;
+    // The line, written by the settings writer: due ten seconds from now, time
+    // enough for the program to start first on a busy machine or under a sanitizer.
+    std::time_t now = std::time(nullptr) + 10;
     std::tm due{};
     localtime_r(&now, &due);
     campanor::Main();
@@ -118,17 +113,19 @@ TEST_F(Program, PlaysALineDueSoonAfterStartAndKeepsItsScheduleAcrossStarts) {
     SaveSettings();
     forms::Forms::UnloadAll();
 
-    const pid_t pid = StartProgram();
-    EXPECT_TRUE(WaitFor([&] { return ProgramLog().find("Playback stopped") != std::string::npos; })) << ProgramLog();
+    const auto program = StartProgram();
+    EXPECT_TRUE(::testing::WaitFor([&] { return ProgramLog().find("Playback stopped") != std::string::npos; },
+                                   std::chrono::seconds(60)))
+        << ProgramLog();
     EXPECT_NE(ProgramLog().find("File play requested: bell.wav"), std::string::npos) << ProgramLog();
     EXPECT_GT(std::filesystem::file_size(folder_ / "played.wav"), 44u);
-    Stop(pid);
+    Stop(*program);
     EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("bell.wav"), std::string::npos);
 
     // The second start reads the schedule back; its save at the end keeps the line.
     const auto written = std::filesystem::last_write_time(SettingsPath());
-    const pid_t second = StartProgram();
-    Stop(second);
+    const auto second = StartProgram();
+    Stop(*second);
     EXPECT_GE(std::filesystem::last_write_time(SettingsPath()), written);
     EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("bell.wav"), std::string::npos);
     EXPECT_EQ(Count(ProgramLog(), "Application starting..."), 2u);

@@ -135,7 +135,7 @@ TEST_F(NocturoControl, ABurstArrivesInChunksOfAHundredCharactersInOrder) {
     std::string burst;
     for (int i = 0; i < 250; ++i) burst += static_cast<char>('0' + i % 10);
     peer_.Write(burst);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(peer_.WaitUntilPending(burst.size())) << "the burst did not reach the port";
 
     ASSERT_TRUE(HearEvents(4));
     EXPECT_EQ(Texts(), (std::vector<std::string>{"5", burst.substr(0, 100), burst.substr(100, 100),

@@ -14,6 +14,7 @@
 #include "platform/audio/decoder.h"
 #include "platform/testing/simulated_cd_drive.h"
 #include "platform/testing/temporary_folder.h"
+#include "platform/testing/wait_for.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ protected:
     }
     // Waits (real time) until the device no longer plays.
     void WaitUntilStopped() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Status("mode") == "playing" && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        testing::WaitFor([&] { return Status("mode") != "playing"; }, std::chrono::seconds(60));
     }
     // The 16-bit samples of the output file, as the sectors' bytes give them.
     std::vector<int16_t> Played() {
@@ -106,7 +105,8 @@ TEST_F(CdAudio, PauseStopsWherePlayingWasAndStopStopsAtOnce) {
     ASSERT_EQ(MciSendString("set cd time format milliseconds"), kMciOk);
     ASSERT_EQ(MciSendString("play cd"), kMciOk);
     EXPECT_EQ(Status("mode"), "playing");
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Paused once the play has moved on, however slowly its thread gets going.
+    testing::WaitFor([&] { return std::stol(Status("position")) > 0; }, std::chrono::seconds(30));
     ASSERT_EQ(MciSendString("pause cd"), kMciOk);
     EXPECT_EQ(Status("mode"), "stopped");
     const long paused = std::stol(Status("position"));

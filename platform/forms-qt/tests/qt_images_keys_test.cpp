@@ -507,7 +507,7 @@ TEST(QtViewStart, WithoutADisplayTheProgramRunsOffscreen) {
             if (old) setenv(name, old->c_str(), 1);
         }
     } platform("QT_QPA_PLATFORM"), display("DISPLAY"), wayland("WAYLAND_DISPLAY");
-    sys::CapturedRun run = sys::RunAndCapture(TK_VIEW_PROBE, {});
+    sys::CapturedRun run = sys::RunAndCapture(TK_VIEW_PROBE, {}, std::chrono::seconds(60));
     ASSERT_TRUE(run.startFailure.empty()) << run.startFailure;
     EXPECT_TRUE(run.exit.exited) << run.exit.reason << "\n" << run.output;
     EXPECT_EQ(run.exit.code, 0) << run.output;

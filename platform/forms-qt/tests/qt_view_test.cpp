@@ -372,16 +372,16 @@ TEST_F(QtView, ARealMessageBoxLetsTimersTick) {
     auto& main = Forms::Get<FrmTicking>();
     main.Show();
     int ticksAtAnswer = -1;
-    // The box is answered once the timer ticked while it is open (at most 5 s
-    // later), so a slow start of the box (a loaded machine, a sanitizer) does
-    // not answer it before its loop ran.
+    // The box is answered once the timer ticked while it is open (at most a
+    // minute later), so a slow start of the box or a starved timer (a loaded
+    // machine, a sanitizer) does not answer it before its loop ran.
     QTimer answer;
     QElapsedTimer waited;
     waited.start();
     const int ticksBefore = main.ticks;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || (main.ticks == ticksBefore && waited.elapsed() < 5000)) return;
+        if (!box || (main.ticks == ticksBefore && waited.elapsed() < 60000)) return;
         answer.stop();
         ticksAtAnswer = main.ticks - ticksBefore;
         box->button(QMessageBox::No)->click();

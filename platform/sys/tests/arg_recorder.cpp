@@ -1,6 +1,7 @@
 // A stand-in program for the process tests: writes each of its arguments,
 // NUL-terminated, to the file named by TK_RECORDER_OUT, writes TK_RECORDER_SAY
-// to stderr, its current folder to TK_RECORDER_CWD, and exits with TK_RECORDER_EXIT.
+// to stderr, its current folder to TK_RECORDER_CWD, sleeps TK_RECORDER_SLEEP seconds
+// and exits with TK_RECORDER_EXIT.
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         }
     }
     if (const char* say = std::getenv("TK_RECORDER_SAY")) std::fputs(say, stderr);
+    if (const char* seconds = std::getenv("TK_RECORDER_SLEEP")) sleep(static_cast<unsigned>(std::atoi(seconds)));
     const char* code = std::getenv("TK_RECORDER_EXIT");
     return code ? std::atoi(code) : 0;
 }

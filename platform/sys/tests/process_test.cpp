@@ -1,12 +1,14 @@
 #include "platform/sys/process.h"
 
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "platform/testing/child_process.h"
 #include "platform/testing/temporary_folder.h"
 
 namespace {
@@ -65,6 +67,76 @@ TEST(RunAndCapture, CollectsOutputAndExitCode) {
     EXPECT_EQ(run.exit.code, 1);
     EXPECT_EQ(run.output, "Failed to set time: Access denied\n");
     EXPECT_FALSE(sys::RunAndCapture("no-such-program-tk", {}).startFailure.empty());
+}
+
+// A program that runs past the bound is killed, and the result says so, with
+// what it wrote until then; one that ends in time is reported as usual.
+TEST(RunAndCapture, ABoundEndsAProgramThatRunsTooLong) {
+    ScopedEnv say("TK_RECORDER_SAY", "working\n");
+    ScopedEnv sleep("TK_RECORDER_SLEEP", "60");
+    const auto run = sys::RunAndCapture(TK_ARG_RECORDER, {}, std::chrono::milliseconds(300));
+    EXPECT_TRUE(run.startFailure.empty()) << run.startFailure;
+    EXPECT_FALSE(run.exit.exited);
+    EXPECT_NE(run.exit.reason.find("still ran after 300 ms and was killed"), std::string::npos) << run.exit.reason;
+    EXPECT_EQ(run.output, "working\n");
+}
+
+TEST(RunAndCapture, ABoundLeavesAProgramThatEndsInTimeAlone) {
+    ScopedEnv code("TK_RECORDER_EXIT", "4");
+    const auto run = sys::RunAndCapture(TK_ARG_RECORDER, {}, std::chrono::seconds(60));
+    EXPECT_TRUE(run.exit.exited) << run.exit.reason;
+    EXPECT_EQ(run.exit.code, 4);
+}
+
+// True while `pid` names a process (running or not yet reaped).
+bool Exists(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+TEST(ChildProcess, AWaitPastItsBoundKillsAndReapsTheProgram) {
+    ScopedEnv sleep("TK_RECORDER_SLEEP", "60");
+    ::testing::ChildProcess child(TK_ARG_RECORDER, {});
+    ASSERT_TRUE(child) << child.Reason();
+    const pid_t pid = child.Pid();
+    const sys::ExitResult exit = child.Wait(std::chrono::milliseconds(200));
+    EXPECT_FALSE(exit.exited);
+    EXPECT_NE(exit.reason.find("had not ended 200 ms later and was killed"), std::string::npos) << exit.reason;
+    EXPECT_FALSE(child);
+    EXPECT_FALSE(Exists(pid));
+}
+
+TEST(ChildProcess, StopAsksTheProgramToEnd) {
+    ScopedEnv sleep("TK_RECORDER_SLEEP", "60");
+    ::testing::ChildProcess child(TK_ARG_RECORDER, {});
+    ASSERT_TRUE(child) << child.Reason();
+    const sys::ExitResult exit = child.Stop(std::chrono::seconds(60));
+    EXPECT_FALSE(exit.exited);
+    EXPECT_EQ(exit.reason, "ended by signal Terminated");
+}
+
+// However the test ends, no program it started outlives it, nor one that
+// such a program started and left behind.
+TEST(ChildProcess, TheGuardsEndWhatATestStarted) {
+    TempDir dir;
+    pid_t started = -1;
+    {
+        ScopedEnv sleep("TK_RECORDER_SLEEP", "60");
+        ::testing::ChildProcess child(TK_ARG_RECORDER, {});
+        ASSERT_TRUE(child) << child.Reason();
+        started = child.Pid();
+    }
+    EXPECT_FALSE(Exists(started));
+
+    pid_t left = -1;
+    {
+        ::testing::OrphanReaper reaper;
+        const std::string pidFile = (dir / "pid").string();
+        ::testing::ChildProcess shell("/bin/sh", {"-c", "sleep 60 & echo $! > \"$0\"", pidFile});
+        ASSERT_TRUE(shell) << shell.Reason();
+        EXPECT_TRUE(shell.Wait(std::chrono::seconds(60)).exited);
+        left = std::atoi(Slurp(pidFile).c_str());
+        ASSERT_GT(left, 0);
+        EXPECT_TRUE(Exists(left));
+    }
+    EXPECT_FALSE(Exists(left));
 }
 
 TEST(ShellOpen, StartsTheOpenerWithOneArgument) {
