@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# Compiled objects are shared between checkouts of the tree on one machine.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake --preset default
 cmake --build --preset default -j "$(nproc)"
 # Fuzz targets are built with clang and each run for a bounded time.
