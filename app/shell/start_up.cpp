@@ -80,6 +80,7 @@ void FrmMain::Form_Load() {
         return;
     }
     programStarted_ = true;
+    startingUp_ = true;
     if (Setup()->makeDevices) AttachDevices(Setup()->makeDevices());
     SetIcon(ProgramIcon());
     Timer1.SetEnabled(true);
@@ -198,6 +199,7 @@ void FrmMain::Form_Load() {
         SeasonEnd.AddItem(name);
     }
     SetSchedulerEnabled(true);
+    startingUp_ = false;
 }
 
 void FrmMain::Form_Unload(int& cancel) {

@@ -131,4 +131,24 @@ TEST_F(Program, PlaysALineDueSoonAfterStartAndKeepsItsScheduleAcrossStarts) {
     EXPECT_EQ(Count(ProgramLog(), "Application starting..."), 2u);
 }
 
+TEST_F(Program, AStopAskedDuringStartUpWaitsForItsEndThenShutsDownAndSaves) {
+    // A long schedule keeps start-up busy (it lets pending messages run while
+    // it loads), so the stop arrives while the load is still on the stack.
+    campanor::Main();
+    LoadSettings();
+    for (int i = 0; i < 3000; ++i) Append(Line((folder_ / "bell.wav").string(), {campanor_test::At(3, 0, 0)}));
+    g_saveAllowed = true;
+    SaveSettings();
+    forms::Forms::UnloadAll();
+
+    ::testing::ChildProcess program(TK_CAMPANOR_PROGRAM, std::vector<std::string>{});
+    ASSERT_TRUE(program) << program.Reason();
+    ASSERT_TRUE(::testing::WaitFor([&] { return ProgramLog().find("Loading playlist...") != std::string::npos; },
+                                   std::chrono::seconds(60)))
+        << ProgramLog();
+    Stop(program);
+    EXPECT_NE(ProgramLog().find("Application started"), std::string::npos) << ProgramLog();
+    EXPECT_EQ(Count(campanor_test::ReadFile(SettingsPath()), "bell.wav"), 3000u);
+}
+
 }  // namespace
