@@ -45,21 +45,10 @@ void UseControlLibrary(const char* progId, const std::filesystem::path& library)
     if (com::RegisterLibrary(library.string()) == com::kOk) com::ForgetCachedClasses();
 }
 
-constexpr msg::UINT_PTR kRetryCloseTimer = 2;
-
 // A stop asked by the system (SIGTERM, Ctrl+C) closes the main window as its close box does.
 msg::Hwnd MakeCloseWindow() {
-    msg::RegisterClass("CampanorClose", [](msg::Hwnd hwnd, msg::UINT message, msg::WPARAM, msg::LPARAM) -> msg::LRESULT {
+    msg::RegisterClass("CampanorClose", [](msg::Hwnd, msg::UINT message, msg::WPARAM, msg::LPARAM) -> msg::LRESULT {
         if (message != msg::WM_CLOSE || !forms::Forms::Exists<campanor::FrmMain>()) return 0;
-        if (campanor::Main().StartingUp()) {
-            // The load is still on the stack (it lets pending messages run):
-            // ask again shortly, so the stop comes once start-up has ended.
-            msg::SetTimer(hwnd, kRetryCloseTimer, 100, [](msg::Hwnd h, msg::UINT_PTR id) {
-                msg::KillTimer(h, id);
-                msg::PostMessage(h, msg::WM_CLOSE);
-            });
-            return 0;
-        }
         forms::Forms::Unload<campanor::FrmMain>(forms::vbAppTaskManager);
         return 0;
     });

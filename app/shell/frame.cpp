@@ -74,7 +74,14 @@ void FrmMain::MarqueeStep() {
     if (static_cast<size_t>(g_marqueePos) >= g_marqueeText.size()) g_marqueePos = 0;
 }
 
-void FrmMain::Timer1_Timer() { MarqueeStep(); }
+void FrmMain::Timer1_Timer() {
+    MarqueeStep();
+    // A close asked while start-up ran comes now that it has ended.
+    if (closeAfterStartUp_ && !startingUp_) {
+        closeAfterStartUp_ = false;
+        forms::Forms::UnloadForm(*this, forms::vbFormCode);
+    }
+}
 
 // --- The scheduler switch: the box and the menu mark always agree ----------------
 

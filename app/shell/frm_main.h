@@ -239,10 +239,8 @@ public:
     static void ForgetConfiguration();
 
     // Start-up and shutdown of the whole program.
-    // True while the program's start-up runs (from the load's first step to its
-    // last): a stop asked meanwhile must wait, since the load is on the stack.
-    bool StartingUp() const { return startingUp_; }
     void Form_Load() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
     void Form_Resize() override;
 
@@ -518,6 +516,7 @@ private:
     std::vector<std::string> absentLogged_;
     bool programStarted_ = false;
     bool startingUp_ = false;
+    bool closeAfterStartUp_ = false;
 };
 
 // The main window (created hidden on first use).

@@ -202,6 +202,16 @@ void FrmMain::Form_Load() {
     startingUp_ = false;
 }
 
+// The load lets pending messages run, so a close (the system's stop, the
+// tray menu's Exit) can arrive while it is still on the stack: it is held
+// until start-up has ended, and the marquee's next tick carries it out.
+void FrmMain::Form_QueryUnload(int& cancel, int unloadMode) {
+    (void)unloadMode;
+    if (!startingUp_) return;
+    cancel = 1;
+    closeAfterStartUp_ = true;
+}
+
 void FrmMain::Form_Unload(int& cancel) {
     (void)cancel;
     if (!programStarted_) {
