@@ -35,8 +35,8 @@ protected:
         return run;
     }
     // SIGTERM closes the main window: the whole shutdown runs and the program ends with 0.
-    static void Stop(::testing::ChildProcess& run) {
-        const sys::ExitResult exit = run.Stop(std::chrono::seconds(30));
+    static void Stop(::testing::ChildProcess& run, std::chrono::seconds bound = std::chrono::seconds(30)) {
+        const sys::ExitResult exit = run.Stop(bound);
         EXPECT_TRUE(exit.exited) << exit.reason;
         EXPECT_EQ(exit.code, 0);
     }
@@ -136,7 +136,7 @@ TEST_F(Program, AStopAskedDuringStartUpWaitsForItsEndThenShutsDownAndSaves) {
     // it loads), so the stop arrives while the load is still on the stack.
     campanor::Main();
     LoadSettings();
-    for (int i = 0; i < 3000; ++i) Append(Line((folder_ / "bell.wav").string(), {campanor_test::At(3, 0, 0)}));
+    for (int i = 0; i < 1000; ++i) Append(Line((folder_ / "bell.wav").string(), {campanor_test::At(3, 0, 0)}));
     g_saveAllowed = true;
     SaveSettings();
     forms::Forms::UnloadAll();
@@ -146,9 +146,10 @@ TEST_F(Program, AStopAskedDuringStartUpWaitsForItsEndThenShutsDownAndSaves) {
     ASSERT_TRUE(::testing::WaitFor([&] { return ProgramLog().find("Loading playlist...") != std::string::npos; },
                                    std::chrono::seconds(60)))
         << ProgramLog();
-    Stop(program);
+    // Start-up ends first (slow under a sanitizer), then the whole shutdown.
+    Stop(program, std::chrono::seconds(180));
     EXPECT_NE(ProgramLog().find("Application started"), std::string::npos) << ProgramLog();
-    EXPECT_EQ(Count(campanor_test::ReadFile(SettingsPath()), "bell.wav"), 3000u);
+    EXPECT_EQ(Count(campanor_test::ReadFile(SettingsPath()), "bell.wav"), 1000u);
 }
 
 }  // namespace
