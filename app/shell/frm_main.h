@@ -508,12 +508,10 @@ private:
     // naming it, so every step that would call it is skipped.
     template <class T>
     bool Present(const std::shared_ptr<T>& device, const char* name);
-    void LogAbsent(const char* name);
     // Hands a document to the desktop's opener (the set-up's, else the shell's).
     sys::Status OpenDocument(const std::string& path);
 
     Devices devices_;
-    std::vector<std::string> absentLogged_;
     bool programStarted_ = false;
     bool startingUp_ = false;
     bool closeAfterStartUp_ = false;

@@ -11,6 +11,7 @@
 #include "app/shell/frm_advanced_ir_options.h"
 #include "app/shell/frm_options.h"
 #include "app/shell/frm_log.h"
+#include "app/shell/handler_guard.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/frm_splash.h"
 #include "app/shell/settings.h"
@@ -59,16 +60,11 @@ sys::Status FrmMain::OpenDocument(const std::string& path) {
     return sys::ShellOpen(path);
 }
 
-void FrmMain::LogAbsent(const char* name) {
-    if (std::find(absentLogged_.begin(), absentLogged_.end(), name) != absentLogged_.end()) return;
-    absentLogged_.push_back(name);
-    LogTrace(std::string(name) + " is not available; its steps are skipped.");
-}
 
 template <class T>
 bool FrmMain::Present(const std::shared_ptr<T>& device, const char* name) {
     if (device) return true;
-    LogAbsent(name);
+    LogOnce(std::string(name) + " is not available; its steps are skipped.");
     return false;
 }
 
