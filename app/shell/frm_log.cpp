@@ -31,6 +31,7 @@ FrmLog::FrmLog() : Form("FrmLog") {
     CmdShowLog.SetCaption("Open old log file...");
     CmdShowLog.Move(135, 60, 2130, 360);
     TxtLog.SetMultiLine(true);
+    TxtLog.SetScrollBars(forms::TextBox::vbVertical);
     CmdShowLog.Click = [this] { CmdShowLog_Click(); };
 }
 
@@ -94,11 +95,11 @@ void FrmLog::AppendToWindow(const std::string& text) {
 
 void FrmLog::DisplayLogInWindow() {
     EndLogging();
-    // The window shows the week's file once, however often it is opened.
-    TxtLog.SetText("");
+    // The week's file goes below what the box shows already: asked for again,
+    // it shows the whole week again, each line after a line break.
     std::ifstream in(LogFilePath(WeekInYear()), std::ios::binary);
     std::string line;
-    std::string shown;
+    std::string shown = TxtLog.Text();
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         shown += "\r\n" + line;

@@ -198,7 +198,7 @@ void FakeNocturo::List(int32_t itemId) {
         {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000", "57600",
          "115200", "128000", "256000"},
         {"5", "6", "7", "8"},
-        {"None", "Odd", "Even", "Mark", "Space"},
+        {"No parity (default)", "Odd parity", "Even parity", "Mark parity", "Space parity"},
         {"1", "1.5", "2"},
         {"None", "XOnXOff", "RTS", "RTSXOnXOff"}};
     if (itemId < 0 || itemId >= static_cast<int32_t>(kTables.size())) return;

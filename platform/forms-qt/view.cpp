@@ -1084,7 +1084,9 @@ void ControlView::SyncKind() {
             auto& m = static_cast<forms::Label&>(c);
             auto* label = static_cast<QLabel*>(widget_.data());
             label->setText(Q(m.Caption()));
-            label->setAutoFillBackground(m.BackStyleOpaque());
+            // An opaque label of the window's own colour shows its container's
+            // face: a frame drawn a shade darker keeps its labels on that shade.
+            label->setAutoFillBackground(m.BackStyleOpaque() && m.BackColor() != forms::vbButtonFace);
             break;
         }
         case ControlKind::TextBox: {
@@ -1226,6 +1228,10 @@ void ControlView::SyncKind() {
                     continue;
                 }
                 QAction* action = bar->addAction(Q(button.Caption()));
+                // A tool button shows the action's icon text, which Qt derives
+                // from the text without a closing "...": the caption stands,
+                // but for the blanks around it, which a button does not show.
+                action->setIconText(Q(button.Caption()).trimmed());
                 if (images) action->setIcon(QIcon(ImageOf(images, button.Image(), Stand::Icon, imageSize)));
                 action->setToolTip(Q(button.ToolTipText()));
                 action->setCheckable(button.ButtonStyle() != forms::ToolbarButton::Default);
@@ -1292,8 +1298,11 @@ void ControlView::SyncKind() {
             auto& m = static_cast<forms::Frame&>(c);
             auto* box = static_cast<QGroupBox*>(widget_.data());
             // Without a border the frame is a plain area: no line, no caption.
+            // The rule names this box alone, so the frames inside it keep theirs.
             box->setTitle(m.BorderStyle() ? Q(m.Caption()) : QString());
-            box->setStyleSheet(m.BorderStyle() ? QString() : QStringLiteral("QGroupBox { border: 0; margin: 0; padding: 0; }"));
+            box->setProperty("borderless", m.BorderStyle() == 0);
+            box->setStyleSheet(m.BorderStyle() ? QString()
+                                               : QStringLiteral("QGroupBox[borderless=\"true\"] { border: 0; margin: 0; padding: 0; }"));
             break;
         }
         case ControlKind::TabStrip: {

@@ -6,11 +6,20 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <cstdlib>
+#include <functional>
 
+#include "app/editor/frm_add_folder.h"
+#include "app/shell/frm_about.h"
+#include "app/shell/frm_log.h"
+#include "app/shell/frm_options.h"
 #include "app/shell/tests/started_program.h"
+#include "platform/forms-qt/testing/window_check.h"
 #include "platform/forms-qt/tests/offscreen.h"
 #include "platform/forms-qt/widgets.h"
 
@@ -128,6 +137,154 @@ TEST_F(SplashView, ASaveWhileHiddenShowsItsProgressInTheSplashWindow) {
     EXPECT_TRUE(title->font().bold());
     if (const char* dir = std::getenv("TK_GRAB_DIR"))
         forms_qt::SaveWindowImage(splash, (std::filesystem::path(dir) / "campanor-splash.png").string());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+using Look = MainWindowView;
+
+// Every control of a container and of the containers inside it.
+void ForEachControl(const forms::Container& container, const std::function<void(const forms::Control&)>& visit) {
+    for (const forms::Control* c : container.Controls()) {
+        visit(*c);
+        if (auto* inner = dynamic_cast<const forms::Container*>(c)) ForEachControl(*inner, visit);
+    }
+}
+
+// A tool button shows its caption as the window has it, "..." included.
+TEST_F(Look, ToolButtonsShowTheirCaptionsWhole) {
+    FrmMain& main = Start();
+    testing::Settle();
+    forms_qt::testing::ShowAndSettle(forms::Forms::Get<FrmAddFolder>());
+    std::vector<std::string> shown;
+    for (forms::Form* form : std::initializer_list<forms::Form*>{&main, &forms::Forms::Get<FrmAddFolder>()})
+        ForEachControl(*form, [&](const forms::Control& c) {
+            auto* model = const_cast<forms::Toolbar*>(dynamic_cast<const forms::Toolbar*>(&c));
+            auto* bar = qobject_cast<QToolBar*>(forms_qt::WidgetOf(c));
+            if (!model || !bar) return;
+            ASSERT_EQ(bar->actions().size(), model->ButtonCount()) << c.Name();
+            for (int i = 1; i <= model->ButtonCount(); ++i) {
+                auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions()[i - 1]));
+                if (!button || model->Buttons(i).Caption().empty()) continue;
+                EXPECT_EQ(button->text().toStdString(), QString::fromStdString(model->Buttons(i).Caption()).trimmed().toStdString())
+                    << c.Name() << " button " << i;
+                shown.push_back(button->text().toStdString());
+            }
+        });
+    for (const char* caption : {"Settings...", "Add File..."})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), caption), shown.end()) << caption;
+}
+
+// Whether a frame draws a line down its left edge, as the operator sees it.
+bool DrawsLeftEdge(QWidget& box) {
+    const QImage image = box.grab().toImage();
+    const int face = box.palette().color(QPalette::Window).lightness();
+    for (int x = 0; x < 3 && x < image.width(); ++x)
+        if (std::abs(QColor(image.pixel(x, image.height() / 2)).lightness() - face) > 12) return true;
+    return false;
+}
+
+// The three views lose their frames' line; every captioned box inside them
+// keeps its own.
+TEST_F(Look, OnlyTheThreeViewFramesLoseTheirLine) {
+    FrmMain& main = Start();
+    testing::Settle();
+    const forms::Frame* views[] = {&main.FrameSchedule, &main.FrameSpindel, &main.FrameSoundRecord};
+    for (int view = 0; view < 3; ++view) {
+        main.SwitchView(view);
+        testing::Settle();
+        auto* frame = qobject_cast<QGroupBox*>(forms_qt::WidgetOf(*views[view]));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(DrawsLeftEdge(*frame)) << views[view]->Name();
+        std::vector<std::string> boxes;
+        ForEachControl(*views[view], [&](const forms::Control& c) {
+            auto* model = dynamic_cast<const forms::Frame*>(&c);
+            if (!model || model->Caption().empty()) return;
+            auto* box = qobject_cast<QGroupBox*>(forms_qt::WidgetOf(c));
+            ASSERT_NE(box, nullptr) << c.Name();
+            EXPECT_TRUE(DrawsLeftEdge(*box)) << model->Caption();
+            boxes.push_back(model->Caption());
+        });
+        EXPECT_FALSE(boxes.empty()) << views[view]->Name();
+    }
+}
+
+// "Schedule Log..." shows the week's file in a box that scrolls down; asked
+// for again, the week's file again below it.
+TEST_F(Look, TheLogWindowScrollsAndShowsTheWeekAgainAtEachAsk) {
+    FrmMain& main = Start();
+    testing::Settle();
+    QAction* entry = MenuEntry(main, "&View", "Schedule Log...");
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    testing::Settle();
+    auto* box = qobject_cast<QPlainTextEdit*>(forms_qt::WidgetOf(forms::Forms::Get<FrmLog>().TxtLog));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(box->toPlainText().count("Application started"), 1);
+    entry->trigger();
+    testing::Settle();
+    EXPECT_EQ(box->toPlainText().count("Application started"), 2);
+    if (const char* dir = std::getenv("TK_GRAB_DIR"))
+        forms_qt::SaveWindowImage(forms::Forms::Get<FrmLog>(), (std::filesystem::path(dir) / "campanor-log.png").string());
+}
+
+// The hint label stands at 240 twips in the detail pane, 5790 wide, its text
+// whole above the marquee.
+TEST_F(Look, TheHintLabelStandsAtItsPlace) {
+    FrmMain& main = Start();
+    testing::Settle();
+    QWidget* hint = forms_qt::WidgetOf(main.ucFormattedLabel);
+    QWidget* marquee = forms_qt::WidgetOf(main.Label27);
+    ASSERT_TRUE(hint && marquee);
+    EXPECT_EQ(hint->x(), 240 / forms::kTwipsPerPixel);
+    EXPECT_EQ(hint->width(), 5790 / forms::kTwipsPerPixel);
+    EXPECT_EQ(hint->y(), 5700 / forms::kTwipsPerPixel);
+    EXPECT_LE(hint->geometry().bottom(), marquee->geometry().top());
+}
+
+// A label of the window's own colour shows the face of the frame it stands
+// in: no lighter box around its caption.
+TEST_F(Look, LabelsInTheSettingsWindowShowTheirFramesFace) {
+    Start();
+    testing::Settle();
+    FrmOptions& options = forms::Forms::Get<FrmOptions>();
+    options.Show(false, &Main());
+    testing::Settle();
+    QWidget* client = forms_qt::ClientOf(options);
+    const QImage window = client->grab().toImage();
+    int checked = 0;
+    for (const forms::Label* label : {&options.Label15, &options.Label16, &options.Label7, &options.Label1}) {
+        QWidget* w = forms_qt::WidgetOf(*label);
+        auto* frame = qobject_cast<QGroupBox*>(w->parentWidget());
+        ASSERT_NE(frame, nullptr) << label->Name();
+        // Below the caption's last line, at the label's lower right corner,
+        // and in the frame just left of the label.
+        const QPoint corner = w->mapTo(client, QPoint(w->width() - 1, w->height() - 1));
+        const QPoint beside = w->mapTo(client, QPoint(-2, w->height() - 1));
+        EXPECT_EQ(QColor(window.pixel(corner)).name().toStdString(), QColor(window.pixel(beside)).name().toStdString())
+            << label->Caption();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
+}
+
+// The about box shows the bell of the program's icon.
+TEST_F(Look, TheAboutBoxShowsTheProgramsBell) {
+    FrmMain& main = Start();
+    testing::Settle();
+    FrmAbout& about = forms::Forms::Get<FrmAbout>();
+    forms_qt::testing::ShowAndSettle(about);
+    auto* picture = qobject_cast<QLabel*>(forms_qt::WidgetOf(about.Image1));
+    ASSERT_NE(picture, nullptr);
+    const QImage shown = picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(shown.isNull());
+    const QImage icon =
+        forms_qt::WindowOf(main)->windowIcon().pixmap(shown.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(shown == icon);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ void ShowAndSettle(forms::Form& form);
 
 // Controls whose widgets reach outside the window's client area.
 std::vector<std::string> ControlsOutsideClientArea(const forms::Form& form);
-// Controls whose text the view cannot show whole.
+// Controls whose text the view cannot show whole; for a combo box, any of its
+// entries once chosen.
 std::vector<std::string> TextsThatDoNotFit(const forms::Form& form);
 // Both checks, for a shown window.
 std::vector<std::string> LayoutFaults(const forms::Form& form);
