@@ -1,8 +1,11 @@
 #include "app/shell/frm_log.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "app/shell/handler_guard.h"
 #include "app/shell/program_folder.h"
 #include "platform/oa/convert.h"
 #include "platform/oa/date.h"
@@ -50,8 +53,11 @@ void FrmLog::InitLogging() {
     std::error_code ec;
     fs::create_directories(fs::path(LogFolder()), ec);
     if (file_) std::fclose(file_);
-    // A log that cannot be opened leaves the handle empty: Trace then writes nothing.
-    file_ = std::fopen(LogFilePath(WeekInYear()).c_str(), "ab");
+    // A log that cannot be opened leaves the handle empty: Trace then writes
+    // nothing, and the operator hears of it once.
+    const std::string path = LogFilePath(WeekInYear());
+    file_ = std::fopen(path.c_str(), "ab");
+    if (!file_) ReportOnce("log not written", "the log cannot be written: " + path + ": " + std::strerror(errno));
     RemoveOldestLogFile();
 }
 

@@ -1,7 +1,12 @@
 // The program's start-up and shutdown with every device scripted: the order of
 // the steps, what each leaves behind, and the same with each device missing.
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "app/shell/frm_options.h"
 #include "app/shell/tests/started_program.h"
+#include "app/shell/tests/unwritable_folder.h"
 
 namespace {
 
@@ -265,6 +270,148 @@ TEST_F(AfterShutdown, AWindowTouchedLaterIsABareOneAndStartsNothing) {
     campanor::FrmMain& late = campanor::Main();
     EXPECT_FALSE(late.Visible());
     EXPECT_TRUE(journal.empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+using campanor_test::At;
+using Failures = campanor_test::StartedProgram;
+
+// The lines a test's program wrote to stderr, from its start on.
+class StderrLines {
+public:
+    StderrLines() { ::testing::internal::CaptureStderr(); }
+    ~StderrLines() {
+        if (!taken_) ::testing::internal::GetCapturedStderr();
+    }
+    std::vector<std::string> Take() {
+        taken_ = true;
+        std::vector<std::string> lines;
+        std::istringstream in(::testing::internal::GetCapturedStderr());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+private:
+    bool taken_ = false;
+};
+
+// A receiver whose stop fails: the remote step of start-up meets an error.
+TEST_F(Failures, AStartUpStepThatFailsIsLoggedAndStartUpGoesOn) {
+    watchedNocturo->onStop = [] { throw oa::ComError(oa::kErrOverflow, "Nocturo", "Overflow"); };
+    FrmMain& main = Start();
+    watchedNocturo->onStop = nullptr;
+    EXPECT_TRUE(main.Visible());
+    EXPECT_TRUE(main.SchedulerEnabled());
+    EXPECT_FALSE(forms::Forms::Exists<FrmSplash>());
+    const std::vector<std::string> log = LogMessages();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Error in start-up (remote receiver): Overflow (6)"), log.end());
+    EXPECT_EQ(log.back(), "Application started");
+}
+
+// A file the reader cannot take in, damaged or of another kind, is set aside;
+// the operator reads its new name on stderr and in a box that holds nothing.
+TEST_F(Failures, ASettingsFileThatCannotBeReadIsSetAsideAndTheOperatorIsTold) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"damaged", "<TolmekSettings><Scheduler><LastDial"},
+        {"another root", "<Settings><Scheduler><SchedulerEnabled>0</SchedulerEnabled></Scheduler></Settings>"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        std::ofstream(SettingsPath(), std::ios::binary) << text;
+        StderrLines err;
+        FrmMain& main = Start();
+        const std::vector<std::string> lines = err.Take();
+        std::vector<std::filesystem::path> aside;
+        for (const auto& e : std::filesystem::directory_iterator(folder_))
+            if (e.path().filename().string().rfind("settings.xml.bad-", 0) == 0) aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(campanor_test::ReadFile(aside[0]), text);
+        const std::string said = "campanor: settings.xml could not be read; it was set aside as " + aside[0].string() +
+                                 " and the schedule starts empty";
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), said), 1) << ::testing::PrintToString(lines);
+        ASSERT_EQ(ui_->boxes.size(), 1u);
+        EXPECT_TRUE(ui_->boxes[0].modeless);
+        EXPECT_NE(ui_->boxes[0].prompt.find(aside[0].string()), std::string::npos) << ui_->boxes[0].prompt;
+        // Start-up went on: the window is up and the next save writes a settings file.
+        EXPECT_TRUE(main.Visible());
+        main.mnuSave.UserClick();
+        EXPECT_EQ(campanor_test::ReadFile(SettingsPath()).rfind("<TolmekSettings>", 0), 0u);
+        EXPECT_EQ(campanor_test::ReadFile(aside[0]), text);
+
+        forms::Forms::UnloadAll();
+        std::filesystem::remove(aside[0]);
+        std::filesystem::remove(SettingsPath());
+        ResetLoggedOnce();
+        ResetScheduleState();
+        ResetSettingsState();
+        ui_->boxes.clear();
+    }
+}
+
+// Saves that fail say so once on stderr and in status-bar panel 1 while
+// nothing plays; the bells ring on; a save that works again clears it.
+TEST_F(Failures, SettingsThatCannotBeSavedAreShownAndTheBellsRingOn) {
+    const auto locked = campanor_test::UnwritableFolder(folder_ / "locked");
+    if (!locked) GTEST_SKIP() << "no folder here keeps files out";
+    WriteSettings(0, At(12, 0, 3), true);
+    FrmMain& main = Start();
+    SetProgramFolder(locked->string());
+    StderrLines err;
+    main.mnuSave.UserClick();
+    const std::string problem = main.StatusBar.Panels(1).text;
+    EXPECT_EQ(problem.rfind("Settings cannot be saved: ", 0), 0u) << problem;
+    EXPECT_GT(problem.size(), std::string("Settings cannot be saved: ").size());
+    Run(std::chrono::seconds(4));
+    main.mnuSave.UserClick();
+    Run(std::chrono::seconds(1));
+    EXPECT_EQ(player->started, (std::vector<std::string>{"/bells/due.wav"}));
+    EXPECT_EQ(main.StatusBar.Panels(1).text, problem);
+    const std::vector<std::string> lines = err.Take();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].rfind("campanor: settings cannot be saved: cannot create a temporary file beside " +
+                                  locked->string() + "/settings.xml: ",
+                              0),
+              0u)
+        << lines[0];
+    EXPECT_EQ(SaveProblem(), problem);
+
+    SetProgramFolder(folder_.string());
+    ::chmod(locked->c_str(), 0755);
+    main.mnuSave.UserClick();
+    Run(std::chrono::seconds(2));
+    EXPECT_EQ(SaveProblem(), "");
+    EXPECT_EQ(main.StatusBar.Panels(1).text, "");
+}
+
+// A player that fails when asked for a line's length: the load stops partway.
+class FailingPlayer : public testing::FakePlayer {
+public:
+    void RequestDuration(const std::string&, int32_t, int32_t) override {
+        throw oa::ComError(oa::kErrOverflow, "Player", "Overflow");
+    }
+};
+
+// A load cut short switches saving off for the run, and says why: stderr once,
+// status-bar panel 1; the file stays as it was.
+TEST_F(Failures, ALoadCutShortSwitchesSavingOffAndSaysWhy) {
+    WriteSettings(3, 0, true);
+    const std::string before = campanor_test::ReadFile(SettingsPath());
+    Devices devices = AllDevices();
+    devices.player = std::make_shared<FailingPlayer>();
+    StderrLines err;
+    FrmMain& main = Start(devices);
+    main.mnuSave.UserClick();
+    Run(std::chrono::seconds(2));
+    const std::string why = "settings.xml could not be loaded completely (Overflow)";
+    EXPECT_EQ(err.Take(), std::vector<std::string>{"campanor: settings will not be saved in this run: " + why});
+    EXPECT_EQ(main.StatusBar.Panels(1).text, "Settings are not saved in this run: " + why);
+    EXPECT_EQ(SaveProblem(), main.StatusBar.Panels(1).text);
+    EXPECT_TRUE(main.SchedulerEnabled());
+    EXPECT_EQ(campanor_test::ReadFile(SettingsPath()), before);
 }
 
 }  // namespace
