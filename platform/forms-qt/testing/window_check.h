@@ -1,7 +1,7 @@
 // Checks of a window as the desktop view draws it, for the tests of every
 // program's windows: each control lies inside the window's client area, and
-// each label's, check box's, option button's, text box's and button's text
-// fits its control. Run offscreen; a fault is one line naming the control.
+// each label's, check box's, option button's, text box's and button's text,
+// and each entry of a combo box, fits its control. Run offscreen; a fault is one line naming the control.
 #pragma once
 
 #include <string>
