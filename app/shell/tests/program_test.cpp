@@ -3,18 +3,15 @@
 // a WAV file; SIGTERM saves settings.xml, and a second start loads it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 
 #include "app/engine/tests/campanor_fixture.h"
-#include "app/shell/tests/unwritable_folder.h"
+#include "app/shell/tests/failure_fixtures.h"
 #include "platform/sys/process.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/temporary_folder.h"
@@ -157,39 +154,6 @@ TEST_F(Program, AStopAskedDuringStartUpWaitsForItsEndThenShutsDownAndSaves) {
     EXPECT_EQ(Count(campanor_test::ReadFile(SettingsPath()), "bell.wav"), 1000u);
 }
 
-// The stderr of a program a test starts, kept in a file the test reads while
-// the program runs: the test's own stderr is lent for the start only.
-class ProgramStderr {
-public:
-    explicit ProgramStderr(std::filesystem::path file) : file_(std::move(file)) {
-        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        saved_ = ::dup(2);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }
-    ~ProgramStderr() { Started(); }
-    // The program has started: the test's stderr is its own again.
-    void Started() {
-        if (saved_ < 0) return;
-        ::dup2(saved_, 2);
-        ::close(saved_);
-        saved_ = -1;
-    }
-    std::string Text() const { return campanor_test::ReadFile(file_); }
-    // The lines that begin with `start`.
-    std::vector<std::string> LinesStartingWith(const std::string& start) const {
-        std::vector<std::string> lines;
-        std::istringstream in(Text());
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(start, 0) == 0) lines.push_back(line);
-        return lines;
-    }
-
-private:
-    std::filesystem::path file_;
-    int saved_ = -1;
-};
-
 // A number its setting cannot hold neither stops start-up nor stays: the
 // program comes up, ends with 0, and saves the default.
 TEST_F(Program, AValueBeyondItsSettingsRangeNeitherStopsStartUpNorStays) {
@@ -206,22 +170,16 @@ TEST_F(Program, AValueBeyondItsSettingsRangeNeitherStopsStartUpNorStays) {
 // A settings file the program cannot take in, damaged or of another kind, is
 // set aside, and one line on stderr names it.
 TEST_F(Program, ASettingsFileThatCannotBeReadIsSetAsideAndNamedOnStderr) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"damaged", "<TolmekSettings><Scheduler><ScheduleItems><FILE1 Path=\"/bells/a.wav\">"},
-        {"another root", "<Options><Scheduler><ScheduleItems/></Scheduler></Options>"},
-    };
-    for (const auto& [name, text] : cases) {
+    for (const auto& [name, text] : campanor_test::kUnreadableSettings) {
         SCOPED_TRACE(name);
         for (const auto& e : std::filesystem::directory_iterator(folder_))
             if (e.path().filename().string().rfind("settings.xml", 0) == 0) std::filesystem::remove(e.path());
         std::ofstream(SettingsPath(), std::ios::binary) << text;
-        ProgramStderr err(folder_ / "stderr.txt");
+        campanor_test::StderrFile err(folder_ / "stderr.txt");
         const auto program = StartProgram();
-        err.Started();
+        err.Restore();
         Stop(*program);
-        std::vector<std::filesystem::path> aside;
-        for (const auto& e : std::filesystem::directory_iterator(folder_))
-            if (e.path().filename().string().rfind("settings.xml.bad-", 0) == 0) aside.push_back(e.path());
+        const auto aside = campanor_test::SetAsideFiles(folder_);
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(campanor_test::ReadFile(aside[0]), text);
         EXPECT_EQ(err.LinesStartingWith("campanor: settings.xml could not be read; it was set aside as " + aside[0].string()).size(), 1u)
@@ -237,9 +195,9 @@ TEST_F(Program, AReadOnlyProgramFolderIsSaidAndItsShutdownEndsNonZero) {
     const auto locked = campanor_test::UnwritableFolder(folder_ / "locked");
     if (!locked) GTEST_SKIP() << "no folder here keeps files out";
     ::testing::ScopedEnv home("TOLMEK_HOME", locked->string());
-    ProgramStderr err(folder_ / "stderr.txt");
+    campanor_test::StderrFile err(folder_ / "stderr.txt");
     ::testing::ChildProcess program(TK_CAMPANOR_PROGRAM, std::vector<std::string>{});
-    err.Started();
+    err.Restore();
     ASSERT_TRUE(program) << program.Reason();
     ASSERT_TRUE(::testing::WaitFor([&] { return !err.LinesStartingWith("campanor: the log cannot be written").empty(); },
                                    std::chrono::seconds(60)))

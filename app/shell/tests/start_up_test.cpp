@@ -6,7 +6,7 @@
 
 #include "app/shell/frm_options.h"
 #include "app/shell/tests/started_program.h"
-#include "app/shell/tests/unwritable_folder.h"
+#include "app/shell/tests/failure_fixtures.h"
 
 namespace {
 
@@ -280,25 +280,6 @@ using namespace campanor;
 using campanor_test::At;
 using Failures = campanor_test::StartedProgram;
 
-// The lines a test's program wrote to stderr, from its start on.
-class StderrLines {
-public:
-    StderrLines() { ::testing::internal::CaptureStderr(); }
-    ~StderrLines() {
-        if (!taken_) ::testing::internal::GetCapturedStderr();
-    }
-    std::vector<std::string> Take() {
-        taken_ = true;
-        std::vector<std::string> lines;
-        std::istringstream in(::testing::internal::GetCapturedStderr());
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
-private:
-    bool taken_ = false;
-};
-
 // A receiver whose stop fails: the remote step of start-up meets an error.
 TEST_F(Failures, AStartUpStepThatFailsIsLoggedAndStartUpGoesOn) {
     watchedNocturo->onStop = [] { throw oa::ComError(oa::kErrOverflow, "Nocturo", "Overflow"); };
@@ -315,24 +296,18 @@ TEST_F(Failures, AStartUpStepThatFailsIsLoggedAndStartUpGoesOn) {
 // A file the reader cannot take in, damaged or of another kind, is set aside;
 // the operator reads its new name on stderr and in a box that holds nothing.
 TEST_F(Failures, ASettingsFileThatCannotBeReadIsSetAsideAndTheOperatorIsTold) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"damaged", "<TolmekSettings><Scheduler><LastDial"},
-        {"another root", "<Settings><Scheduler><SchedulerEnabled>0</SchedulerEnabled></Scheduler></Settings>"},
-    };
-    for (const auto& [name, text] : cases) {
+    for (const auto& [name, text] : campanor_test::kUnreadableSettings) {
         SCOPED_TRACE(name);
         std::ofstream(SettingsPath(), std::ios::binary) << text;
-        StderrLines err;
+        campanor_test::StderrFile err(folder_ / "stderr.txt");
         FrmMain& main = Start();
-        const std::vector<std::string> lines = err.Take();
-        std::vector<std::filesystem::path> aside;
-        for (const auto& e : std::filesystem::directory_iterator(folder_))
-            if (e.path().filename().string().rfind("settings.xml.bad-", 0) == 0) aside.push_back(e.path());
+        err.Restore();
+        const auto aside = campanor_test::SetAsideFiles(folder_);
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(campanor_test::ReadFile(aside[0]), text);
         const std::string said = "campanor: settings.xml could not be read; it was set aside as " + aside[0].string() +
                                  " and the schedule starts empty";
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), said), 1) << ::testing::PrintToString(lines);
+        EXPECT_EQ(err.LinesStartingWith("campanor: "), std::vector<std::string>{said});
         ASSERT_EQ(ui_->boxes.size(), 1u);
         EXPECT_TRUE(ui_->boxes[0].modeless);
         EXPECT_NE(ui_->boxes[0].prompt.find(aside[0].string()), std::string::npos) << ui_->boxes[0].prompt;
@@ -360,7 +335,7 @@ TEST_F(Failures, SettingsThatCannotBeSavedAreShownAndTheBellsRingOn) {
     WriteSettings(0, At(12, 0, 3), true);
     FrmMain& main = Start();
     SetProgramFolder(locked->string());
-    StderrLines err;
+    campanor_test::StderrFile err(folder_ / "stderr.txt");
     main.mnuSave.UserClick();
     const std::string problem = main.StatusBar.Panels(1).text;
     EXPECT_EQ(problem.rfind("Settings cannot be saved: ", 0), 0u) << problem;
@@ -370,8 +345,9 @@ TEST_F(Failures, SettingsThatCannotBeSavedAreShownAndTheBellsRingOn) {
     Run(std::chrono::seconds(1));
     EXPECT_EQ(player->started, (std::vector<std::string>{"/bells/due.wav"}));
     EXPECT_EQ(main.StatusBar.Panels(1).text, problem);
-    const std::vector<std::string> lines = err.Take();
-    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    err.Restore();
+    const std::vector<std::string> lines = err.LinesStartingWith("campanor: ");
+    ASSERT_EQ(lines.size(), 1u) << err.Text();
     EXPECT_EQ(lines[0].rfind("campanor: settings cannot be saved: cannot create a temporary file beside " +
                                   locked->string() + "/settings.xml: ",
                               0),
@@ -402,12 +378,14 @@ TEST_F(Failures, ALoadCutShortSwitchesSavingOffAndSaysWhy) {
     const std::string before = campanor_test::ReadFile(SettingsPath());
     Devices devices = AllDevices();
     devices.player = std::make_shared<FailingPlayer>();
-    StderrLines err;
+    campanor_test::StderrFile err(folder_ / "stderr.txt");
     FrmMain& main = Start(devices);
     main.mnuSave.UserClick();
     Run(std::chrono::seconds(2));
     const std::string why = "settings.xml could not be loaded completely (Overflow)";
-    EXPECT_EQ(err.Take(), std::vector<std::string>{"campanor: settings will not be saved in this run: " + why});
+    err.Restore();
+    EXPECT_EQ(err.LinesStartingWith("campanor: "),
+              std::vector<std::string>{"campanor: settings will not be saved in this run: " + why});
     EXPECT_EQ(main.StatusBar.Panels(1).text, "Settings are not saved in this run: " + why);
     EXPECT_EQ(SaveProblem(), main.StatusBar.Panels(1).text);
     EXPECT_TRUE(main.SchedulerEnabled());
