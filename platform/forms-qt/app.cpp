@@ -163,6 +163,9 @@ public:
         dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         QStringList filters = NameFilters(request.filter);
+        // The list shows each filter's name as the program wrote it; the
+        // patterns added for Qt stay out of sight.
+        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
         if (!filters.isEmpty()) {
             dialog.setNameFilters(filters);
             dialog.selectNameFilter(filters[std::clamp(request.filterIndex, 1, static_cast<int>(filters.size())) - 1]);

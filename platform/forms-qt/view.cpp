@@ -756,9 +756,11 @@ void ControlView::Build(QWidget* parent) {
                 if (key == 0) return false;
                 auto* model = static_cast<forms::TextBox*>(control_);
                 if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+                    // Both read before the model is told: its caret moves back to the box.
                     int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+                    int length = static_cast<int>(line->selectedText().toUtf8().size());
                     model->SetSelStart(start);
-                    model->SetSelLength(static_cast<int>(line->selectedText().toUtf8().size()));
+                    model->SetSelLength(length);
                 } else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
                     auto cursor = plain->textCursor();
                     QString before = plain->toPlainText().left(cursor.selectionStart());
