@@ -38,6 +38,11 @@ void AskDuration(FrmMain& main, const std::string& path, int32_t line, int32_t s
 // Whether a line's path holds "<b>" in either letter case (its row is bold).
 bool ContainsBold(const std::string& path);
 
+// Whether a text may be the title of a play group or comment line, as Define
+// Group and Rename take it: not empty, and without a "\" (the list shows only
+// what follows the last one). A refused title is told in a message box.
+bool TitleAccepted(const std::string& title);
+
 // The whole number a text begins with (halves to even); none when it does not
 // fit 32 bits, so a count or number too large is refused rather than wrapped.
 std::optional<int32_t> ReadWholeNumber(const std::string& text);
