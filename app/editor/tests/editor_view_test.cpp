@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -418,6 +419,57 @@ TEST_F(EditorView, APlayTimeBoxReadsAnHourWithItsAmOrPmAndRefusesANegativeTime) 
         EXPECT_EQ(g_playlist(1).StartTime, c.stored) << c.typed;
         EXPECT_EQ(qobject_cast<QLineEdit*>(time1)->text().toStdString(), c.shows) << c.typed;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+
+TEST_F(EditorView, TheOpenFileDialogNamesItsFiltersOnceAndShowsThePreviewPanelWhole) {
+    const fs::path songs = folder_ / "songs";
+    for (const char* name : {"angelus.wav", "noon.mp3", "readme.txt"}) std::ofstream(songs / name) << "RIFF";
+    g_settings.LastDialogPath = songs.string();
+    auto& main = Main();
+    main.Show();
+    Settle();
+    QStringList filters, listed;
+    QRect panelPlace, dialogArea;
+    const fs::path picture = fs::path(TK_TEST_OUTPUT_DIR) / "open_file_dialog.png";
+    Operator look(
+        [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return false;
+            auto* list = dialog->findChild<QAbstractItemView*>("listView");
+            if (!list || list->model()->rowCount(list->rootIndex()) < 2) return false;  // still reading the folder
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+            if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"))
+                for (int i = 0; i < types->count(); ++i) filters << types->itemText(i);
+            QWidget* panel = forms_qt::WidgetOf(main.FramePreview(0));
+            if (panel && panel->isVisible()) panelPlace = QRect(panel->mapTo(dialog, QPoint(0, 0)), panel->size());
+            dialogArea = dialog->rect();
+            dialog->grab().save(QString::fromStdString(picture.string()));
+            dialog->reject();
+            return true;
+        },
+        CloseModalWindows);
+    ClickToolbar(main.TbSchedule, 1);
+    look.Finish();
+    EXPECT_TRUE(look.Acted());
+    EXPECT_EQ(filters.join(" | ").toStdString(),
+              "All Audio Files | MP3 Files (*.mp3) | Wav files (*.wav) | All Files (*.*)");
+    // "All Audio Files" is chosen: the sound files show, the text file does not.
+    listed.sort();
+    EXPECT_EQ(listed.join(" ").toStdString(), "angelus.wav noon.mp3");
+    // The panel keeps at least the size it was drawn for, and lies whole inside the dialog.
+    const forms::Frame& panel = main.FramePreview(0);
+    EXPECT_GE(panelPlace.width(), panel.Width() / 15);
+    EXPECT_GE(panelPlace.height(), panel.Height() / 15);
+    EXPECT_TRUE(dialogArea.contains(panelPlace))
+        << "panel " << panelPlace.left() << ".." << panelPlace.right() << " in a dialog " << dialogArea.width() << " wide";
+    EXPECT_EQ(g_playlist.Count(), 0);
 }
 
 }  // namespace

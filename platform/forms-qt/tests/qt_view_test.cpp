@@ -499,6 +499,8 @@ TEST_F(QtView, TheOpenDialogLendsItsPanelAndReportsSelections) {
     // The filters show their names as written; the panel lies whole inside the
     // dialog at its first size.
     EXPECT_EQ(filterNames.join(" | ").toStdString(), "All Audio Files | MP3 Files (*.mp3) | All Files (*.*)");
+    EXPECT_GE(panelPlace.width(), form.Frame1.Width() / 15);
+    EXPECT_GE(panelPlace.height(), form.Frame1.Height() / 15);
     EXPECT_TRUE(dialogArea.contains(panelPlace)) << panelPlace.x() << "+" << panelPlace.width() << " in " << dialogArea.width();
     EXPECT_EQ(chosen, std::vector<std::string>{expected});
     EXPECT_NE(std::find(selections.begin(), selections.end(), expected), selections.end());
