@@ -18,9 +18,11 @@ inline constexpr int kIconLineNoTime = 9;
 inline constexpr int kIconGroup = 10;
 inline constexpr int kIconGroupTimed = 11;
 
-// A group row's state image: collapsed or expanded (song rows carry 1).
+// A group row's state image: collapsed or expanded. Song rows carry none, so
+// the list draws no expander beside a song, which cannot expand.
 inline constexpr int kStateCollapsed = 1;
 inline constexpr int kStateExpanded = 2;
+inline constexpr int kStateSong = 0;
 
 // The tag of a row: line n, song m (0 for the line itself).
 inline std::string RowTag(int n, int m) { return "Index:" + std::to_string(n) + "\\" + std::to_string(m); }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -470,6 +471,49 @@ TEST_F(EditorView, TheOpenFileDialogNamesItsFiltersOnceAndShowsThePreviewPanelWh
     EXPECT_TRUE(dialogArea.contains(panelPlace))
         << "panel " << panelPlace.left() << ".." << panelPlace.right() << " in a dialog " << dialogArea.width() << " wide";
     EXPECT_EQ(g_playlist.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+
+// How many pixels of the row's state-image slot differ from the slot's corner
+// (the row's background), as the list draws it.
+int MarksInStateSlot(forms::ListView& list, int row) {
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
+    if (!tree) return -1;
+    forms::RowLayout place = list.Layout(list.Item(row));
+    QRect rect = tree->visualItemRect(tree->topLevelItem(row - 1));
+    QRect slot(rect.left() + place.stateLeft / 15, rect.top(), place.stateWidth / 15, rect.height());
+    QImage image = tree->viewport()->grab().toImage();
+    QRgb background = image.pixel(slot.topLeft());
+    int marks = 0;
+    for (int y = slot.top(); y <= slot.bottom(); ++y)
+        for (int x = slot.left(); x <= slot.right(); ++x)
+            if (image.pixel(x, y) != background) ++marks;
+    return marks;
+}
+
+TEST_F(EditorView, AnExpandedGroupShowsItsMinusAndItsSongsNoExpander) {
+    auto& main = Main();
+    main.Show();
+    const std::string path = "*Folder*\\Christmas";
+    auto group = NewLine(path);
+    group->IsFolder = true;
+    for (const char* song : {"/songs/angelus.wav", "/songs/noon.mp3"}) group->AddSubItem(NewLine(song));
+    main.AddFile(path, std::move(group), 0, 0, true);
+    Settle();
+    ASSERT_EQ(main.LVFiles.Count(), 3);
+    EXPECT_GT(MarksInStateSlot(main.LVFiles, 1), 0);
+    EXPECT_EQ(MarksInStateSlot(main.LVFiles, 2), 0);
+    EXPECT_EQ(MarksInStateSlot(main.LVFiles, 3), 0);
+    // Collapsed, the group shows its plus.
+    main.RemoveSubItemsOfLVItem(1, 0);
+    Settle();
+    ASSERT_EQ(main.LVFiles.Count(), 1);
+    EXPECT_GT(MarksInStateSlot(main.LVFiles, 1), 0);
 }
 
 }  // namespace
