@@ -1018,6 +1018,9 @@ void ControlView::WatchFocus() {
     w->installEventFilter(new EventFilter(w, [this](QObject*, QEvent* e) {
         if (e->type() != QEvent::FocusIn || !control_ || syncing_) return false;
         if (control_->HasFocus()) return false;
+        // The toolkit moves the focus among a hidden window's widgets as the
+        // window goes: no operator's move, so no Validate or LostFocus runs.
+        if (const forms::Form* model = form_.Form(); !model || !model->Visible()) return false;
         if (!control_->SetFocus()) QTimer::singleShot(0, widget_, [this] { form_.RestoreFocus(); });
         return false;
     }));

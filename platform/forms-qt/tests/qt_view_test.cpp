@@ -10,6 +10,7 @@
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QTemporaryDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -286,6 +287,34 @@ TEST_F(QtView, OperatorActionsFollowTheModelsRules) {
         EXPECT_EQ(form.TxtTitle.Text(), left);
         EXPECT_EQ(edit->text().toStdString(), left);
     }
+}
+
+// Focus moves the toolkit makes among the widgets of a hidden window (as it
+// does while the window goes) are no operator's: the model's focus stays put
+// and no LostFocus runs.
+TEST_F(QtView, FocusMovesInAHiddenWindowDoNotReachTheModel) {
+    auto& form = Forms::Get<FrmEverything>();
+    form.Show();
+    Settle();
+    std::string events;
+    form.TxtTitle.LostFocus = [&] { events += "TxtTitle.LostFocus;"; };
+    form.TxtNotes.GotFocus = [&] { events += "TxtNotes.GotFocus;"; };
+    QWidget* title = forms_qt::WidgetOf(form.TxtTitle);
+    QWidget* notes = forms_qt::WidgetOf(form.TxtNotes);
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(title, &in);
+    ASSERT_EQ(form.ActiveControl(), &form.TxtTitle);
+    form.Hide();
+    Settle();
+    QApplication::sendEvent(notes, &in);
+    EXPECT_EQ(form.ActiveControl(), &form.TxtTitle);
+    EXPECT_EQ(events, "");
+    // Shown again, the operator's moves reach it as before.
+    form.Show();
+    Settle();
+    QApplication::sendEvent(notes, &in);
+    EXPECT_EQ(form.ActiveControl(), &form.TxtNotes);
+    EXPECT_EQ(events, "TxtTitle.LostFocus;TxtNotes.GotFocus;");
 }
 
 // An error escaping an operator's action is reported with the handler's name;
