@@ -107,6 +107,14 @@ std::function<bool()> Answer(QMessageBox::StandardButton button, std::vector<std
     };
 }
 
+// The open-file dialog on screen once its file list shows the folder's (two
+// or more) entries, with that list; null while it is still reading.
+QFileDialog* FileDialogWithFolderRead(QAbstractItemView*& list) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    list = dialog ? dialog->findChild<QAbstractItemView*>("listView") : nullptr;
+    return list && list->model()->rowCount(list->rootIndex()) >= 2 ? dialog : nullptr;
+}
+
 void Type(QWidget* w, const std::string& text) {
     w->setFocus();
     for (char ch : text) {
@@ -188,10 +196,9 @@ TEST_F(EditorView, TheOperatorBuildsASchedulePreviewsSavesAndReadsItBack) {
     bool panelInDialog = false;
     Operator pickFiles(
         [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QAbstractItemView* list = nullptr;
+            QFileDialog* dialog = FileDialogWithFolderRead(list);
             if (!dialog) return false;
-            auto* list = dialog->findChild<QAbstractItemView*>("listView");
-            if (!list || list->model()->rowCount(list->rootIndex()) < 2) return false;  // still reading the folder
             for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
                 QModelIndex index = list->model()->index(row, 0, list->rootIndex());
                 if (index.data().toString() == "angelus.wav") list->setCurrentIndex(index);
@@ -440,10 +447,9 @@ TEST_F(EditorView, TheOpenFileDialogNamesItsFiltersOnceAndShowsThePreviewPanelWh
     const fs::path picture = fs::path(TK_TEST_OUTPUT_DIR) / "open_file_dialog.png";
     Operator look(
         [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QAbstractItemView* list = nullptr;
+            QFileDialog* dialog = FileDialogWithFolderRead(list);
             if (!dialog) return false;
-            auto* list = dialog->findChild<QAbstractItemView*>("listView");
-            if (!list || list->model()->rowCount(list->rootIndex()) < 2) return false;  // still reading the folder
             for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
                 listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
             if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"))
