@@ -248,6 +248,11 @@ void FrmMain::Form_Unload(int& cancel) {
         return;
     }
     programStarted_ = false;
+    // An edit the operator has made but not confirmed (a weekday ticked, a time
+    // typed without Enter) is carried out first, while the window still shows
+    // any question it asks: the focus leaves its box, so the box's Validate and
+    // LostFocus run, and the save below holds the edit.
+    LVFiles.SetFocus();
     // 1-7. Icon, window, CD audio, receiver, extraction, encoding, pending events.
     TrayIcon.Remove();
     Hide();

@@ -756,9 +756,11 @@ void ControlView::Build(QWidget* parent) {
                 if (key == 0) return false;
                 auto* model = static_cast<forms::TextBox*>(control_);
                 if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+                    // Both read before the model is told: its caret moves back to the box.
                     int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+                    int length = static_cast<int>(line->selectedText().toUtf8().size());
                     model->SetSelStart(start);
-                    model->SetSelLength(static_cast<int>(line->selectedText().toUtf8().size()));
+                    model->SetSelLength(length);
                 } else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
                     auto cursor = plain->textCursor();
                     QString before = plain->toPlainText().left(cursor.selectionStart());
@@ -1016,6 +1018,9 @@ void ControlView::WatchFocus() {
     w->installEventFilter(new EventFilter(w, [this](QObject*, QEvent* e) {
         if (e->type() != QEvent::FocusIn || !control_ || syncing_) return false;
         if (control_->HasFocus()) return false;
+        // The toolkit moves the focus among a hidden window's widgets as the
+        // window goes: no operator's move, so no Validate or LostFocus runs.
+        if (const forms::Form* model = form_.Form(); !model || !model->Visible()) return false;
         if (!control_->SetFocus()) QTimer::singleShot(0, widget_, [this] { form_.RestoreFocus(); });
         return false;
     }));
