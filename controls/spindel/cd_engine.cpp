@@ -169,13 +169,14 @@ void CDEngine::StartCDDBQuery(int32_t drive) {
         const cddb::CddbClient client(server, [&current] { return !current(); });
         const auto reply = client.Query(*toc);
         if (!reply) return failed();
-        if (reply->code == 202) {
+        // An empty list of matches is the server's word that it knows none.
+        const bool listed = reply->code == 210 || reply->code == 211;
+        if (reply->code == 202 || (listed && reply->matches.empty())) {
             Status(generation, kStatusNoMatch);
             HandOver(kDiscFound, current, [](Notice& n) { n.match = {}; });
             return;
         }
-        const bool found = reply->code == 200 || reply->code == 210 || reply->code == 211;
-        if (!found || reply->matches.empty()) return failed();
+        if ((reply->code != 200 && !listed) || reply->matches.empty()) return failed();
 
         // The first match is the one used, however many there are.
         Status(generation, kStatusRetrieving);

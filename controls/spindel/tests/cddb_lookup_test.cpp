@@ -74,6 +74,9 @@ protected:
 
 const std::string kContacting = "status Contacting CDDB Server...";
 const std::string kFailed = "status CDDB query failed";
+const std::string kRetrieving = "status Retrieving CD info";
+const std::string kRetrieveFailed = "status Error retrieving CDDB info for CD";
+const Lines kNoMatch = {kContacting, "status No match for this CD in CDDB database", "info ||17"};
 
 struct QueryCase {
     const char* name;
@@ -104,13 +107,61 @@ INSTANTIATE_TEST_SUITE_P(
                   kFound},
         QueryCase{"Inexact", HttpAnswer::Ok("211 Found inexact matches\r\njazz 920ef00b Quartet / Live\r\n.\r\n"),
                   kFound},
-        QueryCase{"NoMatch", HttpAnswer::Ok("202 No match found\r\n"),
-                  {kContacting, "status No match for this CD in CDDB database", "info ||17"}},
+        QueryCase{"NoMatch", HttpAnswer::Ok("202 No match found\r\n"), kNoMatch},
         QueryCase{"Corrupt", HttpAnswer::Ok("403 Database entry is corrupt\r\n"), {kContacting, kFailed}},
         QueryCase{"ServerError", {500, "500 Internal error\r\n", HttpAnswer::Kind::Whole}, {kContacting, kFailed}},
-        QueryCase{"EmptyMatchList", HttpAnswer::Ok("211 Found inexact matches\r\n.\r\n"), {kContacting, kFailed}},
+        // A list without matches is the server's word that it knows the disc not.
+        QueryCase{"EmptyMatchList", HttpAnswer::Ok("211 Found inexact matches\r\n.\r\n"), kNoMatch},
+        // A list whose closing line never came is no answer.
+        QueryCase{"ListCutShort", HttpAnswer::Ok("211 Found inexact matches\r\njazz 920ef00b Quartet / Live\r\n"),
+                  {kContacting, kFailed}},
+        QueryCase{"ServerClosesHalfway",
+                  HttpAnswer::ClosesAfter("210 Found exact matches\r\njazz 920ef00b Quartet / Live\r\nrock 9"),
+                  {kContacting, kFailed}},
         QueryCase{"NeverAnswers", HttpAnswer::NeverAnswers(), {kContacting, kFailed}},
         QueryCase{"EndlessAnswer", HttpAnswer::EndlessBody(), {kContacting, kFailed}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RecordCase {
+    const char* name;
+    HttpAnswer answer;
+    Lines expected;
+};
+
+class RecordAnswers : public CddbLookup, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(RecordAnswers, GiveTheirStatusesAndEvents) {
+    AnswerWith("cddb+query", HttpAnswer::Ok("200 jazz 920ef00b Quartet / Live\r\n"));
+    AnswerWith("cddb+read", GetParam().answer);
+    LookUp(GetParam().expected.back());
+    EXPECT_FALSE(HearEvents(heard_.size() + 1, 200));
+    EXPECT_EQ(heard_, GetParam().expected);
+}
+
+const std::string kRecordHead = "210 jazz 920ef00b CD database entry follows (until terminating `.')\r\n";
+
+Lines FoundWithNames(Lines names) {
+    Lines lines = {kContacting, kRetrieving, "info Quartet|Live|8", "status CDDB Query complete"};
+    lines.insert(lines.end(), names.begin(), names.end());
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordAnswers,
+    ::testing::Values(
+        // A record whose closing line never came is no record.
+        RecordCase{"CutShort", HttpAnswer::Ok(kRecordHead + "DTITLE=Quartet / Live\r\nTTITLE0=First\r\nTTIT"),
+                   {kContacting, kRetrieving, kRetrieveFailed}},
+        RecordCase{"ServerClosesHalfway",
+                   HttpAnswer::ClosesAfter(kRecordHead + "DTITLE=Quartet / Live\r\nTTITLE0=First\r\n"),
+                   {kContacting, kRetrieving, kRetrieveFailed}},
+        // A key's lines are joined before the value is decoded.
+        RecordCase{"CharacterSplitAcrossLines",
+                   HttpAnswer::Ok(kRecordHead + "TTITLE0=Caf\xC3\r\nTTITLE0=\xA9 au lait\r\n.\r\n"),
+                   FoundWithNames({"name 0 Caf\u00e9 au lait"})},
+        RecordCase{"EscapeSplitAcrossLines",
+                   HttpAnswer::Ok(kRecordHead + "TTITLE0=First\r\nTTITLE1=back\\\r\nTTITLE1=nslash\r\n.\r\n"),
+                   FoundWithNames({"name 0 First", "name 1 back slash"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CddbLookup, ARecordThatCannotBeReadEndsTheLookup) {
