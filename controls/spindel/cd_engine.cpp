@@ -104,10 +104,15 @@ std::vector<cd::DriveInfo> CDEngine::GetDriveList() const {
     return drives;
 }
 
-std::unique_ptr<cd::CdDrive> CDEngine::OpenDrive(int32_t drive) const {
+std::optional<cd::DriveInfo> CDEngine::DriveAt(int32_t drive) const {
     const auto drives = GetDriveList();
-    if (drive < 0 || static_cast<size_t>(drive) >= drives.size()) return nullptr;
-    return cd::Drives()->Open(drives[static_cast<size_t>(drive)]);
+    if (drive < 0 || static_cast<size_t>(drive) >= drives.size()) return std::nullopt;
+    return drives[static_cast<size_t>(drive)];
+}
+
+std::unique_ptr<cd::CdDrive> CDEngine::OpenDrive(int32_t drive) const {
+    const auto info = DriveAt(drive);
+    return info ? cd::Drives()->Open(*info) : nullptr;
 }
 
 void CDEngine::ListTracks(int32_t drive) {

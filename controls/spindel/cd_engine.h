@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,7 +76,8 @@ public:
 
 private:
     struct Notice;
-    enum class Outcome { Complete, CannotStart, WriteFailed };
+    // Failed: a write failed or the disc left the drive; the file is removed.
+    enum class Outcome { Complete, CannotStart, Failed };
 
     void RunQuery(uint64_t generation, int32_t drive);
     void RunServerList();
@@ -83,6 +85,7 @@ private:
     Outcome ExtractTrackToFile(int32_t drive, int32_t index, const std::string& path);
     void NotifyExtractionComplete(int32_t index);
     cddb::ServerSettings ServerSettings() const;
+    std::optional<cd::DriveInfo> DriveAt(int32_t drive) const;
     std::unique_ptr<cd::CdDrive> OpenDrive(int32_t drive) const;
 
     // Runs `work` on a worker of its own, kept until the engine goes.
