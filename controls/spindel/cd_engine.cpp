@@ -39,6 +39,7 @@ constexpr int32_t kUnknownGenre = 17;
 
 // The payload of the notice being handed over.
 struct CDEngine::Notice {
+    uint64_t lookup = kNoLookup;
     std::string status;
     cddb::Match match;
     int32_t trackIndex = 0;
@@ -90,10 +91,11 @@ void CDEngine::JoinEndedWorkers() {
     });
 }
 
-template <class Current, class Fill>
-void CDEngine::HandOver(uint32_t code, Current current, Fill fill) {
+template <class Fill>
+void CDEngine::HandOver(uint32_t code, uint64_t lookup, Fill fill) {
     std::lock_guard lock(handOffMutex_);
-    if (closing_ || !current()) return;
+    if (closing_ || (lookup != kNoLookup && !QueryCurrent(lookup))) return;
+    notice_->lookup = lookup;
     fill(*notice_);
     window_.Notify(kEngineNotify, code);
 }
@@ -153,9 +155,7 @@ cddb::ServerSettings CDEngine::ServerSettings() const {
 }
 
 void CDEngine::Status(uint64_t generation, const char* status) {
-    HandOver(
-        kStatusText, [this, generation] { return QueryCurrent(generation); },
-        [status](Notice& n) { n.status = status; });
+    HandOver(kStatusText, generation, [status](Notice& n) { n.status = status; });
 }
 
 void CDEngine::StartCDDBQuery(int32_t drive) {
@@ -178,7 +178,7 @@ void CDEngine::StartCDDBQuery(int32_t drive) {
         const bool listed = reply->code == 210 || reply->code == 211;
         if (reply->code == 202 || (listed && reply->matches.empty())) {
             Status(generation, kStatusNoMatch);
-            HandOver(kDiscFound, current, [](Notice& n) { n.match = {}; });
+            HandOver(kDiscFound, generation, [](Notice& n) { n.match = {}; });
             return;
         }
         if ((reply->code != 200 && !listed) || reply->matches.empty()) return failed();
@@ -188,11 +188,11 @@ void CDEngine::StartCDDBQuery(int32_t drive) {
         const cddb::Match& match = reply->matches.front();
         const auto record = client.Read(match);
         if (!record) return Status(generation, kStatusRetrieveFailed);
-        HandOver(kDiscFound, current, [&](Notice& n) { n.match = match; });
+        HandOver(kDiscFound, generation, [&](Notice& n) { n.match = match; });
         Status(generation, kStatusComplete);
         for (size_t i = 0; i < record->trackTitles.size(); ++i) {
             if (record->trackTitles[i].empty()) continue;
-            HandOver(kTrackName, current, [&](Notice& n) {
+            HandOver(kTrackName, generation, [&](Notice& n) {
                 n.trackIndex = static_cast<int32_t>(i);
                 n.trackName = record->trackTitles[i];
             });
@@ -220,6 +220,7 @@ msg::LRESULT CDEngine::NotifyWindowCallback(msg::Hwnd, msg::UINT message, msg::W
 
 void CDEngine::Dispatch(uint32_t code) {
     const Notice& n = *notice_;
+    if (n.lookup != kNoLookup && n.lookup != queryGeneration_) return;
     switch (code) {
         case kStatusText:
             sink_.OnQueryStatus(n.status);

@@ -93,14 +93,17 @@ private:
     void JoinEndedWorkers();
 
     // The hand-off: `fill` writes the payload, then the notice goes to the
-    // window and the worker waits until the host has handled it. Nothing is
-    // sent once `current` says the worker's result is no longer wanted.
-    template <class Current, class Fill>
-    void HandOver(uint32_t code, Current current, Fill fill);
+    // window and the worker waits until the host has handled it. A lookup's
+    // notice carries its lookup (0 for other notices): it is not sent once a
+    // newer lookup has started, and is dropped when it is delivered after one
+    // has (it may have waited for the host while the host started the next).
+    template <class Fill>
+    void HandOver(uint32_t code, uint64_t lookup, Fill fill);
     template <class Fill>
     void HandOver(uint32_t code, Fill fill) {
-        HandOver(code, [] { return true; }, fill);
+        HandOver(code, kNoLookup, fill);
     }
+    static constexpr uint64_t kNoLookup = 0;
     void Status(uint64_t generation, const char* status);
     bool QueryCurrent(uint64_t generation) const { return !closing_ && generation == queryGeneration_; }
 

@@ -1,12 +1,15 @@
 // CDDB lookups and the server list through the control, against a loopback
 // CDDB server: the status texts and events for every kind of answer, a lookup
 // superseded by the next, and a control destroyed while a lookup hangs.
+#include <poll.h>
+
 #include <map>
 
 #include "controls/spindel/spindel_settings.h"
 #include "controls/spindel/tests/spindel_fixture.h"
 #include "platform/sys/registry.h"
 #include "platform/testing/loopback_http_server.h"
+#include "platform/testing/wait_for.h"
 
 namespace spindel_test {
 namespace {
@@ -195,6 +198,30 @@ TEST_F(CddbLookup, ANewLookupSupersedesARunningOne) {
     LookUp("name 2 Third (live)");
     EXPECT_FALSE(HearEvents(heard_.size() + 1, 1500)) << "the superseded lookup reports nothing";
     EXPECT_EQ(heard_, kFound);
+}
+
+// Waits, without running the host's messages, until something waits for the
+// host's loop (a worker's notice sent to it).
+bool HostHasWork(std::chrono::milliseconds limit) {
+    pollfd p{msg::LoopFd(), POLLIN, 0};
+    return ::poll(&p, 1, static_cast<int>(limit.count())) > 0;
+}
+
+// Lookup A's record arrives while the host runs no messages, so its notice
+// waits for the host; the host then starts lookup B. A's notice, already on
+// its way, is dropped: the host hears B alone.
+TEST_F(CddbLookup, ASupersededLookupsNoticeOnItsWayIsDroppedWhenDelivered) {
+    AnswerWith("cddb+query", HttpAnswer::Ok("200 jazz 920ef00b Quartet / Live\r\n"));
+    AnswerWith("cddb+read", HttpAnswer::Ok(kRecord));
+    control_.GetCDDBNamesOfCD(0);
+    ASSERT_TRUE(HearLine(kRetrieving));
+    ASSERT_TRUE(testing::WaitFor([&] { return server_.Targets().size() == 2; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(HostHasWork(std::chrono::seconds(5)));
+    AnswerWith("cddb+query", HttpAnswer::Ok("202 No match found\r\n"));
+    heard_.clear();
+    LookUp("info ||17");
+    EXPECT_FALSE(HearEvents(heard_.size() + 1, 300));
+    EXPECT_EQ(heard_, kNoMatch);
 }
 
 TEST_F(CddbLookup, DestroyingTheControlCutsOffAHangingLookup) {
