@@ -3,7 +3,12 @@
 // superseded by the next, and a control destroyed while a lookup hangs.
 #include <poll.h>
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "controls/spindel/spindel_settings.h"
 #include "controls/spindel/tests/spindel_fixture.h"
@@ -261,6 +266,86 @@ TEST_F(CddbLookup, AnAbortFromInsideALookupEventEndsTheRipAndTheLookupGoesOn) {
     EXPECT_TRUE(aborted);
     EXPECT_LT(control_.ExtractionProgress(), control_.ExtractedFileLength());
 }
+
+// Ends the test program when the host's thread does not get past a point in
+// time: a host waiting for itself would otherwise hang the tests for ever.
+class HangGuard {
+public:
+    HangGuard(std::chrono::seconds limit, std::string what)
+        : thread_([this, limit, what = std::move(what)] {
+              std::unique_lock lock(mutex_);
+              if (passed_.wait_for(lock, limit, [this] { return done_; })) return;
+              std::fprintf(stderr, "%s\n", what.c_str());
+              std::fflush(stderr);
+              std::_Exit(1);
+          }) {}
+    ~HangGuard() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        passed_.notify_all();
+        thread_.join();
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable passed_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// A host may release the control from inside any of its events: the release
+// returns, every worker has ended, and nothing more is heard.
+enum class Work { Lookup, Extraction, DiscArrival };
+
+struct ReleaseCase {
+    const char* name;
+    Work work;
+    const char* event;
+};
+
+class ReleaseInsideAnEvent : public CddbLookup, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(ReleaseInsideAnEvent, EndsTheControlAndItsWorkers) {
+    AnswerWith("cddb+query", HttpAnswer::Ok("200 jazz 920ef00b Quartet / Live\r\n"));
+    AnswerWith("cddb+read", HttpAnswer::Ok(kRecord));
+    bool released = false;
+    onHeard_ = [&](const std::string& line) {
+        if (released || line != GetParam().event) return;
+        const HangGuard guard(std::chrono::seconds(10),
+                              std::string("Releasing the control inside \"") + GetParam().event + "\" did not return");
+        DestroyControl();
+        released = true;
+    };
+    switch (GetParam().work) {
+        case Work::Lookup:
+            control_.GetCDDBNamesOfCD(0);
+            break;
+        case Work::Extraction:
+            drives_->Insert(1, SimulatedDisc::Audio({52}));
+            control_.ExtractTrack(1, 0, (folder_ / "track.wav").string());
+            break;
+        case Work::DiscArrival:
+            drives_->Insert(1, SimulatedDisc::Audio({52}));
+            break;
+    }
+    ASSERT_TRUE(testing::RunLoopUntilOr([&] { return released; }, 5000));
+    const size_t heard = heard_.size() + media_.size();
+    drives_->Remove(1);
+    EXPECT_FALSE(testing::RunLoopUntilOr([&] { return heard_.size() + media_.size() > heard; }, 300))
+        << "a control that is gone is heard no more";
+    CreateControl();
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, ReleaseInsideAnEvent,
+                         ::testing::Values(ReleaseCase{"LookupStatus", Work::Lookup, "status Contacting CDDB Server..."},
+                                           ReleaseCase{"DiscInfo", Work::Lookup, "info Quartet|Live|8"},
+                                           ReleaseCase{"ExtractionComplete", Work::Extraction, "complete 0"},
+                                           ReleaseCase{"DiscInserted", Work::DiscArrival, "inserted /dev/simcd1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CddbLookup, TheProxyIsUsedOnlyForATrueUseProxy) {
     testing::LoopbackHttpServer proxy([](const std::string&) { return HttpAnswer::Ok("202 No match\r\n"); });
