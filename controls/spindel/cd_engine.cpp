@@ -64,8 +64,10 @@ CDEngine::CDEngine(CDEngineEvents& sink, SpindelSettings settings)
 }
 
 // Destroying the window first releases a worker waiting on the host's thread
-// for a hand-over; every later hand-over returns at once, lookups see the
-// engine closing and end their transfers, and an extraction sees its abort.
+// for a hand-over, also the one whose notice the host is handling when it
+// lets the control go from inside that event; every later hand-over returns
+// at once, lookups see the engine closing and end their transfers, and an
+// extraction sees its abort.
 CDEngine::~CDEngine() {
     closing_ = true;
     abort_ = 1;

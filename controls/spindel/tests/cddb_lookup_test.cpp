@@ -75,6 +75,13 @@ protected:
         EXPECT_FALSE(offThread_);
     }
 
+    // Looks the disc up and expects to hear `expected`, and nothing after it.
+    void ExpectLookup(const Lines& expected) {
+        LookUp(expected.back());
+        EXPECT_FALSE(HearEvents(heard_.size() + 1, 200));
+        EXPECT_EQ(heard_, expected);
+    }
+
     std::mutex mutex_;
     std::map<std::string, HttpAnswer> answers_;
     testing::LoopbackHttpServer server_{[this](const std::string& target) { return Answer(target); }};
@@ -86,20 +93,19 @@ const std::string kRetrieving = "status Retrieving CD info";
 const std::string kRetrieveFailed = "status Error retrieving CDDB info for CD";
 const Lines kNoMatch = {kContacting, "status No match for this CD in CDDB database", "info ||17"};
 
-struct QueryCase {
+// One answer of the server and what the host hears of the lookup.
+struct AnswerCase {
     const char* name;
     HttpAnswer answer;
     Lines expected;
 };
 
-class QueryAnswers : public CddbLookup, public ::testing::WithParamInterface<QueryCase> {};
+class QueryAnswers : public CddbLookup, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(QueryAnswers, GiveTheirStatusesAndEvents) {
     AnswerWith("cddb+query", GetParam().answer);
     AnswerWith("cddb+read", HttpAnswer::Ok(kRecord));
-    LookUp(GetParam().expected.back());
-    EXPECT_FALSE(HearEvents(heard_.size() + 1, 200));
-    EXPECT_EQ(heard_, GetParam().expected);
+    ExpectLookup(GetParam().expected);
 }
 
 const Lines kFound = {kContacting,        "status Retrieving CD info", "info Quartet|Live|8",
@@ -108,42 +114,34 @@ const Lines kFound = {kContacting,        "status Retrieving CD info", "info Qua
 INSTANTIATE_TEST_SUITE_P(
     Answers, QueryAnswers,
     ::testing::Values(
-        QueryCase{"Exact", HttpAnswer::Ok("200 jazz 920ef00b Quartet / Live\r\n"), kFound},
-        QueryCase{"ExactList",
+        AnswerCase{"Exact", HttpAnswer::Ok("200 jazz 920ef00b Quartet / Live\r\n"), kFound},
+        AnswerCase{"ExactList",
                   HttpAnswer::Ok("210 Found exact matches\r\njazz 920ef00b Quartet / Live\r\n"
                                  "rock 920ef00b Other / Disc\r\n.\r\n"),
                   kFound},
-        QueryCase{"Inexact", HttpAnswer::Ok("211 Found inexact matches\r\njazz 920ef00b Quartet / Live\r\n.\r\n"),
+        AnswerCase{"Inexact", HttpAnswer::Ok("211 Found inexact matches\r\njazz 920ef00b Quartet / Live\r\n.\r\n"),
                   kFound},
-        QueryCase{"NoMatch", HttpAnswer::Ok("202 No match found\r\n"), kNoMatch},
-        QueryCase{"Corrupt", HttpAnswer::Ok("403 Database entry is corrupt\r\n"), {kContacting, kFailed}},
-        QueryCase{"ServerError", {500, "500 Internal error\r\n", HttpAnswer::Kind::Whole}, {kContacting, kFailed}},
+        AnswerCase{"NoMatch", HttpAnswer::Ok("202 No match found\r\n"), kNoMatch},
+        AnswerCase{"Corrupt", HttpAnswer::Ok("403 Database entry is corrupt\r\n"), {kContacting, kFailed}},
+        AnswerCase{"ServerError", {500, "500 Internal error\r\n", HttpAnswer::Kind::Whole}, {kContacting, kFailed}},
         // A list without matches is the server's word that it knows the disc not.
-        QueryCase{"EmptyMatchList", HttpAnswer::Ok("211 Found inexact matches\r\n.\r\n"), kNoMatch},
+        AnswerCase{"EmptyMatchList", HttpAnswer::Ok("211 Found inexact matches\r\n.\r\n"), kNoMatch},
         // A list whose closing line never came is no answer.
-        QueryCase{"ListCutShort", HttpAnswer::Ok("211 Found inexact matches\r\njazz 920ef00b Quartet / Live\r\n"),
+        AnswerCase{"ListCutShort", HttpAnswer::Ok("211 Found inexact matches\r\njazz 920ef00b Quartet / Live\r\n"),
                   {kContacting, kFailed}},
-        QueryCase{"ServerClosesHalfway",
+        AnswerCase{"ServerClosesHalfway",
                   HttpAnswer::ClosesAfter("210 Found exact matches\r\njazz 920ef00b Quartet / Live\r\nrock 9"),
                   {kContacting, kFailed}},
-        QueryCase{"NeverAnswers", HttpAnswer::NeverAnswers(), {kContacting, kFailed}},
-        QueryCase{"EndlessAnswer", HttpAnswer::EndlessBody(), {kContacting, kFailed}}),
+        AnswerCase{"NeverAnswers", HttpAnswer::NeverAnswers(), {kContacting, kFailed}},
+        AnswerCase{"EndlessAnswer", HttpAnswer::EndlessBody(), {kContacting, kFailed}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct RecordCase {
-    const char* name;
-    HttpAnswer answer;
-    Lines expected;
-};
-
-class RecordAnswers : public CddbLookup, public ::testing::WithParamInterface<RecordCase> {};
+class RecordAnswers : public CddbLookup, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(RecordAnswers, GiveTheirStatusesAndEvents) {
     AnswerWith("cddb+query", HttpAnswer::Ok("200 jazz 920ef00b Quartet / Live\r\n"));
     AnswerWith("cddb+read", GetParam().answer);
-    LookUp(GetParam().expected.back());
-    EXPECT_FALSE(HearEvents(heard_.size() + 1, 200));
-    EXPECT_EQ(heard_, GetParam().expected);
+    ExpectLookup(GetParam().expected);
 }
 
 const std::string kRecordHead = "210 jazz 920ef00b CD database entry follows (until terminating `.')\r\n";
@@ -158,16 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
     Records, RecordAnswers,
     ::testing::Values(
         // A record whose closing line never came is no record.
-        RecordCase{"CutShort", HttpAnswer::Ok(kRecordHead + "DTITLE=Quartet / Live\r\nTTITLE0=First\r\nTTIT"),
+        AnswerCase{"CutShort", HttpAnswer::Ok(kRecordHead + "DTITLE=Quartet / Live\r\nTTITLE0=First\r\nTTIT"),
                    {kContacting, kRetrieving, kRetrieveFailed}},
-        RecordCase{"ServerClosesHalfway",
+        AnswerCase{"ServerClosesHalfway",
                    HttpAnswer::ClosesAfter(kRecordHead + "DTITLE=Quartet / Live\r\nTTITLE0=First\r\n"),
                    {kContacting, kRetrieving, kRetrieveFailed}},
         // A key's lines are joined before the value is decoded.
-        RecordCase{"CharacterSplitAcrossLines",
+        AnswerCase{"CharacterSplitAcrossLines",
                    HttpAnswer::Ok(kRecordHead + "TTITLE0=Caf\xC3\r\nTTITLE0=\xA9 au lait\r\n.\r\n"),
                    FoundWithNames({"name 0 Caf\u00e9 au lait"})},
-        RecordCase{"EscapeSplitAcrossLines",
+        AnswerCase{"EscapeSplitAcrossLines",
                    HttpAnswer::Ok(kRecordHead + "TTITLE0=First\r\nTTITLE1=back\\\r\nTTITLE1=nslash\r\n.\r\n"),
                    FoundWithNames({"name 0 First", "name 1 back slash"})}),
     [](const auto& info) { return std::string(info.param.name); });
