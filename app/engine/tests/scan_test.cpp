@@ -507,6 +507,39 @@ TEST_F(QueuedPlays, ARepeatWaitingThroughTheRepeatedAutumnHourPlays) {
     }
 }
 
+// The repeats of a play just before the clocks go back follow one another as
+// the Player ends each: the zone's new offset moves no queued play an hour on.
+TEST_F(QueuedPlays, RepeatsAcrossTheEndOfSummerTimeFollowOneAnother) {
+    struct Case {
+        const char* zone;
+        int month, day, hour;  // the last hour of summer time, which repeats
+    } cases[] = {{"Europe/Berlin", 10, 27, 2}, {"America/New_York", 11, 3, 1}};
+    for (const auto& c : cases) {
+        campanor_test::UseTimeZone(c.zone);
+        Reset();
+        player->playSeconds = 30;
+        // The first time the clock reads hour:58:30 (an hour after (hour - 1):58:30).
+        const msg::TimePoint start = Local(2024, c.month, c.day, c.hour - 1, 58, 30) + std::chrono::hours(1);
+        const msg::TimePoint play = start + std::chrono::seconds(30);
+        SetNow(start);
+        Append(Line("/m/bell.mp3", {At(c.hour, 59)})).PlayCount = 3;
+        Main().SetSchedulerEnabled(true);
+        std::vector<msg::TimePoint> startedAt;
+        while (msg::GetClock().Now() < start + std::chrono::hours(3)) {
+            size_t before = player->started.size();
+            Run(std::chrono::milliseconds(250));
+            if (player->started.size() > before) startedAt.push_back(msg::GetClock().Now());
+        }
+        ASSERT_EQ(startedAt.size(), 3u) << c.zone;
+        for (size_t i = 0; i < startedAt.size(); ++i) {
+            const auto late = startedAt[i] - (play + std::chrono::seconds(30 * i));
+            EXPECT_GE(late, std::chrono::seconds(0)) << c.zone << ", play " << i + 1;
+            EXPECT_LE(late, std::chrono::seconds(3)) << c.zone << ", play " << i + 1;
+        }
+        EXPECT_TRUE(g_pendingPlays.Empty()) << c.zone;
+    }
+}
+
 TEST_F(QueuedPlays, AnEntryLeavesByAgeOnlySixHundredSecondsAfterItsTime) {
     campanor_test::UseTimeZone("America/New_York");
     player->playSeconds = 0;
