@@ -33,8 +33,9 @@ struct RipJob {
     bool Running() const { return stage != Stage::Idle; }
 };
 
-// The file name a track's name gives: the characters a path cannot hold and
-// the control characters replaced by "_", and cut to 200 bytes.
+// The file name a track's name gives: the characters a path cannot hold, the
+// control characters and leading full stops replaced by "_" ("_" for an empty
+// name), and cut to 200 bytes.
 std::string TrackFileName(const std::string& trackName);
 
 }  // namespace campanor

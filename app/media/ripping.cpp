@@ -30,6 +30,13 @@ std::string TrackFileName(const std::string& trackName) {
     MakeSafeFileName(name);
     for (char& c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
+    // A name starting with a full stop is a hidden file, which the song
+    // dialogs do not list; so is an empty name's ".wav".
+    for (char& c : name) {
+        if (c != '.') break;
+        c = '_';
+    }
+    if (name.empty()) name = "_";
     // A file name holds at most 255 bytes with its extension: a longer name
     // (a CDDB title, say) is cut, at a character's start.
     if (name.size() > kMaxTrackFileName) {

@@ -94,7 +94,7 @@ TEST_F(Ripping, NamesFromCDDBBecomeSafeFileNamesAndStayTheTagTitle) {
         Pump();
         converter->CompleteConversion();
     }
-    EXPECT_EQ(SongFiles(), (std::vector<std::string>{".._.._etc_passwd.mp3", "AC_DC_ Live_.mp3", "Bell_Tower___1_.mp3"}));
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"AC_DC_ Live_.mp3", "Bell_Tower___1_.mp3", "___.._etc_passwd.mp3"}));
     auto tags = converter->Of(CV::kSetTags);
     ASSERT_EQ(tags.size(), 3u);
     EXPECT_EQ(tags[0].args[2], oa::Variant("AC/DC: Live?"));
@@ -108,7 +108,12 @@ TEST(TrackFileName, ReplacesWhatAPathCannotHoldAndCutsLongNames) {
         {"AC/DC: Live?", "AC_DC_ Live_"},
         {"a\\b*c\"d<e>f|g", "a_b_c_d_e_f_g"},
         {"Bell\x07Tower\r\n\x7f", "Bell_Tower___"},
-        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"../../etc/passwd", "___.._etc_passwd"},
+        // A leading full stop would hide the file from the folder's listings.
+        {"...And Can It Be", "___And Can It Be"},
+        {".", "_"},
+        {"", "_"},
+        {"St. Anne.", "St. Anne."},
         {"Choral \xC3\xA9t\xC3\xA9", "Choral \xC3\xA9t\xC3\xA9"},
         {std::string(199, 'x') + "\xC3\xA9" + "tail", std::string(199, 'x')},
         {std::string(300, 'y'), std::string(200, 'y')},
