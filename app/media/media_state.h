@@ -19,6 +19,7 @@ struct RipJob {
     Stage stage = Stage::Idle;
     // The running track's files, drive and tag title, fixed when its
     // extraction starts so a rename of the row mid-way changes none of them.
+    // The files take the first name free for both, so a rip replaces nothing.
     std::string wavPath;
     std::string mp3Path;
     std::string title;

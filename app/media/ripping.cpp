@@ -3,6 +3,7 @@
 // converter, its WAV file deleted once the MP3 stands, and the next checked
 // track follows, until none is left or the operator aborts.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/shell/frm_main.h"
@@ -21,6 +22,21 @@ constexpr size_t kMaxTrackFileName = 200;
 // Deletes a file; a missing one is no error.
 void DeleteFileQuietly(const std::string& path) {
     if (!path.empty()) std::remove(path.c_str());
+}
+
+// Whether anything (a file of any length, a folder, a link) stands at `path`.
+bool NameTaken(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// The first of `base`, `base (2)`, `base (3)`, ... in `folder` under which
+// neither a WAV nor an MP3 file stands, so a rip replaces nothing.
+std::string FreeTrackPath(const std::string& folder, const std::string& base) {
+    std::string stem = folder + base;
+    for (int n = 2; NameTaken(stem + ".wav") || NameTaken(stem + ".mp3"); ++n)
+        stem = folder + base + " (" + std::to_string(n) + ")";
+    return stem;
 }
 
 }  // namespace
@@ -63,7 +79,7 @@ void FrmMain::EncodeNextCheckedItem(bool bManualTrigger) {
         forms::ListItem& row = LVCD.Item(r);
         if (!row.Checked() || m_rip.failedRows.count(r) || drive < 0) continue;
         m_rip.title = row.Text();
-        m_rip.wavPath = g_settings.SpindelSaveToPath + TrackFileName(m_rip.title) + ".wav";
+        m_rip.wavPath = FreeTrackPath(g_settings.SpindelSaveToPath, TrackFileName(m_rip.title)) + ".wav";
         m_rip.mp3Path = ChangeFileExtension(m_rip.wavPath, "mp3");
         m_rip.driveIndex = drive;
         m_rip.stage = RipJob::Stage::Extracting;

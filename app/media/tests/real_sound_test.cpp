@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "app/media/tests/media_fixture.h"
@@ -104,6 +105,40 @@ TEST_F(RealSound, HostileCDDBNamesAreRippedIntoSafeFileNames) {
     ASSERT_TRUE(RunUntil([&] { return !main.LVCD.Item(2).Checked(); }));
     EXPECT_EQ(SongFiles(), (std::vector<std::string>{"Bells_toll_[2J_.mp3", "Highway_To_Hell_.mp3"}));
     EXPECT_EQ(V1Title(songs_ / "Highway_To_Hell_.mp3"), "Highway/To\\Hell?");
+}
+
+// A disc whose titles clash with the operator's files and with each other:
+// every track's MP3 is there under a free name, tagged with its own title,
+// and nothing of the operator's is replaced.
+TEST_F(RealSound, TitlesThatClashReplaceNoFileAndEachMp3KeepsItsTitle) {
+    const std::map<std::string, std::string> operators = {
+        {"Processional.mp3", "the operator's processional"},
+        {"Processional.wav", "the operator's recording"},
+        {"Track 1.mp3", "an earlier disc's first track"},
+    };
+    for (const auto& [name, content] : operators) std::ofstream(songs_ / name, std::ios::binary) << content;
+    StartCDReader(Tracks({"Track 1", "Track 2", "Track 3", "Track 4"}, 65));
+    spindel->AnswerCDDB("Choir", "Hymns", 38, {"Processional", "Processional", "Track 1", "...And Can It Be"});
+    auto& main = Main();
+    main.mnuSelectAll.UserClick();
+    main.TBRipper.UserClickButton(1);
+    ASSERT_TRUE(RunUntil([&] { return g_rippingTrackIndex == 0 && !main.LVCD.Item(4).Checked(); }));
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"Processional (2).mp3", "Processional (3).mp3",
+                                                     "Processional.mp3", "Processional.wav", "Track 1 (2).mp3",
+                                                     "Track 1.mp3", "___And Can It Be.mp3"}));
+    for (const auto& [name, content] : operators) EXPECT_EQ(Bytes(songs_ / name), content) << name;
+    const std::pair<const char*, const char*> ripped[] = {{"Processional (2).mp3", "Processional"},
+                                                          {"Processional (3).mp3", "Processional"},
+                                                          {"Track 1 (2).mp3", "Track 1"},
+                                                          {"___And Can It Be.mp3", "...And Can It Be"}};
+    for (const auto& [file, title] : ripped) {
+        EXPECT_EQ(V1Title(songs_ / file), title) << file;
+        EXPECT_NE(Bytes(songs_ / file).find(std::string("TIT2")), std::string::npos) << file;
+        EXPECT_NEAR(DecodedSeconds(songs_ / file), 1.0, 0.1) << file;
+    }
+    EXPECT_EQ(main.LVCD.Item(1).Text(), "Processional");
+    EXPECT_EQ(Lengths(), std::vector<std::string>(4, "Complete (1:05)"));
+    EXPECT_TRUE(ui_->boxes.empty());
 }
 
 TEST_F(RealSound, AnUnreadableTrackKeepsItsWavAndTheNextIsRipped) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/media/tests/media_fixture.h"
 #include "platform/testing/simulated_cd_drive.h"
@@ -119,6 +120,70 @@ TEST(TrackFileName, ReplacesWhatAPathCannotHoldAndCutsLongNames) {
         {std::string(300, 'y'), std::string(200, 'y')},
     };
     for (const auto& c : cases) EXPECT_EQ(TrackFileName(c.name), c.file) << c.name;
+}
+
+// A rip takes the first name free for both its WAV and its MP3, adding " (2)",
+// " (3)", ... before the extension; the row and the tag keep the track's title.
+TEST_F(Ripping, ARipReplacesNoFile) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> present;  // files of the operator in the folder
+        std::vector<const char*> titles;
+        std::vector<const char*> stems;  // of each track's WAV and MP3
+    } cases[] = {
+        {"the operator's own files", {"Processional.mp3", "Processional.wav"}, {"Processional"}, {"Processional (2)"}},
+        {"a WAV alone", {"Amen.wav"}, {"Amen"}, {"Amen (2)"}},
+        {"one title twice", {}, {"Gloria", "Gloria"}, {"Gloria", "Gloria (2)"}},
+        {"a gap is taken", {"Kyrie.mp3", "Kyrie (3).mp3"}, {"Kyrie", "Kyrie"}, {"Kyrie (2)", "Kyrie (4)"}},
+        {"a folder of the name", {"Sanctus.mp3/"}, {"Sanctus"}, {"Sanctus (2)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(songs_);
+        std::filesystem::create_directories(songs_);
+        spindel->calls.clear();
+        converter->calls.clear();
+        for (std::string name : c.present) {
+            if (name.back() == '/') std::filesystem::create_directories(songs_ / name);
+            else std::ofstream(songs_ / name) << "the operator's " << name;
+        }
+        const std::vector<const char*>& titles = c.titles;
+        std::vector<testing::FakeSpindel::Track> tracks;
+        for (const char* t : titles) tracks.push_back({t, 95, false});
+        StartCDReader(tracks);
+        Main().mnuSelectAll.UserClick();
+        Main().TBRipper.UserClickButton(1);
+        for (size_t i = 0; i < titles.size(); ++i) {
+            Pump();
+            converter->CompleteConversion();
+        }
+        ASSERT_EQ(converter->Count(CV::kConvert), titles.size());
+        for (size_t i = 0; i < titles.size(); ++i) {
+            EXPECT_EQ(spindel->Of(SP::kExtractTrack)[i].args[2], oa::Variant(Wav(c.stems[i])));
+            EXPECT_EQ(converter->Of(CV::kConvert)[i].args, (V{Wav(c.stems[i]), Mp3(c.stems[i])}));
+            EXPECT_EQ(converter->Of(CV::kSetTags)[i].args[2], oa::Variant(titles[i]));
+            EXPECT_EQ(Main().LVCD.Item(static_cast<int>(i) + 1).Text(), titles[i]);
+            EXPECT_TRUE(std::filesystem::exists(Mp3(c.stems[i])));
+        }
+        for (std::string name : c.present) {
+            if (name.back() == '/') EXPECT_TRUE(std::filesystem::is_directory(songs_ / name));
+            else EXPECT_EQ(campanor_test::ReadFile(songs_ / name), "the operator's " + name);
+        }
+    }
+}
+
+// An abort and a failure delete only the WAV the rip wrote itself.
+TEST_F(Ripping, AnAbortedRipLeavesTheOperatorsWavOfTheName) {
+    std::ofstream(songs_ / "One.wav") << "the operator's";
+    StartCDReader(Tracks({"One"}));
+    spindel->autoComplete = false;
+    Check({1});
+    Main().TBRipper.UserClickButton(1);
+    spindel->CompleteExtraction();
+    Main().TBRipper.UserClickButton(1);
+    EXPECT_EQ(Lengths()[0], "Aborted");
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"One.wav"}));
+    EXPECT_EQ(campanor_test::ReadFile(songs_ / "One.wav"), "the operator's");
 }
 
 TEST_F(Ripping, TheFilesAndTitleAreFixedWhenTheExtractionStarts) {
