@@ -3,10 +3,12 @@
 // converter, its WAV file deleted once the MP3 stands, and the next checked
 // track follows, until none is left or the operator aborts.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 
 #include "app/shell/frm_main.h"
+#include "app/shell/handler_guard.h"
 #include "app/shell/settings.h"
 #include "app/shell/strings.h"
 #include "platform/forms/ui.h"
@@ -171,6 +173,20 @@ void FrmMain::RipFailed() {
     m_rip.failedRows.insert(row);
     EnableRipperWidgets();
     EncodeNextCheckedItem(false);
+}
+
+void FrmMain::RunRipStep(const std::string& handler, const std::function<void()>& work) {
+    RunGuarded(handler, [&] {
+        std::exception_ptr error;
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!error) return;
+        if (m_rip.Running()) RunGuarded(handler, [this] { RipFailed(); });
+        std::rethrow_exception(error);
+    });
 }
 
 void FrmMain::RipJobEnded() {

@@ -459,6 +459,8 @@ private:
     // The rip of the running track failed: its row reads "Failed", its WAV
     // file stays, and the job goes on with the next checked track.
     void RipFailed();
+    // Runs a handler of a rip event guarded; an error in it fails the running track.
+    void RunRipStep(const std::string& handler, const std::function<void()>& work);
     // The job has no more work: a refresh asked for meanwhile runs now.
     void RipJobEnded();
     // Whether the drive a media notice names is the one being ripped.

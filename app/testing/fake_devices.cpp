@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/oa/com_error.h"
+
 namespace testing {
 
 using campanor::NocturoProxy;
@@ -367,6 +369,7 @@ double FakeRecorder::RecordedBytes() {
 
 void FakeConverter::Convert(const std::string& wavPath, const std::string& mp3Path) {
     Record(kConvert, {wavPath, mp3Path});
+    if (!convertError.empty()) throw oa::ComError(-2147467259, "Converter.Convert", convertError);
     isConverting = true;
     progressTotal = 0;
     progressDone = 0;

@@ -213,6 +213,8 @@ public:
     std::vector<std::string> genres = Id3Genres();
     std::vector<int32_t> bitrates{64, 128, 192, 320};
     campanor::RecordFormatValues recordFormat{{44100, 2, 16, 128}};
+    // When set, Convert raises a COM error with this text instead of starting.
+    std::string convertError;
 
     void Convert(const std::string& wavPath, const std::string& mp3Path) override;
     double ProgressTotal() override;

@@ -285,6 +285,31 @@ TEST_F(Ripping, AConverterFailureMarksTheRowShowsTheTextAndGoesOn) {
     EXPECT_EQ(Lengths(), (std::vector<std::string>{"Failed", "Failed"}));
 }
 
+// An error in a handler of the rip is logged once, as in any device event, and
+// fails the track whose step it broke; the job goes on with the next.
+TEST_F(Ripping, AnErrorInARipStepIsLoggedAndFailsItsTrackOnly) {
+    forms::Forms::Get<FrmLog>().InitLogging();
+    StartCDReader(Tracks({"One", "Two", "Three"}));
+    spindel->autoComplete = false;
+    Check({1, 2, 3});
+    converter->convertError = "Unspecified error";
+    Main().TBRipper.UserClickButton(1);
+    spindel->CompleteExtraction();
+    EXPECT_EQ(Lengths()[0], "Failed");
+    EXPECT_EQ(g_rippingTrackIndex, 2);
+    spindel->CompleteExtraction();
+    EXPECT_EQ(Lengths()[1], "Failed");
+    converter->convertError.clear();
+    spindel->CompleteExtraction();
+    converter->CompleteConversion();
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"Failed", "Failed", "Complete (1:35)"}));
+    EXPECT_EQ(Main().TBRipper.Buttons(1).Caption(), "Write MP3s");
+    const std::string log = LogText();
+    const std::string line = "Error in Spindel_TrackExtractionComplete: Unspecified error (-2147467259)";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "logged once";
+}
+
 TEST_F(Ripping, TheDiscLeavingMidRipAbortsIt) {
     StartCDReader(Tracks({"One", "Two"}));
     spindel->autoComplete = false;
