@@ -58,7 +58,19 @@ void FrmMain::CommandStopRecord_Click() {
     if (devices_.recorder) Recorder().StopRecording();
     CommandStopRecord.SetEnabled(false);
     CommandRecord.SetEnabled(true);
-    if (devices_.converter) Converter().FinishRecording(g_recordingPath);
+    if (devices_.converter) {
+        // A recording the converter cannot complete brings a message of its
+        // own, during the call or later; it is counted as due before the call.
+        ++m_recordingMessagesDue;
+        bool completed = true;
+        try {
+            completed = Converter().FinishRecording(g_recordingPath);
+        } catch (...) {
+            if (m_recordingMessagesDue > 0) --m_recordingMessagesDue;
+            throw;
+        }
+        if (completed && m_recordingMessagesDue > 0) --m_recordingMessagesDue;
+    }
     for (int i = 1; i <= g_recordings.Count(); ++i) {
         if (!g_recordings(i).Recording) continue;
         g_recordings(i).Recording = 0;

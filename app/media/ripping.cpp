@@ -147,9 +147,13 @@ void FrmMain::Converter_ConversionComplete() {
 }
 
 void FrmMain::Converter_MessageRaised(const std::string& text) {
-    // The converter gives up on the track it encodes: the job goes on before
-    // the message waits for anyone.
-    if (m_rip.stage == RipJob::Stage::Encoding) RipFailed();
+    // A message owed for a recording concerns that recording alone. Any other
+    // while a track is encoded: the converter gives up on that track, and the
+    // job goes on before the message waits for anyone.
+    if (m_recordingMessagesDue > 0)
+        --m_recordingMessagesDue;
+    else if (m_rip.stage == RipJob::Stage::Encoding)
+        RipFailed();
     forms::MsgBox(text, forms::vbOKOnly);
 }
 

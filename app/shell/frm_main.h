@@ -444,6 +444,9 @@ public:
     void LVRecordings_AfterLabelEdit(bool& cancel, std::string& newString);
 
     RipJob m_rip;
+    // Messages the converter still owes for recordings it could not complete:
+    // they concern those recordings, not a track being encoded.
+    int m_recordingMessagesDue = 0;
 
 private:
     // Routes the detail pane's control events and the editor's commands to

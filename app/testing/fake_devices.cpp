@@ -409,7 +409,13 @@ campanor::RecordFormatValues FakeConverter::GetRecordFormat() {
     Record(kGetRecordFormat);
     return recordFormat;
 }
-void FakeConverter::FinishRecording(const std::string& path) { Record(kFinishRecording, {path}); }
+bool FakeConverter::FinishRecording(const std::string& path) {
+    Record(kFinishRecording, {path});
+    if (finishRecordingFailure.empty()) return true;
+    if (laterMessages) laterMessages_.push_back(finishRecordingFailure);
+    else if (events.MessageRaised) events.MessageRaised(finishRecordingFailure);
+    return false;
+}
 void FakeConverter::SetBitrate(int32_t kbps) { Record(kBitrate, {kbps}); }
 void FakeConverter::SetEncoderDll(const std::string& name) { Record(kEncoderDll, {name}); }
 
@@ -425,6 +431,12 @@ void FakeConverter::FailConversion(const std::string& failure) {
 }
 void FakeConverter::RaiseConversionComplete() {
     if (events.ConversionComplete) events.ConversionComplete();
+}
+void FakeConverter::RaiseLaterMessages() {
+    std::vector<std::string> messages;
+    messages.swap(laterMessages_);
+    for (const auto& m : messages)
+        if (events.MessageRaised) events.MessageRaised(m);
 }
 
 std::vector<std::string> FakeConverter::Id3Genres() {

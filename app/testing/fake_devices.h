@@ -215,6 +215,10 @@ public:
     campanor::RecordFormatValues recordFormat{{44100, 2, 16, 128}};
     // When set, Convert raises a COM error with this text instead of starting.
     std::string convertError;
+    // When set, FinishRecording fails and raises MessageRaised with this text,
+    // during the call or, with `laterMessages`, at RaiseLaterMessages.
+    std::string finishRecordingFailure;
+    bool laterMessages = false;
 
     void Convert(const std::string& wavPath, const std::string& mp3Path) override;
     double ProgressTotal() override;
@@ -226,7 +230,7 @@ public:
                  const std::string& year, int32_t genre) override;
     void Abort() override;
     campanor::RecordFormatValues GetRecordFormat() override;
-    void FinishRecording(const std::string& path) override;
+    bool FinishRecording(const std::string& path) override;
     void SetBitrate(int32_t kbps) override;
     void SetEncoderDll(const std::string& name) override;
 
@@ -235,10 +239,12 @@ public:
     void CompleteConversion();
     void FailConversion(const std::string& failure);
     void RaiseConversionComplete();
+    void RaiseLaterMessages();
     static std::vector<std::string> Id3Genres();
 
 private:
     std::string mp3Path_;
+    std::vector<std::string> laterMessages_;
 };
 
 }  // namespace testing

@@ -180,6 +180,28 @@ TEST_F(RealSound, TheDiscLeavingMidRipAbortsIt) {
     EXPECT_EQ(spindel->Count(SpindelProxy::kExtractTrack), 1u);
 }
 
+// A recording the converter cannot complete, stopped while a track is encoded:
+// its message is shown and the rip's tracks are all encoded.
+TEST_F(RealSound, ARecordingThatCannotBeCompletedLeavesTheRipAlone) {
+    testing::WriteToneWav(source_, 30);
+    spindel->wavSecondsLimit = 120;
+    StartCDReader(Tracks({"Long Peal", "Short Peal"}, 600));
+    auto& main = Main();
+    main.mnuSelectAll.UserClick();
+    main.TBRipper.UserClickButton(1);
+    ASSERT_TRUE(RunUntil([&] { return realConverter->IsConverting(); }));
+    main.CommandRecord.UserClick();
+    ASSERT_TRUE(RunUntil([&] { return realRecorder->RecordedBytes() > 0; }));
+    std::filesystem::remove(records_ / "capture.mp3");  // the file is gone under the recorder
+    ASSERT_TRUE(realConverter->IsConverting()) << "the recording must end while the track is encoded";
+    main.CommandStopRecord.UserClick();
+    ASSERT_TRUE(RunUntil([&] { return g_rippingTrackIndex == 0 && !main.LVCD.Item(2).Checked(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"Complete (10:00)", "Complete (10:00)"}));
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"Long Peal.mp3", "Short Peal.mp3"}));
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"The recording " + (records_ / "capture.mp3").string() + " could not be completed."});
+}
+
 // A recording from the test source: the file is a tagged MP3 of the sound.
 TEST_F(RealSound, ARecordingFromTheTestSourceIsATaggedMp3) {
     testing::WriteToneWav(source_, 3);  // the input device

@@ -310,6 +310,45 @@ TEST_F(Ripping, AnErrorInARipStepIsLoggedAndFailsItsTrackOnly) {
     EXPECT_EQ(log.find(line), log.rfind(line)) << "logged once";
 }
 
+// The converter is shared: the message of a recording it could not complete,
+// whenever it arrives, leaves the track being encoded alone.
+TEST_F(Ripping, ARecordingsMessageLeavesTheRipAlone) {
+    for (bool later : {false, true}) {
+        SCOPED_TRACE(later ? "message delivered later" : "message during the call");
+        std::filesystem::remove_all(songs_);
+        std::filesystem::create_directories(songs_);
+        ui_->boxes.clear();
+        converter->calls.clear();
+        StartCDReader(Tracks({"One", "Two"}));
+        auto& main = Main();
+        Check({1, 2});
+        main.TBRipper.UserClickButton(1);
+        Pump();
+        ASSERT_EQ(main.TBRipper.Buttons(1).Caption(), "Abort Convert");
+        const std::string text = "The recording " + records_.string() + "/capture.mp3 could not be completed.";
+        converter->finishRecordingFailure = text;
+        converter->laterMessages = later;
+        main.CommandRecord.UserClick();
+        main.CommandStopRecord.UserClick();
+        converter->RaiseLaterMessages();
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{text});
+        EXPECT_EQ(g_rippingTrackIndex, 1);
+        EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Abort Convert");
+        converter->CompleteConversion();
+        Pump();
+        converter->CompleteConversion();
+        EXPECT_EQ(Lengths(), (std::vector<std::string>{"Complete (1:35)", "Complete (1:35)"}));
+        EXPECT_EQ(SongFiles(), (std::vector<std::string>{"One.mp3", "Two.mp3"}));
+        // A failure of the rip's own conversion still fails its track.
+        converter->finishRecordingFailure.clear();
+        Check({1});
+        main.TBRipper.UserClickButton(1);
+        Pump();
+        converter->FailConversion("The conversion to MP3 failed.");
+        EXPECT_EQ(Lengths()[0], "Failed");
+    }
+}
+
 TEST_F(Ripping, TheDiscLeavingMidRipAbortsIt) {
     StartCDReader(Tracks({"One", "Two"}));
     spindel->autoComplete = false;
