@@ -347,6 +347,7 @@ void FakeRecorder::Initialize() { Record(kInitialize); }
 void FakeRecorder::StartRecording(const std::string& device, const std::string& path, int32_t kind,
                                   const campanor::RecordFormatValues& f) {
     Record(kStartRecording, {device, path, kind, f.values[0], f.values[1], f.values[2], f.values[3], int32_t{0}});
+    if (startFails) return;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(bytesWritten, '\xff');
     isRecording = true;
     recordedBytes = static_cast<double>(bytesWritten);

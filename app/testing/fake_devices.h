@@ -189,6 +189,9 @@ private:
 class FakeRecorder : public campanor::RecorderProxy, public CallLog {
 public:
     bool isRecording = false;
+    // When set, a recording does not start (no input device): no file is
+    // written and IsRecording stays false, as with the real recorder.
+    bool startFails = false;
     double recordedBytes = 0;
     std::vector<std::string> devices{"Line In", "Microphone"};
     // Each recording writes this many bytes of sound data into its file, so
