@@ -202,6 +202,18 @@ TEST_F(RealSound, ARecordingThatCannotBeCompletedLeavesTheRipAlone) {
               std::vector<std::string>{"The recording " + (records_ / "capture.mp3").string() + " could not be completed."});
 }
 
+// No input to record from: the real recorder does not start, and the view
+// shows the start error with no row and its buttons as they were.
+TEST_F(RealSound, WithNoInputARecordingDoesNotSeemToRun) {
+    auto& main = Main();
+    main.CommandRecord.UserClick();  // the test source's file was never written
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"There was an unexpected error when starting the recording."}));
+    EXPECT_EQ(main.LVRecordings.Count(), 0);
+    EXPECT_TRUE(main.CommandRecord.Enabled());
+    EXPECT_FALSE(main.CommandStopRecord.Enabled());
+    EXPECT_FALSE(std::filesystem::exists(records_ / "capture.mp3"));
+}
+
 // A recording from the test source: the file is a tagged MP3 of the sound.
 TEST_F(RealSound, ARecordingFromTheTestSourceIsATaggedMp3) {
     testing::WriteToneWav(source_, 3);  // the input device
