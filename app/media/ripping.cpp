@@ -115,6 +115,9 @@ void FrmMain::Spindel_TrackExtractionComplete(int32_t Index) {
         return;
     }
     LVCD.Item(g_rippingTrackIndex).SetSubItems(1, FormatMinSecOf(length));
+    // A file that took the MP3's name during the extraction stays too.
+    if (NameTaken(m_rip.mp3Path))
+        m_rip.mp3Path = FreeTrackPath(g_settings.SpindelSaveToPath, TrackFileName(m_rip.title)) + ".mp3";
     m_rip.stage = RipJob::Stage::Encoding;
     ConverterProxy& converter = Converter();
     converter.SetEncoderDll(g_settings.SpindelEncoderDll);

@@ -186,6 +186,21 @@ TEST_F(Ripping, AnAbortedRipLeavesTheOperatorsWavOfTheName) {
     EXPECT_EQ(campanor_test::ReadFile(songs_ / "One.wav"), "the operator's");
 }
 
+// A file that takes the MP3's name while the track is extracted is not
+// replaced either: the MP3 takes the next free name.
+TEST_F(Ripping, AnMp3NameTakenDuringTheExtractionIsNotReplaced) {
+    StartCDReader(Tracks({"One"}));
+    spindel->autoComplete = false;
+    Check({1});
+    Main().TBRipper.UserClickButton(1);
+    std::ofstream(Mp3("One")) << "the operator's";
+    spindel->CompleteExtraction();
+    EXPECT_EQ(converter->Of(CV::kConvert)[0].args, (V{Wav("One"), Mp3("One (2)")}));
+    converter->CompleteConversion();
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"One (2).mp3", "One.mp3"}));
+    EXPECT_EQ(campanor_test::ReadFile(Mp3("One")), "the operator's");
+}
+
 TEST_F(Ripping, TheFilesAndTitleAreFixedWhenTheExtractionStarts) {
     StartCDReader(Tracks({"Track 1"}));
     spindel->autoComplete = false;
