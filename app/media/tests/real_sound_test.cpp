@@ -126,7 +126,7 @@ TEST_F(RealSound, TitlesThatClashReplaceNoFileAndEachMp3KeepsItsTitle) {
     EXPECT_EQ(SongFiles(), (std::vector<std::string>{"Processional (2).mp3", "Processional (3).mp3",
                                                      "Processional.mp3", "Processional.wav", "Track 1 (2).mp3",
                                                      "Track 1.mp3", "___And Can It Be.mp3"}));
-    for (const auto& [name, content] : operators) EXPECT_EQ(Bytes(songs_ / name), content) << name;
+    for (const auto& [name, content] : operators) EXPECT_TRUE(Bytes(songs_ / name) == content) << name << " was replaced";
     const std::pair<const char*, const char*> ripped[] = {{"Processional (2).mp3", "Processional"},
                                                           {"Processional (3).mp3", "Processional"},
                                                           {"Track 1 (2).mp3", "Track 1"},
