@@ -506,18 +506,39 @@ int32_t CLng(double value) { return RoundToInt<int32_t>(value, "CLng"); }
 int32_t CLng(std::string_view text) { return RoundToInt<int32_t>(NumberOrMismatch(text, "CLng"), "CLng"); }
 
 double Val(std::string_view text) {
+    // Blanks, tabs and line feeds do not count, wherever they stand: "1 5" is 15.
+    std::string t;
+    t.reserve(text.size());
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n') t += c;
     size_t pos = 0;
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
-    DecimalText t;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) t.negative = text[pos++] == '-';
-    while (pos < text.size() && IsDigit(text[pos])) t.intDigits += text[pos++];
-    if (pos < text.size() && text[pos] == '.') {
-        ++pos;
-        while (pos < text.size() && IsDigit(text[pos])) t.fracDigits += text[pos++];
+    bool negative = false;
+    if (pos < t.size() && (t[pos] == '+' || t[pos] == '-')) negative = t[pos++] == '-';
+    if (pos + 1 < t.size() && t[pos] == '&') {
+        // "&H" and "&O" lead hexadecimal and octal digits.
+        const char mark = t[pos + 1];
+        const int radix = (mark == 'H' || mark == 'h') ? 16 : (mark == 'O' || mark == 'o') ? 8 : 0;
+        if (radix == 0) return 0;
+        double value = 0;
+        for (pos += 2; pos < t.size(); ++pos) {
+            const char c = t[pos];
+            int digit = IsDigit(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : 99;
+            if (digit >= radix) break;
+            value = value * radix + digit;
+        }
+        if (!std::isfinite(value)) RaiseError(kErrOverflow, "Val");
+        return negative ? -value : value;
     }
-    if (t.intDigits.empty() && t.fracDigits.empty()) return 0;
-    ReadExponent(text, pos, t);
-    return ToDouble(t, "Val");
+    DecimalText d;
+    d.negative = negative;
+    while (pos < t.size() && IsDigit(t[pos])) d.intDigits += t[pos++];
+    if (pos < t.size() && t[pos] == '.') {
+        ++pos;
+        while (pos < t.size() && IsDigit(t[pos])) d.fracDigits += t[pos++];
+    }
+    if (d.intDigits.empty() && d.fracDigits.empty()) return 0;
+    ReadExponent(t, pos, d);
+    return ToDouble(d, "Val");
 }
 
 // ---- Variants ----

@@ -130,6 +130,18 @@ void PressKey(QWidget* w, Qt::Key key, const QString& text) {
 
 void PressEnter(QWidget* w) { PressKey(w, Qt::Key_Return, "\r"); }
 
+// Replaces the whole text of a box, as the operator does: all of it selected,
+// Backspace, then the keys.
+void Retype(QWidget* w, const std::string& text) {
+    w->setFocus();
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    PressKey(w, Qt::Key_Backspace, "");
+    ASSERT_EQ(edit->text(), "");
+    Type(w, text);
+}
+
 void ClickToolbar(forms::Toolbar& bar, int button) {
     auto* widget = qobject_cast<QToolBar*>(forms_qt::WidgetOf(bar));
     ASSERT_NE(widget, nullptr);
@@ -306,6 +318,45 @@ TEST_F(EditorView, TheOperatorBuildsASchedulePreviewsSavesAndReadsItBack) {
     }
     EXPECT_EQ(main.LVFiles.Count(), 3);
     EXPECT_TRUE(main.LVFiles.Item(3).Bold());
+}
+
+TEST_F(EditorView, NumbersTypedIntoThePaneIgnoreBlanksAndReadHexAndOctal) {
+    auto& main = Main();
+    main.Show();
+    ClickToolbar(main.TbSchedule, 2);  // a season line: both number boxes take entries
+    Settle();
+    ClickRow(main.LVFiles, 1);
+    Settle();
+    ASSERT_TRUE(main.LVFiles.Item(1).Selected());
+    QWidget* duration = forms_qt::WidgetOf(main.TxtDuration);
+    QWidget* remote = forms_qt::WidgetOf(main.TxtRemoteNo);
+    ASSERT_TRUE(duration && duration->isEnabled());
+    ASSERT_TRUE(remote && remote->isEnabled());
+
+    const struct {
+        const char* typed;
+        double seconds;
+        const char* shown;
+    } durations[] = {
+        {"1 5", 900, "15:00"},      // blanks inside the number do not end it
+        {"&H10", 960, "16:00"},     // hexadecimal minutes
+        {"&O10:1 2", 492, "8:12"},  // octal minutes, seconds with a blank
+        {"2 :3 0", 150, "2:30"},
+    };
+    for (const auto& c : durations) {
+        Retype(duration, c.typed);
+        PressEnter(duration);
+        Settle();
+        EXPECT_EQ(g_playlist(1).Duration, c.seconds) << c.typed;
+        EXPECT_EQ(qobject_cast<QLineEdit*>(duration)->text().toStdString(), c.shown) << c.typed;
+    }
+
+    const std::pair<const char*, int32_t> remotes[] = {{"1 5", 15}, {"&H9", 9}, {"&O7", 7}, {" 07", 7}};
+    for (const auto& [typed, number] : remotes) {
+        Retype(remote, typed);
+        Settle();
+        EXPECT_EQ(g_playlist(1).RemoteNo, number) << typed;
+    }
 }
 
 }  // namespace

@@ -247,13 +247,18 @@ TEST_F(WithLocale, ValReadsTheLeadingNumberWithAPointWhateverTheLocale) {
     const std::pair<const char*, double> cases[] = {
         {"  12abc", 12}, {"abc", 0},     {"", 0},         {"1.5", 1.5},    {"1,5", 1},     {"-3.25x", -3.25},
         {"\t7", 7},      {".5", 0.5},    {"1e3", 1000},   {"1e", 1},       {"2E-2", 0.02}, {"1.5.6", 1.5},
-        {"+4", 4},       {"- 4", 0},     {"4 5", 4},      {"-", 0},        {".", 0},       {"1e-999", 0},
+        {"+4", 4},       {"- 4", -4},    {"4 5", 45},     {"-", 0},        {".", 0},       {"1e-999", 0},
+        // Blanks, tabs and line feeds count nowhere; &H and &O read hexadecimal and octal.
+        {"1 5", 15},     {" 1\t2\n3x", 123}, {"1 . 5", 1.5}, {"2 e 2", 200}, {"&H10", 16},   {"&hff", 255},
+        {"&O17", 15},    {"&o8", 0},     {"& H 1 A", 26}, {"-&H10", -16},  {"&H", 0},      {"&X1", 0},
+        {"&H1G2", 1},    {"&O777.5", 511},
     };
     for (const char* locale : {"en_US", "de_DE"}) {
         SetLocale(locale);
         for (const auto& [text, expected] : cases) EXPECT_DOUBLE_EQ(Val(text), expected) << locale << " " << text;
     }
     EXPECT_EQ(ErrorOf([] { Val("1e999"); }), kErrOverflow);
+    EXPECT_EQ(ErrorOf([] { Val("&H" + std::string(300, 'F')); }), kErrOverflow);
     // The whole-number rule: the leading number rounded half to even.
     EXPECT_EQ(CInt(Val("1.5")), 2);
     EXPECT_EQ(CInt(Val("2.5 bits")), 2);
