@@ -202,6 +202,10 @@ void FrmMain::LVFiles_MouseDown(int button, int shift, int x, int y) {
             if (GetSelectedCount() == 1 && shift != forms::vbCtrlMask)
                 for (int r = 1; r <= LVFiles.Count(); ++r) LVFiles.Item(r).SetSelected(false);
             hit->SetSelected(true);
+            // The list makes the row current only once this handler has
+            // returned; the menu's commands (Move, Play) act on the current
+            // row, so it is made current here, before the menu shows.
+            LVFiles.SetSelectedItem(hit);
         }
         // With the scheduler on, play groups and comments take no commands
         // from the menu: they are deselected, and the menu shows only when

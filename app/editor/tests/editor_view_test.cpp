@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -157,6 +158,48 @@ void ClickRow(forms::ListView& list, int row) {
                       Qt::NoModifier);
     QApplication::sendEvent(tree->viewport(), &press);
 }
+
+// A press of the right button on a row's title, as the operator makes it.
+void RightClickRow(forms::ListView& list, int row) {
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
+    ASSERT_NE(tree, nullptr);
+    QRect rect = tree->visualItemRect(tree->topLevelItem(row - 1));
+    QPoint at(rect.left() + 60, rect.center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, at, tree->viewport()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &press);
+}
+
+// The operator at the popup menu: picks the entry with the caption given; a
+// message box that comes up instead is closed and its text kept.
+struct MenuPick {
+    explicit MenuPick(const char* caption)
+        : op([this, caption] {
+                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                     message = box->text().toStdString();
+                     box->accept();
+                     return true;
+                 }
+                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                 if (!menu) return false;
+                 for (QAction* action : menu->actions()) {
+                     if (action->text() != caption) continue;
+                     menu->setActiveAction(action);
+                     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                     QApplication::sendEvent(menu, &enter);
+                     picked = true;
+                     return true;
+                 }
+                 menu->close();
+                 return true;
+             },
+             [] {
+                 if (auto* menu = QApplication::activePopupWidget()) menu->close();
+             }) {}
+    bool picked = false;
+    std::string message;
+    Operator op;
+};
 
 class EditorView : public ::testing::Test {
 protected:
@@ -356,6 +399,68 @@ TEST_F(EditorView, NumbersTypedIntoThePaneIgnoreBlanksAndReadHexAndOctal) {
         Retype(remote, typed);
         Settle();
         EXPECT_EQ(g_playlist(1).RemoteNo, number) << typed;
+    }
+}
+
+TEST_F(EditorView, TheContextMenuActsOnTheRowUnderTheRightClick) {
+    auto& main = Main();
+    main.Show();
+    auto fill = [&] {
+        for (const char* name : {"angelus.wav", "easter-peal.wav", "chime-three.wav"})
+            main.AddFile(name, nullptr, static_cast<int16_t>(g_playlist.Count()),
+                         static_cast<int16_t>(main.LVFiles.Count()), false);
+        Settle();
+    };
+    auto titles = [] {
+        std::vector<std::string> out;
+        for (const auto& line : g_playlist) out.push_back(line->Filepath);
+        return out;
+    };
+    const std::vector<std::string> kFirst{"angelus.wav", "easter-peal.wav", "chime-three.wav"};
+    const struct {
+        const char* entry;
+        int leftClicked;  // the row the operator clicked before, 0 for none
+        int rightClicked;
+        std::vector<std::string> order;
+    } cases[] = {
+        {"Move Up", 2, 3, {"angelus.wav", "chime-three.wav", "easter-peal.wav"}},
+        {"Move Up", 0, 3, {"angelus.wav", "chime-three.wav", "easter-peal.wav"}},
+        {"Move Down", 2, 1, {"easter-peal.wav", "angelus.wav", "chime-three.wav"}},
+        {"Move Down", 0, 1, {"easter-peal.wav", "angelus.wav", "chime-three.wav"}},
+        {"Play", 1, 3, kFirst},
+        {"Play", 0, 2, kFirst},
+        {"Copy", 1, 3, kFirst},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " after a left click on row " + std::to_string(c.leftClicked) +
+                     ", right click on row " + std::to_string(c.rightClicked));
+        ResetScheduleState();
+        main.LVFiles.Clear();
+        player->calls.clear();
+        fill();
+        if (c.leftClicked) {
+            ClickRow(main.LVFiles, c.leftClicked);
+            Settle();
+        }
+        const std::string target = g_playlist(c.rightClicked).Filepath;
+        MenuPick pick(c.entry);
+        RightClickRow(main.LVFiles, c.rightClicked);
+        Settle();
+        EXPECT_TRUE(pick.picked);
+        EXPECT_EQ(pick.message, "");
+        EXPECT_EQ(titles(), c.order);
+        if (std::string(c.entry) == "Play") {
+            ASSERT_EQ(player->Of(PlayerProxy::kPlayFile).size(), 1u);
+            EXPECT_EQ(player->Of(PlayerProxy::kPlayFile)[0].args[0].Get<std::string>(), target);
+        } else if (std::string(c.entry) == "Copy") {
+            ASSERT_EQ(g_clipboard.Count(), 1);
+            EXPECT_EQ(g_clipboard(1).Filepath, target);
+        } else {
+            // The moved line's row is the current and selected one.
+            ASSERT_NE(main.LVFiles.SelectedItem(), nullptr);
+            EXPECT_EQ(main.LVFiles.SelectedItem()->Text(), target);
+            EXPECT_TRUE(main.LVFiles.SelectedItem()->Selected());
+        }
     }
 }
 
