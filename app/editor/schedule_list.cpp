@@ -2,7 +2,9 @@
 // group indented below it. Every line enters the schedule through AddFile,
 // which inserts the line and its row together and keeps the row tags, the
 // pending plays and the group in season in step.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/editor/new_line.h"
 #include "app/engine/scan.h"
@@ -108,10 +110,38 @@ void FrmMain::RemoveItem(int16_t iIndexLV) {
             LVFiles.Item(r).SetTag(RowTag(n, GetScheduleSubIndex(static_cast<int16_t>(r)) - 1));
         return;
     }
-    // The collapse lets pending messages run, and a tick there may start this
-    // very line: the played item is forgotten only once nothing can start it.
-    if (item.SubItemCount() > 0) RemoveSubItemsOfLVItem(iIndexLV, 0);
-    ForgetPlayedItem(item);
+    ScheduleItem* line = &item;
+    if (line->SubItemCount() > 0) {
+        // The collapse lets pending messages run: a tick there may start this
+        // very line, and a command there (the second click of a double click
+        // on Remove) may remove it or move rows. The line is marked while they
+        // run; afterwards it is left alone when such a command removed it, and
+        // otherwise found again where it now stands.
+        const size_t mark = m_linesBeingRemoved.size();
+        m_linesBeingRemoved.push_back(line);
+        struct Unmark {
+            std::vector<const ScheduleItem*>& marks;
+            size_t size;
+            ~Unmark() { marks.resize(size); }
+        } unmark{m_linesBeingRemoved, mark};
+        RemoveSubItemsOfLVItem(iIndexLV, 0);
+        if (m_linesBeingRemoved[mark] == nullptr) return;
+        n = static_cast<int16_t>(g_playlist.PositionOf(line));
+        if (iIndexLV > LVFiles.Count() || GetScheduleIndex(iIndexLV) != n || GetScheduleSubIndex(iIndexLV) != 0) {
+            for (int r = 1; r <= LVFiles.Count(); ++r) {
+                int16_t row = static_cast<int16_t>(r);
+                if (GetScheduleIndex(row) == n && GetScheduleSubIndex(row) == 0) {
+                    iIndexLV = row;
+                    break;
+                }
+            }
+        }
+    }
+    // Removals further out that wait on this line find it gone.
+    std::replace(m_linesBeingRemoved.begin(), m_linesBeingRemoved.end(), static_cast<const ScheduleItem*>(line),
+                 static_cast<const ScheduleItem*>(nullptr));
+    // The played item is forgotten only once nothing can start it.
+    ForgetPlayedItem(*line);
     g_playlist.Remove(n);
     LVFiles.Remove(iIndexLV);
     RetagRows(iIndexLV, LVFiles.Count(), -1);

@@ -386,6 +386,9 @@ public:
 
     std::vector<ScheduleItem*> m_folderPlaylist;
     ScheduleItem* m_folderItem = nullptr;
+    // Lines whose removal waits while pending messages run (innermost last);
+    // an entry becomes null when a command run there removed that line.
+    std::vector<const ScheduleItem*> m_linesBeingRemoved;
     double m_folderPlayedDuration = 0;
 
     // --- Timers -----------------------------------------------------------

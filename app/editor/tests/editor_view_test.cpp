@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTimer>
 
@@ -200,6 +201,12 @@ struct MenuPick {
     std::string message;
     Operator op;
 };
+
+std::vector<std::string> Paths() {
+    std::vector<std::string> out;
+    for (const auto& line : g_playlist) out.push_back(line->Filepath);
+    return out;
+}
 
 class EditorView : public ::testing::Test {
 protected:
@@ -462,6 +469,106 @@ TEST_F(EditorView, TheContextMenuActsOnTheRowUnderTheRightClick) {
             EXPECT_TRUE(main.LVFiles.SelectedItem()->Selected());
         }
     }
+}
+
+// A group line of the given songs.
+std::unique_ptr<ScheduleItem> Group(const char* title, std::initializer_list<const char*> songs) {
+    auto group = NewLine(std::string("*Folder*\\") + title);
+    group->IsFolder = true;
+    for (const char* song : songs) group->AddSubItem(NewLine(song));
+    return group;
+}
+
+// Appends lines to the schedule as the editor's commands do, groups expanded.
+void Append(std::unique_ptr<ScheduleItem> line) {
+    std::string path = line->Filepath;
+    Main().AddFile(path, std::move(line), static_cast<int16_t>(g_playlist.Count()),
+                   static_cast<int16_t>(Main().LVFiles.Count()), true);
+}
+
+// The "Remove Line" button of the toolbar.
+QWidget* RemoveLineButton() {
+    auto* bar = qobject_cast<QToolBar*>(forms_qt::WidgetOf(Main().TbSchedule));
+    if (!bar) return nullptr;
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().at(3)));
+    return button && button->text() == "Remove Line" ? button : nullptr;
+}
+
+QMouseEvent* LeftMouse(QWidget* w, QPoint at, QEvent::Type type) {
+    Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    return new QMouseEvent(type, at, w->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+}
+
+// A click on the button now; `queued` (posted before it) waits for the loop,
+// as the operator's next click does while the command of this one runs.
+void ClickWithQueued(QWidget* button, const std::function<void()>& queued) {
+    queued();
+    const QPoint at = button->rect().center();
+    std::unique_ptr<QMouseEvent> press(LeftMouse(button, at, QEvent::MouseButtonPress));
+    std::unique_ptr<QMouseEvent> release(LeftMouse(button, at, QEvent::MouseButtonRelease));
+    QApplication::sendEvent(button, press.get());
+    QApplication::sendEvent(button, release.get());
+    Settle();
+}
+
+TEST_F(EditorView, ADoubleClickOnRemoveLineRemovesTheSelectedGroupAndNothingElse) {
+    auto& main = Main();
+    main.Show();
+    Append(NewLine("before.wav"));
+    Append(Group("Advent", {"carol-one.wav", "carol-two.wav"}));
+    Append(NewLine("after.wav"));
+    Settle();
+    ASSERT_EQ(main.LVFiles.Count(), 5);  // the group expanded: its two songs below it
+    main.LVFiles.Item(2).SetSelected(true);
+    Settle();
+    QWidget* remove = RemoveLineButton();
+    ASSERT_NE(remove, nullptr);
+
+    ClickWithQueued(remove, [remove] {
+        const QPoint at = remove->rect().center();
+        QApplication::postEvent(remove, LeftMouse(remove, at, QEvent::MouseButtonDblClick));
+        QApplication::postEvent(remove, LeftMouse(remove, at, QEvent::MouseButtonRelease));
+    });
+
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"before.wav", "after.wav"}));
+    ASSERT_EQ(main.LVFiles.Count(), 2);
+    EXPECT_EQ(main.LVFiles.Item(1).Text(), "before.wav");
+    EXPECT_EQ(main.LVFiles.Item(2).Text(), "after.wav");
+    EXPECT_EQ(main.LVFiles.Item(2).Tag(), "Index:2\\0");
+}
+
+// A click that collapses a group above the one being removed, taken while
+// the removal lets messages run, moves its row up: the removal follows it.
+// (With the scheduler on, that click leaves no row selected.)
+TEST_F(EditorView, RemoveLineFindsItsGroupAgainWhenRowsAboveItChangedMeanwhile) {
+    auto& main = Main();
+    main.SetSchedulerEnabled(true);
+    main.Show();
+    Append(Group("Lent", {"psalm-one.wav", "psalm-two.wav", "psalm-three.wav"}));
+    Append(Group("Advent", {"carol-one.wav", "carol-two.wav"}));
+    Append(NewLine("after.wav"));
+    Settle();
+    ASSERT_EQ(main.LVFiles.Count(), 8);
+    main.LVFiles.Item(5).SetSelected(true);  // Advent
+    Settle();
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(main.LVFiles));
+    QWidget* remove = RemoveLineButton();
+    ASSERT_TRUE(tree && remove);
+    const forms::RowLayout place = main.LVFiles.Layout(main.LVFiles.Item(1));
+    const QPoint icon(place.iconLeft / forms::kTwipsPerPixel + 3, tree->visualItemRect(tree->topLevelItem(0)).center().y());
+
+    ClickWithQueued(remove, [tree, icon] {
+        QApplication::postEvent(tree->viewport(), LeftMouse(tree->viewport(), icon, QEvent::MouseButtonPress));
+        QApplication::postEvent(tree->viewport(), LeftMouse(tree->viewport(), icon, QEvent::MouseButtonRelease));
+    });
+
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"*Folder*\\Lent", "after.wav"}));
+    EXPECT_EQ(g_playlist(1).SubItemCount(), 3);
+    ASSERT_EQ(main.LVFiles.Count(), 2);  // Lent collapsed by the click
+    EXPECT_EQ(main.LVFiles.Item(1).Text(), "Lent");
+    EXPECT_EQ(main.LVFiles.Item(1).StateImage(), kStateCollapsed);
+    EXPECT_EQ(main.LVFiles.Item(2).Text(), "after.wav");
+    EXPECT_EQ(main.LVFiles.Item(2).Tag(), "Index:2\\0");
 }
 
 }  // namespace
