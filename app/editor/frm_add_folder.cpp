@@ -50,7 +50,7 @@ FrmAddFolder::FrmAddFolder() : Form("FrmAddFolder") {
 
 void FrmAddFolder::AddFilesToLV() {
     auto chosen = ChooseSoundFiles(*this, Main().PreviewPanel());
-    if (!chosen) return;
+    if (!chosen || !FrmMain::GroupHasRoomFor(*line_, static_cast<long>(chosen->size()))) return;
     for (const auto& path : *chosen) AddFileToFolder(path);
 }
 
@@ -76,6 +76,7 @@ void FrmAddFolder::TBFolders_ButtonClick(forms::ToolbarButton& button) {
 void FrmAddFolder::CmdAddFolder_Click() {
     std::string title = TxtTitle.Text();
     if (!TitleAccepted(title)) return;
+    if (!FrmMain::ScheduleHasRoomFor(1)) return;
     ScheduleItem& line = *line_;
     bool group = !commentMode_;
     if (group) {

@@ -48,9 +48,16 @@ void FrmMain::mnuAddFiles_Click() {
 }
 
 void FrmMain::AddFilesFromExplorer(int16_t iItemLVIndex, int16_t iItemFolderIndex) {
+    // A full schedule or group is said before the dialog, and again when the
+    // files chosen would pass its limit: then none is added, nothing is saved.
+    auto hasRoom = [&](long count) {
+        return iItemFolderIndex != 0 ? GroupHasRoomFor(g_playlist(iItemFolderIndex), count) : ScheduleHasRoomFor(count);
+    };
+    if (!hasRoom(1)) return;
     auto chosen = ChooseSoundFiles(*this, PreviewPanel());
     if (!chosen) return;  // cancelled: nothing changes, nothing is saved
     if (!chosen->empty()) {
+        if (!hasRoom(static_cast<long>(chosen->size()))) return;
         for (const auto& path : *chosen) {
             if (iItemFolderIndex != 0)
                 AddSubItemToItemFromPath(iItemLVIndex, iItemFolderIndex, path);
@@ -91,11 +98,15 @@ void FrmMain::RedrawGroupRows(int16_t iLVParentIndex) {
 }
 
 void FrmMain::AddSeasonLine() {
+    if (!ScheduleHasRoomFor(1)) return;
     std::string path = std::string(kSeasonPrefix) + "Play Active Seasonal Group";
     AddFile(path, NewLine(path), static_cast<int16_t>(g_playlist.Count()), static_cast<int16_t>(LVFiles.Count()), true);
 }
 
-void FrmMain::DefineGroup() { forms::Forms::Get<FrmAddFolder>().Show(true, this); }
+void FrmMain::DefineGroup() {
+    if (!ScheduleHasRoomFor(1)) return;
+    forms::Forms::Get<FrmAddFolder>().Show(true, this);
+}
 
 // --- Removing and playing ---
 
@@ -186,6 +197,8 @@ void FrmMain::mnuCopy_Click() {
 }
 
 void FrmMain::mnuPaste_Click() {
+    // All of the clipboard or none of it: a refused paste keeps it.
+    if (g_clipboard.Count() == 0 || !ScheduleHasRoomFor(g_clipboard.Count())) return;
     for (long k = g_clipboard.Count(); k > 0; --k) {
         auto item = g_clipboard.Remove(1);
         std::string path = item->Filepath;

@@ -29,6 +29,11 @@ inline std::string RowTag(int n, int m) { return "Index:" + std::to_string(n) + 
 
 inline constexpr double kDefaultEndDate = 72686;  // 2099-01-01
 
+// The most lines the schedule holds, and songs a group holds: positions and
+// row numbers are 16-bit.
+inline constexpr long kMostLines = 32767;
+inline constexpr long kMostSongs = 32767;
+
 // A line for `path` from today to 2099-01-01, every weekday, volume 100, played
 // once, on the speakers the settings name for new lines.
 std::unique_ptr<ScheduleItem> NewLine(const std::string& path);

@@ -11,6 +11,7 @@
 #include "app/shell/frm_main.h"
 #include "app/shell/settings.h"
 #include "app/shell/strings.h"
+#include "platform/forms/ui.h"
 #include "platform/msg/loop.h"
 #include "platform/oa/date.h"
 
@@ -94,6 +95,18 @@ void FrmMain::ShowLineRow(forms::ListItem& li, ScheduleItem& line, long position
             }
         }
     }
+}
+
+bool FrmMain::ScheduleHasRoomFor(long lines) {
+    if (g_playlist.Count() + lines <= kMostLines) return true;
+    forms::MsgBox("The schedule is full: it holds at most 32,767 lines.", forms::vbOKOnly | forms::vbExclamation);
+    return false;
+}
+
+bool FrmMain::GroupHasRoomFor(const ScheduleItem& group, long songs) {
+    if (group.SubItemCount() + songs <= kMostSongs) return true;
+    forms::MsgBox("The play group is full: it holds at most 32,767 songs.", forms::vbOKOnly | forms::vbExclamation);
+    return false;
 }
 
 void FrmMain::RemoveItem(int16_t iIndexLV) {

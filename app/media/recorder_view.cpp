@@ -114,6 +114,10 @@ void FrmMain::RemoveFromRecordingLV(bool bDelete) {
 }
 
 void FrmMain::ScheduleSelectedRecordings() {
+    long chosen = 0;
+    for (int r = 1; r <= LVRecordings.Count(); ++r)
+        if (LVRecordings.Item(r).Selected() && r <= g_recordings.Count()) ++chosen;
+    if (chosen == 0 || !ScheduleHasRoomFor(chosen)) return;
     for (int r = 1; r <= LVRecordings.Count(); ++r) {
         if (!LVRecordings.Item(r).Selected() || r > g_recordings.Count()) continue;
         AddFile(g_recordings(r).Filepath, nullptr, static_cast<int16_t>(g_playlist.Count()),

@@ -300,6 +300,11 @@ public:
                           int16_t iInsertAfterIndex, int16_t iInsertAfterIndexLV, bool bExpandFolder);
     void RemoveItem(int16_t iIndexLV);
     void RemoveAllSelected();
+    // Whether the schedule takes `lines` more lines, or the group `songs` more
+    // songs (row and song numbers are 16-bit); when not, a message box says
+    // that it is full and the caller adds nothing.
+    static bool ScheduleHasRoomFor(long lines);
+    static bool GroupHasRoomFor(const ScheduleItem& group, long songs);
     void AddSubItemsOfLVItem(int16_t iIndexLVItem, bool bScanForDuration);
     void RemoveSubItemsOfLVItem(int16_t iIndexLVItem, int32_t iIndent);
     int16_t GetSelectedCount();
