@@ -32,6 +32,7 @@
 #include "app/editor/frm_rename.h"
 #include "app/editor/new_line.h"
 #include "app/editor/open_file_dialog.h"
+#include "app/editor/tests/full_schedule.h"
 #include "app/engine/scan.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/program_folder.h"
@@ -569,6 +570,41 @@ TEST_F(EditorView, RemoveLineFindsItsGroupAgainWhenRowsAboveItChangedMeanwhile) 
     EXPECT_EQ(main.LVFiles.Item(1).StateImage(), kStateCollapsed);
     EXPECT_EQ(main.LVFiles.Item(2).Text(), "after.wav");
     EXPECT_EQ(main.LVFiles.Item(2).Tag(), "Index:2\\0");
+}
+
+// With 32,767 lines the toolbar's add commands say that the schedule is full
+// and add nothing; no dialog opens. (The lines have no rows: the commands
+// refuse before they look at the list.)
+TEST_F(EditorView, TheToolbarSaysAFullScheduleIsFullAndAddsNothing) {
+    auto& main = Main();
+    editor_test::FillSchedule(kMostLines, false);
+    main.Show();
+    Settle();
+    for (int button : {1, 2, 3}) {
+        std::string shown;
+        bool otherWindow = false;
+        Operator answer(
+            [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (!modal) return false;
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    shown = box->text().toStdString();
+                    box->button(QMessageBox::Ok)->click();
+                } else {
+                    otherWindow = true;
+                    modal->close();
+                }
+                return true;
+            },
+            [] {});
+        ClickToolbar(main.TbSchedule, button);
+        Settle();
+        EXPECT_TRUE(answer.Acted()) << button;
+        EXPECT_EQ(shown, "The schedule is full: it holds at most 32,767 lines.") << button;
+        EXPECT_FALSE(otherWindow) << button;
+        EXPECT_EQ(g_playlist.Count(), kMostLines) << button;
+        EXPECT_EQ(main.LVFiles.Count(), 0) << button;
+    }
 }
 
 }  // namespace

@@ -11,13 +11,16 @@
 
 namespace editor_test {
 
-inline void FillSchedule(long lines) {
+// With `rows` false only the lines are made, for a test whose commands refuse
+// before they look at the list (a shown list of that many rows costs the
+// desktop view seconds per change).
+inline void FillSchedule(long lines, bool rows = true) {
     auto& list = campanor::Main().LVFiles;
     for (long n = campanor::g_playlist.Count() + 1; n <= lines; ++n) {
         auto line = std::make_unique<campanor::ScheduleItem>();
         line->Filepath = "/fill/" + std::to_string(n) + ".mp3";
         campanor::g_playlist.Add(std::move(line));
-        list.Add(0, {}, std::to_string(n) + ".mp3").SetTag("Index:" + std::to_string(n));
+        if (rows) list.Add(0, {}, std::to_string(n) + ".mp3").SetTag("Index:" + std::to_string(n));
     }
 }
 
