@@ -91,10 +91,11 @@ ScheduleItem& FrmMain::AddSubItemToItemFromItem(std::unique_ptr<ScheduleItem> it
     return song;
 }
 
-void FrmMain::RedrawGroupRows(int16_t iLVParentIndex) {
-    if (LVFiles.Item(iLVParentIndex).StateImage() == kStateCollapsed) return;
-    RemoveSubItemsOfLVItem(iLVParentIndex, 0);
-    AddSubItemsOfLVItem(iLVParentIndex, false);
+int16_t FrmMain::RedrawGroupRows(int16_t iLVParentIndex) {
+    if (LVFiles.Item(iLVParentIndex).StateImage() == kStateCollapsed) return iLVParentIndex;
+    int16_t row = CollapseGroupRow(GetItem(iLVParentIndex), iLVParentIndex);
+    if (row != 0) AddSubItemsOfLVItem(row, false);
+    return row;
 }
 
 void FrmMain::AddSeasonLine() {
@@ -158,7 +159,10 @@ void FrmMain::ChangeItemPosition(int16_t IndexCurrentLV, int16_t IndexNewLV) {
         int parent = cur - m;
         if (next == parent || tm == 0 || tn != n) return;
         g_playlist(n).SubItems.Move(m, tm);
-        RedrawGroupRows(static_cast<int16_t>(parent));
+        // The redraw lets messages run: the group's row is read again.
+        parent = RedrawGroupRows(static_cast<int16_t>(parent));
+        if (parent == 0) return;
+        next = parent + tm;
     } else {
         // A line moves past whole lines only (the move commands collapse the
         // groups first).

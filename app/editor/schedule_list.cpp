@@ -125,33 +125,14 @@ void FrmMain::RemoveItem(int16_t iIndexLV) {
     }
     ScheduleItem* line = &item;
     if (line->SubItemCount() > 0) {
-        // The collapse lets pending messages run: a tick there may start this
-        // very line, and a command there (the second click of a double click
-        // on Remove) may remove it or move rows. The line is marked while they
-        // run; afterwards it is left alone when such a command removed it, and
-        // otherwise found again where it now stands.
-        const size_t mark = m_linesBeingRemoved.size();
-        m_linesBeingRemoved.push_back(line);
-        struct Unmark {
-            std::vector<const ScheduleItem*>& marks;
-            size_t size;
-            ~Unmark() { marks.resize(size); }
-        } unmark{m_linesBeingRemoved, mark};
-        RemoveSubItemsOfLVItem(iIndexLV, 0);
-        if (m_linesBeingRemoved[mark] == nullptr) return;
+        // A command run during the collapse may have removed the line (the
+        // second click of a double click on Remove): it is then left alone.
+        iIndexLV = CollapseGroupRow(*line, iIndexLV);
+        if (iIndexLV == 0) return;
         n = static_cast<int16_t>(g_playlist.PositionOf(line));
-        if (iIndexLV > LVFiles.Count() || GetScheduleIndex(iIndexLV) != n || GetScheduleSubIndex(iIndexLV) != 0) {
-            for (int r = 1; r <= LVFiles.Count(); ++r) {
-                int16_t row = static_cast<int16_t>(r);
-                if (GetScheduleIndex(row) == n && GetScheduleSubIndex(row) == 0) {
-                    iIndexLV = row;
-                    break;
-                }
-            }
-        }
     }
-    // Removals further out that wait on this line find it gone.
-    std::replace(m_linesBeingRemoved.begin(), m_linesBeingRemoved.end(), static_cast<const ScheduleItem*>(line),
+    // Commands further out that wait on this line find it gone.
+    std::replace(m_linesInUse.begin(), m_linesInUse.end(), static_cast<const ScheduleItem*>(line),
                  static_cast<const ScheduleItem*>(nullptr));
     // The played item is forgotten only once nothing can start it.
     ForgetPlayedItem(*line);
@@ -159,6 +140,36 @@ void FrmMain::RemoveItem(int16_t iIndexLV) {
     LVFiles.Remove(iIndexLV);
     RetagRows(iIndexLV, LVFiles.Count(), -1);
     RemovePendingPlay(n);
+}
+
+int16_t FrmMain::CollapseGroupRow(const ScheduleItem& group, int16_t row) {
+    // The collapse lets pending messages run: a tick there may start the
+    // group, and a command there may remove it or add and remove rows above
+    // it. The group is marked while they run and then found again where it
+    // now stands; a command that expanded it meanwhile has it collapsed again.
+    const size_t mark = m_linesInUse.size();
+    m_linesInUse.push_back(&group);
+    struct Unmark {
+        std::vector<const ScheduleItem*>& marks;
+        size_t size;
+        ~Unmark() { marks.resize(size); }
+    } unmark{m_linesInUse, mark};
+    for (;;) {
+        RemoveSubItemsOfLVItem(row, 0);
+        if (m_linesInUse[mark] == nullptr) return 0;
+        const long n = g_playlist.PositionOf(&group);
+        auto isGroupRow = [&](int r) {
+            int16_t at = static_cast<int16_t>(r);
+            return GetScheduleIndex(at) == n && GetScheduleSubIndex(at) == 0;
+        };
+        if (row > LVFiles.Count() || !isGroupRow(row)) {
+            row = 0;
+            for (int r = 1; r <= LVFiles.Count() && row == 0; ++r)
+                if (isGroupRow(r)) row = static_cast<int16_t>(r);
+            if (row == 0) return 0;
+        }
+        if (row == LVFiles.Count() || LVFiles.Item(row + 1).Indent() <= 0) return row;
+    }
 }
 
 void FrmMain::ForgetPlayedItem(const ScheduleItem& item) {

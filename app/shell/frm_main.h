@@ -391,9 +391,9 @@ public:
 
     std::vector<ScheduleItem*> m_folderPlaylist;
     ScheduleItem* m_folderItem = nullptr;
-    // Lines whose removal waits while pending messages run (innermost last);
+    // Lines a command works on while pending messages run (innermost last);
     // an entry becomes null when a command run there removed that line.
-    std::vector<const ScheduleItem*> m_linesBeingRemoved;
+    std::vector<const ScheduleItem*> m_linesInUse;
     double m_folderPlayedDuration = 0;
 
     // --- Timers -----------------------------------------------------------
@@ -495,6 +495,9 @@ private:
     // Re-tags rows first..last as "Index:" (n + delta) "\" m.
     void RetagRows(int first, int last, int delta);
     void CollapseListItem(int item, int level);
+    // Collapses the group whose row is `row` and returns its row afterwards,
+    // or 0 when a command run while messages were let through removed it.
+    int16_t CollapseGroupRow(const ScheduleItem& group, int16_t row);
     // Fills a line's row: title, tag, length (or asks the Player), icon, bold,
     // and its songs shown or marked collapsed.
     void ShowLineRow(forms::ListItem& row, ScheduleItem& line, long position, bool bExpandFolder);
@@ -507,8 +510,9 @@ private:
     void EditRange(bool start, bool withSeason);
     void EditDayOffset(bool start);
     void EditSpeaker(forms::CheckBox& box, bool ScheduleItem::*speaker);
-    // Rebuilds the song rows of an expanded group row (a collapsed one stays).
-    void RedrawGroupRows(int16_t iLVParentIndex);
+    // Rebuilds the song rows of an expanded group row (a collapsed one stays);
+    // returns the group's row afterwards, 0 when the group was removed meanwhile.
+    int16_t RedrawGroupRows(int16_t iLVParentIndex);
     void ApplyDuration();
     void MoveSelected(int direction);
     void CollapseAllGroups();

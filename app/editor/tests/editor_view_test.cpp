@@ -203,6 +203,18 @@ struct MenuPick {
     Operator op;
 };
 
+std::vector<std::string> Titles(forms::ListView& list) {
+    std::vector<std::string> out;
+    for (int r = 1; r <= list.Count(); ++r) out.push_back(list.Item(r).Text());
+    return out;
+}
+
+std::vector<std::string> Tags(forms::ListView& list) {
+    std::vector<std::string> out;
+    for (int r = 1; r <= list.Count(); ++r) out.push_back(list.Item(r).Tag());
+    return out;
+}
+
 std::vector<std::string> Paths() {
     std::vector<std::string> out;
     for (const auto& line : g_playlist) out.push_back(line->Filepath);
@@ -487,17 +499,28 @@ void Append(std::unique_ptr<ScheduleItem> line) {
                    static_cast<int16_t>(Main().LVFiles.Count()), true);
 }
 
-// The "Remove Line" button of the toolbar.
-QWidget* RemoveLineButton() {
-    auto* bar = qobject_cast<QToolBar*>(forms_qt::WidgetOf(Main().TbSchedule));
-    if (!bar) return nullptr;
-    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().at(3)));
-    return button && button->text() == "Remove Line" ? button : nullptr;
-}
-
 QMouseEvent* LeftMouse(QWidget* w, QPoint at, QEvent::Type type) {
     Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     return new QMouseEvent(type, at, w->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+}
+
+// A toolbar's button by its position and caption.
+QWidget* ToolbarButton(forms::Toolbar& toolbar, int index, const char* caption) {
+    auto* bar = qobject_cast<QToolBar*>(forms_qt::WidgetOf(toolbar));
+    if (!bar) return nullptr;
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().at(index - 1)));
+    return button && button->text().trimmed() == caption ? button : nullptr;
+}
+QWidget* RemoveLineButton() { return ToolbarButton(Main().TbSchedule, 4, "Remove Line"); }
+
+// A left click on the icon of row `row`, waiting in the queue.
+void QueueIconClick(forms::ListView& list, int row) {
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
+    const forms::RowLayout place = list.Layout(list.Item(row));
+    const int y = tree->visualItemRect(tree->topLevelItem(row - 1)).center().y();
+    const QPoint icon(place.iconLeft / forms::kTwipsPerPixel + 3, y);
+    QApplication::postEvent(tree->viewport(), LeftMouse(tree->viewport(), icon, QEvent::MouseButtonPress));
+    QApplication::postEvent(tree->viewport(), LeftMouse(tree->viewport(), icon, QEvent::MouseButtonRelease));
 }
 
 // A click on the button now; `queued` (posted before it) waits for the loop,
@@ -552,16 +575,10 @@ TEST_F(EditorView, RemoveLineFindsItsGroupAgainWhenRowsAboveItChangedMeanwhile) 
     ASSERT_EQ(main.LVFiles.Count(), 8);
     main.LVFiles.Item(5).SetSelected(true);  // Advent
     Settle();
-    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(main.LVFiles));
     QWidget* remove = RemoveLineButton();
-    ASSERT_TRUE(tree && remove);
-    const forms::RowLayout place = main.LVFiles.Layout(main.LVFiles.Item(1));
-    const QPoint icon(place.iconLeft / forms::kTwipsPerPixel + 3, tree->visualItemRect(tree->topLevelItem(0)).center().y());
+    ASSERT_NE(remove, nullptr);
 
-    ClickWithQueued(remove, [tree, icon] {
-        QApplication::postEvent(tree->viewport(), LeftMouse(tree->viewport(), icon, QEvent::MouseButtonPress));
-        QApplication::postEvent(tree->viewport(), LeftMouse(tree->viewport(), icon, QEvent::MouseButtonRelease));
-    });
+    ClickWithQueued(remove, [&main] { QueueIconClick(main.LVFiles, 1); });
 
     EXPECT_EQ(Paths(), (std::vector<std::string>{"*Folder*\\Lent", "after.wav"}));
     EXPECT_EQ(g_playlist(1).SubItemCount(), 3);
@@ -605,6 +622,36 @@ TEST_F(EditorView, TheToolbarSaysAFullScheduleIsFullAndAddsNothing) {
         EXPECT_EQ(g_playlist.Count(), kMostLines) << button;
         EXPECT_EQ(main.LVFiles.Count(), 0) << button;
     }
+}
+
+// A song moved within its group has the group's rows redrawn, which lets
+// messages run: a click that collapses a group above meanwhile moves the rows
+// up, and the redraw and the selection follow the group.
+TEST_F(EditorView, MovingASongFollowsItsGroupWhenRowsAboveItChangedMeanwhile) {
+    auto& main = Main();
+    main.Show();
+    Append(Group("Lent", {"psalm-one.wav", "psalm-two.wav", "psalm-three.wav"}));
+    Append(Group("Advent", {"carol-one.wav", "carol-two.wav"}));
+    Append(NewLine("after.wav"));
+    Settle();
+    ASSERT_EQ(main.LVFiles.Count(), 8);
+    ClickRow(main.LVFiles, 6);  // carol-one, current
+    Settle();
+    ASSERT_EQ(main.LVFiles.SelectedItem(), &main.LVFiles.Item(6));
+    QWidget* down = ToolbarButton(main.TbMove, 2, "Move Down");
+    ASSERT_NE(down, nullptr);
+
+    ClickWithQueued(down, [&main] { QueueIconClick(main.LVFiles, 1); });
+
+    std::vector<std::string> songs;
+    for (const auto& song : g_playlist(2).SubItems) songs.push_back(song->Filepath);
+    EXPECT_EQ(songs, (std::vector<std::string>{"carol-two.wav", "carol-one.wav"}));
+    EXPECT_EQ(Titles(main.LVFiles),
+              (std::vector<std::string>{"Lent", "Advent", "carol-two.wav", "carol-one.wav", "after.wav"}));
+    EXPECT_EQ(Tags(main.LVFiles),
+              (std::vector<std::string>{"Index:1", "Index:2", "Index:2\\1", "Index:2\\2", "Index:3"}));
+    ASSERT_NE(main.LVFiles.SelectedItem(), nullptr);
+    EXPECT_EQ(main.LVFiles.SelectedItem()->Text(), "carol-one.wav");
 }
 
 }  // namespace
