@@ -561,6 +561,14 @@ TEST_F(EditorView, ADoubleClickOnRemoveLineRemovesTheSelectedGroupAndNothingElse
     EXPECT_EQ(main.LVFiles.Item(2).Tag(), "Index:2\\0");
 }
 
+// Rows: 1 Lent, 2-4 its three songs, 5 Advent, 6-7 its two songs, 8 after.wav.
+void LentAdventAndALine() {
+    Append(Group("Lent", {"psalm-one.wav", "psalm-two.wav", "psalm-three.wav"}));
+    Append(Group("Advent", {"carol-one.wav", "carol-two.wav"}));
+    Append(NewLine("after.wav"));
+    Settle();
+}
+
 // A click that collapses a group above the one being removed, taken while
 // the removal lets messages run, moves its row up: the removal follows it.
 // (With the scheduler on, that click leaves no row selected.)
@@ -568,10 +576,7 @@ TEST_F(EditorView, RemoveLineFindsItsGroupAgainWhenRowsAboveItChangedMeanwhile) 
     auto& main = Main();
     main.SetSchedulerEnabled(true);
     main.Show();
-    Append(Group("Lent", {"psalm-one.wav", "psalm-two.wav", "psalm-three.wav"}));
-    Append(Group("Advent", {"carol-one.wav", "carol-two.wav"}));
-    Append(NewLine("after.wav"));
-    Settle();
+    LentAdventAndALine();
     ASSERT_EQ(main.LVFiles.Count(), 8);
     main.LVFiles.Item(5).SetSelected(true);  // Advent
     Settle();
@@ -630,10 +635,7 @@ TEST_F(EditorView, TheToolbarSaysAFullScheduleIsFullAndAddsNothing) {
 TEST_F(EditorView, MovingASongFollowsItsGroupWhenRowsAboveItChangedMeanwhile) {
     auto& main = Main();
     main.Show();
-    Append(Group("Lent", {"psalm-one.wav", "psalm-two.wav", "psalm-three.wav"}));
-    Append(Group("Advent", {"carol-one.wav", "carol-two.wav"}));
-    Append(NewLine("after.wav"));
-    Settle();
+    LentAdventAndALine();
     ASSERT_EQ(main.LVFiles.Count(), 8);
     ClickRow(main.LVFiles, 6);  // carol-one, current
     Settle();
