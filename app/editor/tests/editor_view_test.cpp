@@ -535,15 +535,27 @@ void ClickWithQueued(QWidget* button, const std::function<void()>& queued) {
     Settle();
 }
 
-TEST_F(EditorView, ADoubleClickOnRemoveLineRemovesTheSelectedGroupAndNothingElse) {
-    auto& main = Main();
-    main.Show();
-    Append(NewLine("before.wav"));
+// Rows: 1 Lent, 2-4 its three songs, 5 Advent, 6-7 its two songs, 8 after.wav.
+void LentAdventAndALine() {
+    Append(Group("Lent", {"psalm-one.wav", "psalm-two.wav", "psalm-three.wav"}));
     Append(Group("Advent", {"carol-one.wav", "carol-two.wav"}));
     Append(NewLine("after.wav"));
     Settle();
-    ASSERT_EQ(main.LVFiles.Count(), 5);  // the group expanded: its two songs below it
-    main.LVFiles.Item(2).SetSelected(true);
+}
+
+// While Lent plays, a double click on "Remove Line" with Advent selected
+// removes Advent once: not the line after it, and the removal waiting on
+// the first click never reads the group the second click freed.
+TEST_F(EditorView, ADoubleClickOnRemoveLineRemovesTheSelectedGroupAndNothingElse) {
+    auto& main = Main();
+    main.Show();
+    LentAdventAndALine();
+    ASSERT_EQ(main.LVFiles.Count(), 8);
+    main.LVFiles.SetSelectedItem(&main.LVFiles.Item(1));
+    main.PlaySelected();  // Lent's songs wait in the group's song queue
+    ASSERT_EQ(player->Count(PlayerProxy::kPlayGroup), 1u);
+    main.LVFiles.Item(1).SetSelected(false);
+    main.LVFiles.Item(5).SetSelected(true);
     Settle();
     QWidget* remove = RemoveLineButton();
     ASSERT_NE(remove, nullptr);
@@ -554,19 +566,10 @@ TEST_F(EditorView, ADoubleClickOnRemoveLineRemovesTheSelectedGroupAndNothingElse
         QApplication::postEvent(remove, LeftMouse(remove, at, QEvent::MouseButtonRelease));
     });
 
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"before.wav", "after.wav"}));
-    ASSERT_EQ(main.LVFiles.Count(), 2);
-    EXPECT_EQ(main.LVFiles.Item(1).Text(), "before.wav");
-    EXPECT_EQ(main.LVFiles.Item(2).Text(), "after.wav");
-    EXPECT_EQ(main.LVFiles.Item(2).Tag(), "Index:2\\0");
-}
-
-// Rows: 1 Lent, 2-4 its three songs, 5 Advent, 6-7 its two songs, 8 after.wav.
-void LentAdventAndALine() {
-    Append(Group("Lent", {"psalm-one.wav", "psalm-two.wav", "psalm-three.wav"}));
-    Append(Group("Advent", {"carol-one.wav", "carol-two.wav"}));
-    Append(NewLine("after.wav"));
-    Settle();
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"*Folder*\\Lent", "after.wav"}));
+    EXPECT_EQ(Titles(main.LVFiles),
+              (std::vector<std::string>{"Lent", "psalm-one.wav", "psalm-two.wav", "psalm-three.wav", "after.wav"}));
+    EXPECT_EQ(main.LVFiles.Item(5).Tag(), "Index:2\\0");
 }
 
 // A click that collapses a group above the one being removed, taken while
