@@ -45,14 +45,12 @@ void UseControlLibrary(const char* progId, const std::filesystem::path& library)
     if (com::RegisterLibrary(library.string()) == com::kOk) com::ForgetCachedClasses();
 }
 
-// A stop asked by the system (SIGTERM, Ctrl+C) closes the main window as its close box does.
+// A stop asked by the system (SIGTERM, Ctrl+C) closes the main window as its close box does,
+// once every box or dialog open has been ended as its Cancel.
 msg::Hwnd MakeCloseWindow() {
-    msg::RegisterClass("CampanorClose", [](msg::Hwnd, msg::UINT message, msg::WPARAM, msg::LPARAM) -> msg::LRESULT {
-        if (message != msg::WM_CLOSE || !forms::Forms::Exists<campanor::FrmMain>()) return 0;
-        forms::Forms::Unload<campanor::FrmMain>(forms::vbAppTaskManager);
-        return 0;
+    return forms::MakeProgramCloseWindow("CampanorClose", [] {
+        if (forms::Forms::Exists<campanor::FrmMain>()) forms::Forms::Unload<campanor::FrmMain>(forms::vbAppTaskManager);
     });
-    return msg::CreateWindow("CampanorClose", "Campanor");
 }
 
 }  // namespace

@@ -86,11 +86,18 @@ void Form::Show(bool modal, Form* owner) {
     // The window may be unloaded (destroyed) while the nested loop runs, so the
     // loop watches the registry, not this object.
     Form* self = this;
-    RunNestedLoop([self] {
+    const auto alive = [self] {
         auto all = Forms::All();
-        bool alive = std::find(all.begin(), all.end(), self) != all.end();
-        return !alive || !self->visible_;
+        return std::find(all.begin(), all.end(), self) != all.end();
+    };
+    // A close of the program ends the window as its Cancel button would, else
+    // as its close box; a window that refuses still leaves the screen.
+    ModalScope scope([self, alive] {
+        if (auto* cancel = self->CancelButton()) cancel->UserClick();
+        if (alive() && self->visible_) Forms::UnloadForm(*self, vbAppWindows);
+        if (alive()) self->Hide();
     });
+    RunNestedLoop([self, alive] { return !alive() || !self->visible_; });
 }
 
 void Form::Hide() {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -150,6 +152,34 @@ TEST_F(Program, AStopAskedDuringStartUpWaitsForItsEndThenShutsDownAndSaves) {
     Stop(program, std::chrono::seconds(180));
     EXPECT_NE(ProgramLog().find("Application started"), std::string::npos) << ProgramLog();
     EXPECT_EQ(Count(campanor_test::ReadFile(SettingsPath()), "bell.wav"), 1000u);
+}
+
+// A stop asked while a message box is open (here the one a scheduled file
+// that cannot be played raises) ends the box, then the whole shutdown runs and
+// saves: no crash, no wait for a click.
+TEST_F(Program, AStopAskedWhileABoxIsOpenEndsTheBoxThenShutsDownAndSaves) {
+    std::ofstream(folder_ / "broken.wav") << "not a sound";
+    std::time_t now = std::time(nullptr) + 10;
+    std::tm due{};
+    localtime_r(&now, &due);
+    campanor::Main();
+    LoadSettings();
+    Append(Line((folder_ / "broken.wav").string(), {campanor_test::At(due.tm_hour, due.tm_min, due.tm_sec)}));
+    g_saveAllowed = true;
+    SaveSettings();
+    forms::Forms::UnloadAll();
+    const auto written = std::filesystem::last_write_time(SettingsPath());
+
+    const auto program = StartProgram();
+    ASSERT_TRUE(::testing::WaitFor([&] { return ProgramLog().find("File play requested: broken.wav") != std::string::npos; },
+                                   std::chrono::seconds(60)))
+        << ProgramLog();
+    // The player's error reaches the window at once and opens the box; the stop
+    // is carried out by the loop after that.
+    Stop(*program);
+    EXPECT_EQ(Count(ProgramLog(), "Application starting..."), 1u);
+    EXPECT_GT(std::filesystem::last_write_time(SettingsPath()), written);
+    EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("broken.wav"), std::string::npos);
 }
 
 }  // namespace
