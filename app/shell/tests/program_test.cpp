@@ -182,4 +182,32 @@ TEST_F(Program, AStopAskedWhileABoxIsOpenEndsTheBoxThenShutsDownAndSaves) {
     EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("broken.wav"), std::string::npos);
 }
 
+// A second start on a folder that a running Campanor holds says so and ends
+// with a failing code, touching nothing; a copy that crashed holds nothing.
+TEST_F(Program, ASecondStartOnTheSameFolderSaysSoAndEndsWithoutTouchingIt) {
+    const auto first = StartProgram();
+    const std::string logBefore = ProgramLog();
+    std::vector<std::string> namesBefore;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(folder_)) namesBefore.push_back(f.path().string());
+
+    const sys::CapturedRun second = sys::RunAndCapture(TK_CAMPANOR_PROGRAM, {}, std::chrono::seconds(60));
+    ASSERT_TRUE(second.startFailure.empty()) << second.startFailure;
+    EXPECT_TRUE(second.exit.exited) << second.exit.reason;
+    EXPECT_NE(second.exit.code, 0);
+    EXPECT_NE(second.output.find("campanor: Campanor is already running on the program folder " + folder_.string() + ".\n"),
+              std::string::npos)
+        << second.output;
+    EXPECT_EQ(ProgramLog(), logBefore);
+    std::vector<std::string> namesAfter;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(folder_)) namesAfter.push_back(f.path().string());
+    EXPECT_EQ(namesAfter, namesBefore);
+
+    // The first one dies without its shutdown: the next start comes up.
+    EXPECT_EQ(::kill(first->Pid(), SIGKILL), 0);
+    first->Wait(std::chrono::seconds(30));
+    const auto next = StartProgram();
+    Stop(*next);
+    EXPECT_EQ(Count(ProgramLog(), "Application started"), 2u);
+}
+
 }  // namespace
