@@ -113,8 +113,15 @@ void FrmMain::mnuViewSchedule_Click() { SwitchView(0); }
 void FrmMain::mnuViewCDRipper_Click() { SwitchView(1); }
 void FrmMain::mnuViewSndRrcord_Click() { SwitchView(2); }
 
-// Hiding keeps everything running; the tray icon's left click shows the window again.
-void FrmMain::mnuHide_Click() { Hide(); }
+// Hiding keeps everything running; the tray icon's left click shows the window
+// again. Where the desktop has no notification area there is no icon to bring
+// it back: the window is minimised instead.
+void FrmMain::mnuHide_Click() {
+    if (TrayIcon.picArea.InArea())
+        Hide();
+    else
+        SetState(forms::WindowState::Minimized);
+}
 
 // From the tray icon's menu a box may be open under it: it is ended first.
 void FrmMain::mnuExit_Click() {

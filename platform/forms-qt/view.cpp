@@ -405,6 +405,10 @@ protected:
         QWidget::moveEvent(e);
         if (view_) view_->WindowMoved();
     }
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        if (view_ && e->type() == QEvent::WindowStateChange) view_->WindowStateChanged();
+    }
     // Enter and Escape that no control took: the Default and Cancel buttons.
     void keyPressEvent(QKeyEvent* e) override {
         bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
@@ -644,6 +648,18 @@ void FormView::WindowMoved() {
     if (Px(form_->Left()) == window_->x() && Px(form_->Top()) == window_->y()) return;
     Guard guard(syncing_);
     form_->Move(left, top, form_->Width(), form_->Height());
+}
+
+// The operator minimised or restored the window from the desktop.
+void FormView::WindowStateChanged() {
+    if (syncing_ || !form_ || !window_) return;
+    const Qt::WindowStates now = window_->windowState();
+    const forms::WindowState state = now & Qt::WindowMinimized   ? forms::WindowState::Minimized
+                                     : now & Qt::WindowMaximized ? forms::WindowState::Maximized
+                                                                 : forms::WindowState::Normal;
+    if (state == form_->State()) return;
+    Guard guard(syncing_);
+    form_->SetState(state);
 }
 
 void FormView::WindowClosing() {

@@ -128,6 +128,20 @@ TEST_F(Frame, HelpOpensTheHelpFileOnlyWhenItIsThere) {
     EXPECT_FALSE(main.mnuOnlineHelp.Enabled());
 }
 
+// On a desktop without a notification area there is no icon to bring a hidden
+// window back: "Hide" minimises it, and it can be hidden that way again once restored.
+TEST_F(Frame, WithoutANotificationAreaHideMinimisesTheWindow) {
+    ui_->notificationArea = false;
+    FrmMain& main = Start();
+    ASSERT_FALSE(main.TrayIcon.picArea.InArea());
+    for (int time = 0; time < 2; ++time) {
+        main.mnuHide.UserClick();
+        EXPECT_TRUE(main.Visible());
+        EXPECT_EQ(main.State(), forms::WindowState::Minimized);
+        main.SetState(forms::WindowState::Normal);  // restored from the task bar
+    }
+}
+
 TEST_F(Frame, TheTrayIconShowsTheWindowAndItsRightClickOffersTheFileMenu) {
     FrmMain& main = Start();
     main.mnuHide.UserClick();
