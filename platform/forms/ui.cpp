@@ -107,6 +107,7 @@ void RunNestedLoop(const std::function<bool()>& done) {
 struct ModalScopes {
     std::vector<ModalScope*> open;
     std::function<void()> pendingClose;
+    bool closing = false;  // the close is being carried out
     msg::Hwnd window;
 
     static ModalScopes& Get() {
@@ -127,6 +128,13 @@ struct ModalScopes {
         }
         msg::PostMessage(window, kContinue);
     }
+    // A box raised while the close runs (by an event its shutdown lets in)
+    // answers at once, and a close asked again meanwhile is the same close.
+    void Run(const std::function<void()>& close) {
+        closing = true;
+        msg::RunHandler("the close of the program", close);
+        closing = false;
+    }
     static void End(ModalScope& scope) {
         scope.ended_ = true;
         if (scope.endAsCancel_) msg::RunHandler("the close of an open box", scope.endAsCancel_);
@@ -136,7 +144,7 @@ struct ModalScopes {
         if (open.empty()) {
             auto close = std::move(pendingClose);
             pendingClose = nullptr;
-            msg::RunHandler("the close of the program", close);
+            Run(close);
             return;
         }
         // Only the innermost: the one under it goes once this one has returned.
@@ -147,7 +155,7 @@ struct ModalScopes {
 ModalScope::ModalScope(std::function<void()> endAsCancel) : endAsCancel_(std::move(endAsCancel)) {
     auto& scopes = ModalScopes::Get();
     scopes.open.push_back(this);
-    if (scopes.pendingClose) ModalScopes::End(*this);
+    if (scopes.pendingClose || scopes.closing) ModalScopes::End(*this);
 }
 
 ModalScope::~ModalScope() {
@@ -158,8 +166,9 @@ ModalScope::~ModalScope() {
 
 void CloseProgram(std::function<void()> close) {
     auto& scopes = ModalScopes::Get();
+    if (scopes.closing) return;
     if (scopes.open.empty() && !scopes.pendingClose) {
-        close();
+        scopes.Run(close);
         return;
     }
     if (!scopes.pendingClose) scopes.pendingClose = std::move(close);

@@ -111,8 +111,8 @@ private:
 // dialog or modal window open, `close` runs now. Otherwise the innermost one is
 // ended as its Cancel, and once its nested loop has returned the next one, from
 // the loop; `close` runs from the loop after the outermost has returned. A box
-// opened meanwhile answers as its Cancel at once. A second close asked while one
-// waits is the same close.
+// opened meanwhile, or while `close` runs, answers as its Cancel at once. A
+// second close asked while one waits or runs is the same close.
 void CloseProgram(std::function<void()> close);
 
 // A message window whose WM_CLOSE (the system's stop, through

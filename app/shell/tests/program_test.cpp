@@ -177,7 +177,7 @@ TEST_F(Program, AStopAskedWhileABoxIsOpenEndsTheBoxThenShutsDownAndSaves) {
     // The player's error reaches the window at once and opens the box; the stop
     // is carried out by the loop after that.
     Stop(*program);
-    EXPECT_EQ(Count(ProgramLog(), "Application starting..."), 1u);
+    EXPECT_EQ(Count(ProgramLog(), "Application starting..."), 1u) << ProgramLog();
     EXPECT_GT(std::filesystem::last_write_time(SettingsPath()), written);
     EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("broken.wav"), std::string::npos);
 }

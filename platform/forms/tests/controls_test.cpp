@@ -185,6 +185,24 @@ TEST_F(NestedLoops, ACloseAskedWhileABoxIsOpenEndsItAsItsCancelThenRunsFromTheLo
     }
 }
 
+// While the close runs (its shutdown lets events in), a box raised by an event
+// answers at once and a close asked again does not run the close twice.
+TEST_F(NestedLoops, WhileTheCloseRunsBoxesAnswerAtOnceAndASecondCloseIsTheSame) {
+    int opened = 0, answer = 0, closes = 0;
+    ui->whileOpen = [&](const testing::ShownBox&) { ++opened; };
+    CloseProgram([&] {
+        ++closes;
+        answer = MsgBox("Playback Error!", vbOKCancel);
+        CloseProgram([&] { ++closes; });
+    });
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(answer, vbCancel);
+    EXPECT_EQ(opened, 0);
+    // Afterwards boxes wait for their answer again.
+    MsgBox("Again?");
+    EXPECT_EQ(opened, 1);
+}
+
 class FrmAsk : public Form {
 public:
     FrmAsk() : Form("FrmAsk") {
