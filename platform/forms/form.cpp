@@ -223,9 +223,10 @@ std::vector<Form*> Forms::All() {
     return out;
 }
 
-void Forms::UnloadAll() {
+void Forms::UnloadAll(const Form* keep) {
     auto all = All();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (*it == keep) continue;
         auto now = All();
         if (std::find(now.begin(), now.end(), *it) != now.end()) UnloadForm(**it, vbAppWindows);
     }
