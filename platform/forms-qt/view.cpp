@@ -965,13 +965,19 @@ void ControlView::Build(QWidget* parent) {
             if (QSystemTrayIcon::isSystemTrayAvailable()) {
                 tray_ = std::make_unique<QSystemTrayIcon>();
                 // The desktop reports clicks, not presses and releases: each is
-                // delivered as the messages a press and a release would give.
+                // delivered as the messages a press and a release would give,
+                // once the desktop's mouse event has been delivered: a handler
+                // (the File menu's Exit) may end the program and take the icon
+                // with it, which must not happen under the icon's own event.
                 QObject::connect(tray_.get(), &QSystemTrayIcon::activated, tray_.get(), [this](QSystemTrayIcon::ActivationReason why) {
                     std::vector<int> messages;
                     if (why == QSystemTrayIcon::Trigger) messages = {forms::WM_LBUTTONDOWN, forms::WM_LBUTTONUP};
                     if (why == QSystemTrayIcon::DoubleClick) messages = {forms::WM_LBUTTONDBLCLK, forms::WM_LBUTTONUP};
                     if (why == QSystemTrayIcon::Context) messages = {forms::WM_RBUTTONDOWN, forms::WM_RBUTTONUP};
-                    for (int m : messages) Act("MouseMove", [this, m] { static_cast<forms::TrayIcon*>(control_)->UserMouseMessage(m); });
+                    QTimer::singleShot(0, tray_.get(), [this, messages] {
+                        for (int m : messages)
+                            Act("MouseMove", [this, m] { static_cast<forms::TrayIcon*>(control_)->UserMouseMessage(m); });
+                    });
                 });
             }
             break;

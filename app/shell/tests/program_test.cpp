@@ -6,6 +6,9 @@
 
 #include <signal.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -180,6 +183,59 @@ TEST_F(Program, AStopAskedWhileABoxIsOpenEndsTheBoxThenShutsDownAndSaves) {
     EXPECT_EQ(Count(ProgramLog(), "Application starting..."), 1u) << ProgramLog();
     EXPECT_GT(std::filesystem::last_write_time(SettingsPath()), written);
     EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("broken.wav"), std::string::npos);
+}
+
+// On a desktop with a notification area (an X display of its own with a tray,
+// where the machine has them): "Exit" from the tray icon's File menu, after
+// "Hide" from the same menu, ends the program with 0 after its shutdown, as
+// "Exit" from the menu bar does. Without those programs it is skipped.
+TEST_F(Program, ExitFromTheTrayIconsMenuEndsWithZero) {
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/trayer", "/usr/bin/xdotool"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+    const std::string display = ":" + std::to_string(100 + getpid() % 800);
+    ::testing::ChildProcess x("/usr/bin/Xvfb", {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(x) << x.Reason();
+    ASSERT_TRUE(::testing::WaitFor(
+        [&] { return std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)); }, std::chrono::seconds(30)));
+    ::testing::ScopedEnv onDisplay("DISPLAY", display);
+    ::testing::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+    const auto xdotool = [](std::vector<std::string> args) {
+        return sys::RunAndCapture("xdotool", std::move(args), std::chrono::seconds(30));
+    };
+    // A tray along the top right corner: the icon comes to stand at its right end.
+    ::testing::ChildProcess tray("/usr/bin/trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                                     "--width", "100", "--height", "24"});
+    ASSERT_TRUE(tray) << tray.Reason();
+    ASSERT_TRUE(::testing::WaitFor([&] { return xdotool({"search", "--name", "^panel$"}).exit.code == 0; },
+                                   std::chrono::seconds(30)));
+    const auto visibleWindows = [&] {
+        const std::string out = xdotool({"search", "--onlyvisible", "--classname", "campanor"}).output;
+        return std::count(out.begin(), out.end(), '\n');
+    };
+    // Right click on the icon (again while a click just after a menu closed
+    // goes unheard), then the entry `up` steps above the first.
+    const auto chooseFromTrayMenu = [&](int up) {
+        const auto before = visibleWindows();
+        bool popped = false;
+        for (int click = 0; click < 10 && !popped; ++click) {
+            xdotool({"mousemove", "1268", "12", "click", "3"});
+            popped = ::testing::WaitFor([&] { return visibleWindows() > before; }, std::chrono::seconds(3));
+        }
+        ASSERT_TRUE(popped);
+        for (int i = 0; i < up; ++i) xdotool({"key", "Up"});
+        xdotool({"key", "Return"});
+    };
+
+    const auto program = StartProgram();
+    ASSERT_TRUE(::testing::WaitFor([&] { return visibleWindows() >= 2; }, std::chrono::seconds(30)));
+    const auto shown = visibleWindows();  // the main window and the icon
+    chooseFromTrayMenu(2);                // "Hide"
+    ASSERT_TRUE(::testing::WaitFor([&] { return visibleWindows() == shown - 1; }, std::chrono::seconds(30)));
+    chooseFromTrayMenu(1);  // "Exit"
+    const sys::ExitResult exit = program->Wait(std::chrono::seconds(30));
+    EXPECT_TRUE(exit.exited) << exit.reason;
+    EXPECT_EQ(exit.code, 0);
+    EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
 }
 
 // A second start on a folder that a running Campanor holds says so and ends
