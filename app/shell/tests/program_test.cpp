@@ -72,6 +72,21 @@ protected:
         out << std::string(bytes, '\0');
     }
 
+    // settings.xml, written by the settings writer, with one line that plays
+    // `file` ten seconds from now: time enough for the program to start first on
+    // a busy machine or under a sanitizer.
+    void WriteLineDueSoon(const std::filesystem::path& file) {
+        std::time_t now = std::time(nullptr) + 10;
+        std::tm due{};
+        localtime_r(&now, &due);
+        campanor::Main();
+        LoadSettings();
+        Append(Line(file.string(), {campanor_test::At(due.tm_hour, due.tm_min, due.tm_sec)}));
+        g_saveAllowed = true;
+        SaveSettings();
+        forms::Forms::UnloadAll();
+    }
+
     // The program's environment: this test's folder for everything it keeps.
     void SetUp() override {
         CampanorTest::SetUp();
@@ -106,17 +121,7 @@ TEST_F(Program, AFreshFolderGetsItsFoldersLogAndSettings) {
 
 TEST_F(Program, PlaysALineDueSoonAfterStartAndKeepsItsScheduleAcrossStarts) {
     WriteWav(folder_ / "bell.wav");
-    // The line, written by the settings writer: due ten seconds from now, time
-    // enough for the program to start first on a busy machine or under a sanitizer.
-    std::time_t now = std::time(nullptr) + 10;
-    std::tm due{};
-    localtime_r(&now, &due);
-    campanor::Main();
-    LoadSettings();
-    Append(Line((folder_ / "bell.wav").string(), {campanor_test::At(due.tm_hour, due.tm_min, due.tm_sec)}));
-    g_saveAllowed = true;
-    SaveSettings();
-    forms::Forms::UnloadAll();
+    WriteLineDueSoon(folder_ / "bell.wav");
 
     const auto program = StartProgram();
     EXPECT_TRUE(::testing::WaitFor([&] { return ProgramLog().find("Playback stopped") != std::string::npos; },
@@ -162,15 +167,7 @@ TEST_F(Program, AStopAskedDuringStartUpWaitsForItsEndThenShutsDownAndSaves) {
 // saves: no crash, no wait for a click.
 TEST_F(Program, AStopAskedWhileABoxIsOpenEndsTheBoxThenShutsDownAndSaves) {
     std::ofstream(folder_ / "broken.wav") << "not a sound";
-    std::time_t now = std::time(nullptr) + 10;
-    std::tm due{};
-    localtime_r(&now, &due);
-    campanor::Main();
-    LoadSettings();
-    Append(Line((folder_ / "broken.wav").string(), {campanor_test::At(due.tm_hour, due.tm_min, due.tm_sec)}));
-    g_saveAllowed = true;
-    SaveSettings();
-    forms::Forms::UnloadAll();
+    WriteLineDueSoon(folder_ / "broken.wav");
     const auto written = std::filesystem::last_write_time(SettingsPath());
 
     const auto program = StartProgram();
