@@ -165,14 +165,17 @@ TEST_F(Frame, TheTrayIconShowsTheWindowAndItsRightClickOffersTheFileMenu) {
 }
 
 // "Exit" (from the tray icon's menu, which the window under a modal one leaves
-// within reach) while a window outside the shutdown's list is open: that window
-// is ended first, then the whole shutdown runs and saves, and no window is left.
+// within reach) while a window outside the shutdown's list or a message box is
+// open: that is ended first, then the whole shutdown runs and saves, and no
+// window is left.
 struct OpenWindow {
     const char* name;
     // Opens it, modally, from the started main window.
     std::function<void(FrmMain&)> open;
     // What the operator does inside each nested loop, innermost last.
     std::vector<std::function<void(FrmMain&)>> inside;
+    // The message box it shows, if any: "Exit" is chosen while it is open.
+    std::string box = {};
 };
 void PrintTo(const OpenWindow& w, std::ostream* os) { *os << w.name; }
 
@@ -189,10 +192,20 @@ TEST_P(FrameExitOver, AWindowOutsideTheListIsEndedThenTheShutdownRuns) {
         for (int i = 0; i < 50 && !done(); ++i) msg::DoEvents();
         --depth;
     });
+    bool mainUnderTheBox = false;  // still there when Exit was chosen over the box
+    ui_->whileOpen = [&](const testing::ShownBox&) {
+        main.mnuExit.UserClick();
+        mainUnderTheBox = forms::Forms::Exists<FrmMain>();
+    };
     GetParam().open(main);
     for (int i = 0; i < 5; ++i) msg::DoEvents();
     forms::SetNestedLoopRunner(nullptr);
     EXPECT_TRUE(forms::Forms::All().empty()) << forms::Forms::All().front()->Name();
+    if (!GetParam().box.empty()) {
+        ASSERT_FALSE(ui_->boxes.empty());
+        EXPECT_EQ(ui_->boxes.front().prompt, GetParam().box);
+        EXPECT_TRUE(mainUnderTheBox);
+    }
     EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
     EXPECT_NE(LogText().find("Application started"), std::string::npos);
 }
@@ -205,6 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpenWindow{"AddServer", [](FrmMain& main) { main.mnuOptions.UserClick(); },
                    {[](FrmMain&) { forms::Forms::Get<FrmOptions>().CmdAddServer.UserClick(); }, kExit}},
         OpenWindow{"PlayGroup", [](FrmMain& main) { main.DefineGroup(); }, {kExit}},
+        OpenWindow{"NoItemsCheckedBox", [](FrmMain& main) { main.mnuConvertCD.UserClick(); }, {},
+                   "No items checked for conversion"},
         OpenWindow{"PlayGroupOnlyLoaded",
                    [](FrmMain& main) {
                        forms::Forms::Get<FrmAddFolder>();
