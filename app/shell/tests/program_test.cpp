@@ -182,56 +182,97 @@ TEST_F(Program, AStopAskedWhileABoxIsOpenEndsTheBoxThenShutsDownAndSaves) {
     EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("broken.wav"), std::string::npos);
 }
 
-// On a desktop with a notification area (an X display of its own with a tray,
-// where the machine has them): "Exit" from the tray icon's File menu, after
-// "Hide" from the same menu, ends the program with 0 after its shutdown, as
-// "Exit" from the menu bar does. Without those programs it is skipped.
-TEST_F(Program, ExitFromTheTrayIconsMenuEndsWithZero) {
-    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/trayer", "/usr/bin/xdotool"})
-        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
-    const std::string display = ":" + std::to_string(100 + getpid() % 800);
-    ::testing::ChildProcess x("/usr/bin/Xvfb", {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(x) << x.Reason();
-    ASSERT_TRUE(::testing::WaitFor(
-        [&] { return std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)); }, std::chrono::seconds(30)));
-    ::testing::ScopedEnv onDisplay("DISPLAY", display);
-    ::testing::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
-    const auto xdotool = [](std::vector<std::string> args) {
+// The program on a desktop with a notification area: an X display of its own
+// with a tray along its top right corner, driven by xdotool. Where the machine
+// lacks those programs the test is skipped.
+class ProgramOnADesktop : public Program {
+protected:
+    void SetUp() override {
+        Program::SetUp();
+        for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/trayer", "/usr/bin/xdotool"})
+            if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+        // A display of this test's own, never one a test before it used.
+        static int tests = 0;
+        const std::string display = ":" + std::to_string(100 + getpid() % 400 * 2 + tests++ % 2);
+        x_ = std::make_unique<::testing::ChildProcess>(
+            "/usr/bin/Xvfb", std::vector<std::string>{display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        ASSERT_TRUE(*x_) << x_->Reason();
+        ASSERT_TRUE(::testing::WaitFor([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)); },
+                                       std::chrono::seconds(30)));
+        env_.push_back(std::make_unique<::testing::ScopedEnv>("DISPLAY", display));
+        env_.push_back(std::make_unique<::testing::ScopedEnv>("QT_QPA_PLATFORM", "xcb"));
+        tray_ = std::make_unique<::testing::ChildProcess>(
+            "/usr/bin/trayer", std::vector<std::string>{"--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                                        "--width", "100", "--height", "24"});
+        ASSERT_TRUE(*tray_) << tray_->Reason();
+        ASSERT_TRUE(::testing::WaitFor([&] { return Xdotool({"search", "--name", "^panel$"}).exit.code == 0; },
+                                       std::chrono::seconds(30)));
+    }
+    void TearDown() override {
+        Program::TearDown();
+        tray_.reset();
+        if (x_) x_->Stop(std::chrono::seconds(10));  // asked, so it takes its socket with it
+    }
+
+    static sys::CapturedRun Xdotool(std::vector<std::string> args) {
         return sys::RunAndCapture("xdotool", std::move(args), std::chrono::seconds(30));
-    };
-    // A tray along the top right corner: the icon comes to stand at its right end.
-    ::testing::ChildProcess tray("/usr/bin/trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel",
-                                                     "--width", "100", "--height", "24"});
-    ASSERT_TRUE(tray) << tray.Reason();
-    ASSERT_TRUE(::testing::WaitFor([&] { return xdotool({"search", "--name", "^panel$"}).exit.code == 0; },
-                                   std::chrono::seconds(30)));
-    const auto visibleWindows = [&] {
-        const std::string out = xdotool({"search", "--onlyvisible", "--classname", "campanor"}).output;
+    }
+    // The program's windows on screen (the tray icon's among them).
+    static long VisibleWindows() {
+        const std::string out = Xdotool({"search", "--onlyvisible", "--classname", "campanor"}).output;
         return std::count(out.begin(), out.end(), '\n');
-    };
-    // Right click on the icon (again while a click just after a menu closed
-    // goes unheard), then the entry `up` steps above the first.
-    const auto chooseFromTrayMenu = [&](int up) {
-        const auto before = visibleWindows();
+    }
+    // Starts the program and waits until its window and its icon are on screen.
+    std::unique_ptr<::testing::ChildProcess> StartOnScreen() {
+        auto run = StartProgram();
+        EXPECT_TRUE(::testing::WaitFor([&] { return VisibleWindows() >= 2; }, std::chrono::seconds(30)));
+        return run;
+    }
+    // Right click on the icon at the tray's right end (again while a click just
+    // after a menu closed goes unheard), then the entry `up` steps above the first.
+    static void ChooseFromTrayMenu(int up) {
+        const auto before = VisibleWindows();
         bool popped = false;
         for (int click = 0; click < 10 && !popped; ++click) {
-            xdotool({"mousemove", "1268", "12", "click", "3"});
-            popped = ::testing::WaitFor([&] { return visibleWindows() > before; }, std::chrono::seconds(3));
+            Xdotool({"mousemove", "1268", "12", "click", "3"});
+            popped = ::testing::WaitFor([&] { return VisibleWindows() > before; }, std::chrono::seconds(3));
         }
         ASSERT_TRUE(popped);
-        for (int i = 0; i < up; ++i) xdotool({"key", "Up"});
-        xdotool({"key", "Return"});
-    };
+        for (int i = 0; i < up; ++i) Xdotool({"key", "Up"});
+        Xdotool({"key", "Return"});
+    }
 
-    const auto program = StartProgram();
-    ASSERT_TRUE(::testing::WaitFor([&] { return visibleWindows() >= 2; }, std::chrono::seconds(30)));
-    const auto shown = visibleWindows();  // the main window and the icon
-    chooseFromTrayMenu(2);                // "Hide"
-    ASSERT_TRUE(::testing::WaitFor([&] { return visibleWindows() == shown - 1; }, std::chrono::seconds(30)));
-    chooseFromTrayMenu(1);  // "Exit"
+    std::unique_ptr<::testing::ChildProcess> x_, tray_;
+};
+
+// "Exit" from the tray icon's File menu, after "Hide" from the same menu, ends
+// the program with 0 after its shutdown, as "Exit" from the menu bar does.
+TEST_F(ProgramOnADesktop, ExitFromTheTrayIconsMenuEndsWithZero) {
+    const auto program = StartOnScreen();
+    const auto shown = VisibleWindows();  // the main window and the icon
+    ChooseFromTrayMenu(2);                // "Hide"
+    ASSERT_TRUE(::testing::WaitFor([&] { return VisibleWindows() == shown - 1; }, std::chrono::seconds(30)));
+    ChooseFromTrayMenu(1);  // "Exit"
     const sys::ExitResult exit = program->Wait(std::chrono::seconds(30));
     EXPECT_TRUE(exit.exited) << exit.reason;
     EXPECT_EQ(exit.code, 0);
+    EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
+}
+
+// The system's stop while the add-files dialog is open: the dialog is
+// cancelled, the whole shutdown runs and saves, and the program ends with 0.
+TEST_F(ProgramOnADesktop, AStopWhileTheAddFilesDialogIsOpenCancelsItAndShutsDown) {
+    const auto program = StartOnScreen();
+    const auto shown = VisibleWindows();
+    const std::string window = Xdotool({"search", "--onlyvisible", "--name", "^Tolmek Kestrune$"}).output;
+    ASSERT_FALSE(window.empty());
+    Xdotool({"windowfocus", "--sync", window.substr(0, window.find('\n'))});
+    Xdotool({"key", "alt+f"});
+    ASSERT_TRUE(::testing::WaitFor([&] { return VisibleWindows() > shown; }, std::chrono::seconds(30)));
+    Xdotool({"key", "Return"});  // "Add Files to schedule..."
+    ASSERT_TRUE(::testing::WaitFor([&] { return Xdotool({"search", "--onlyvisible", "--name", "^Open$"}).exit.code == 0; },
+                                   std::chrono::seconds(30)));
+    Stop(*program);
     EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
 }
 
