@@ -255,7 +255,7 @@ msg::LRESULT Installer::InstallerWndProc(msg::Hwnd hwnd, msg::UINT message, msg:
             return 0;
         case msg::WM_CLOSE:
             // The system's stop: a box open now is ended first, with its Cancel.
-            forms::CloseProgram([hwnd] { msg::DestroyWindow(hwnd); });
+            forms::CloseProgram([hwnd] { msg::DestroyWindow(hwnd); }, true);
             return 0;
         case WM_START_DEINSTALL:
             Deinstall();

@@ -139,7 +139,7 @@ msg::LRESULT TrayProgram::TrayWndProc(msg::Hwnd hwnd, msg::UINT message, msg::WP
         case msg::WM_CLOSE:
             // The system's stop, or "close" from another program: a box or the
             // signal check open now is ended first.
-            forms::CloseProgram([this] { EndProgram(); });
+            forms::CloseProgram([this] { EndProgram(); }, true);
             return 0;
         case WM_TRAY_NOTIFY:
             if (lParam == forms::WM_LBUTTONDBLCLK) StartControlPanel();

@@ -70,7 +70,7 @@ void FrmMain::AddSubItemToItemFromPath(int16_t iItemIndexLV, int16_t iItemIndex,
     if (LVFiles.Item(iItemIndexLV).StateImage() == kStateExpanded) {
         forms::ListItem& row = LVFiles.Add(iItemIndexLV + count, {}, GetFileTitle(strPath), kIconLineNoTime);
         row.SetIndent(1);
-        row.SetStateImage(kStateCollapsed);
+        row.SetStateImage(kStateSong);
         row.SetSubItems(1, FormatMinSecOf(0));
         row.SetTag(RowTag(iItemIndex, count));
     }

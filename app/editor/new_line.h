@@ -18,9 +18,11 @@ inline constexpr int kIconLineNoTime = 9;
 inline constexpr int kIconGroup = 10;
 inline constexpr int kIconGroupTimed = 11;
 
-// A group row's state image: collapsed or expanded (song rows carry 1).
+// A group row's state image: collapsed or expanded. Song rows carry none, so
+// the list draws no expander beside a song, which cannot expand.
 inline constexpr int kStateCollapsed = 1;
 inline constexpr int kStateExpanded = 2;
+inline constexpr int kStateSong = 0;
 
 // The tag of a row: line n, song m (0 for the line itself).
 inline std::string RowTag(int n, int m) { return "Index:" + std::to_string(n) + "\\" + std::to_string(m); }
@@ -37,6 +39,11 @@ void AskDuration(FrmMain& main, const std::string& path, int32_t line, int32_t s
 
 // Whether a line's path holds "<b>" in either letter case (its row is bold).
 bool ContainsBold(const std::string& path);
+
+// Whether a text may be the title of a play group or comment line, as Define
+// Group and Rename take it: not empty, and without a "\" (the list shows only
+// what follows the last one). A refused title is told in a message box.
+bool TitleAccepted(const std::string& title);
 
 // The whole number a text begins with (halves to even); none when it does not
 // fit 32 bits, so a count or number too large is refused rather than wrapped.

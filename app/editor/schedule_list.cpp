@@ -162,7 +162,7 @@ void FrmMain::AddSubItemsOfLVItem(int16_t iIndexLVItem, bool bScanForDuration) {
         row.SetSubItems(1, FormatMinSecOf(song.Duration));
         row.SetTag(RowTag(n, m));
         row.SetIndent(1);
-        row.SetStateImage(kStateCollapsed);
+        row.SetStateImage(kStateSong);
         if (bScanForDuration) AskDuration(*this, song.Filepath, n, m);
     }
 }

@@ -444,6 +444,9 @@ public:
     void LVRecordings_AfterLabelEdit(bool& cancel, std::string& newString);
 
     RipJob m_rip;
+    // Messages the converter still owes for recordings it could not complete:
+    // they concern those recordings, not a track being encoded.
+    int m_recordingMessagesDue = 0;
 
 private:
     // Routes the detail pane's control events and the editor's commands to
@@ -459,6 +462,8 @@ private:
     // The rip of the running track failed: its row reads "Failed", its WAV
     // file stays, and the job goes on with the next checked track.
     void RipFailed();
+    // Runs a handler of a rip event guarded; an error in it fails the running track.
+    void RunRipStep(const std::string& handler, const std::function<void()>& work);
     // The job has no more work: a refresh asked for meanwhile runs now.
     void RipJobEnded();
     // Whether the drive a media notice names is the one being ripped.

@@ -107,7 +107,9 @@ void RunNestedLoop(const std::function<bool()>& done) {
 struct ModalScopes {
     std::vector<ModalScope*> open;
     std::function<void()> pendingClose;
-    bool closing = false;  // the close is being carried out
+    bool pendingUnattended = false;
+    bool closing = false;         // the close is being carried out
+    bool answerAtOnce = false;    // ... unattended
     msg::Hwnd window;
 
     static ModalScopes& Get() {
@@ -128,12 +130,13 @@ struct ModalScopes {
         }
         msg::PostMessage(window, kContinue);
     }
-    // A box raised while the close runs (by an event its shutdown lets in)
-    // answers at once, and a close asked again meanwhile is the same close.
-    void Run(const std::function<void()>& close) {
+    // A close asked again while the close runs is the same close; unattended,
+    // a box raised meanwhile (by an event its shutdown lets in) answers at once.
+    void Run(const std::function<void()>& close, bool unattended) {
         closing = true;
+        answerAtOnce = unattended;
         msg::RunHandler("the close of the program", close);
-        closing = false;
+        closing = answerAtOnce = false;
     }
     static void End(ModalScope& scope) {
         scope.ended_ = true;
@@ -144,7 +147,7 @@ struct ModalScopes {
         if (open.empty()) {
             auto close = std::move(pendingClose);
             pendingClose = nullptr;
-            Run(close);
+            Run(close, pendingUnattended);
             return;
         }
         // Only the innermost: the one under it goes once this one has returned.
@@ -155,7 +158,7 @@ struct ModalScopes {
 ModalScope::ModalScope(std::function<void()> endAsCancel) : endAsCancel_(std::move(endAsCancel)) {
     auto& scopes = ModalScopes::Get();
     scopes.open.push_back(this);
-    if (scopes.pendingClose || scopes.closing) ModalScopes::End(*this);
+    if (scopes.pendingClose || scopes.answerAtOnce) ModalScopes::End(*this);
 }
 
 ModalScope::~ModalScope() {
@@ -164,20 +167,23 @@ ModalScope::~ModalScope() {
     if (scopes.pendingClose) scopes.Post();
 }
 
-void CloseProgram(std::function<void()> close) {
+void CloseProgram(std::function<void()> close, bool unattended) {
     auto& scopes = ModalScopes::Get();
     if (scopes.closing) return;
     if (scopes.open.empty() && !scopes.pendingClose) {
-        scopes.Run(close);
+        scopes.Run(close, unattended);
         return;
     }
-    if (!scopes.pendingClose) scopes.pendingClose = std::move(close);
+    if (!scopes.pendingClose) {
+        scopes.pendingClose = std::move(close);
+        scopes.pendingUnattended = unattended;
+    }
     scopes.Continue();
 }
 
 msg::Hwnd MakeProgramCloseWindow(std::string_view className, std::function<void()> close) {
     msg::RegisterClass(className, [close = std::move(close)](msg::Hwnd, msg::UINT message, msg::WPARAM, msg::LPARAM) -> msg::LRESULT {
-        if (message == msg::WM_CLOSE) CloseProgram(close);
+        if (message == msg::WM_CLOSE) CloseProgram(close, true);
         return 0;
     });
     return msg::CreateWindow(className, className);

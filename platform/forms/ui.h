@@ -111,12 +111,14 @@ private:
 // dialog or modal window open, `close` runs now. Otherwise the innermost one is
 // ended as its Cancel, and once its nested loop has returned the next one, from
 // the loop; `close` runs from the loop after the outermost has returned. A box
-// opened meanwhile, or while `close` runs, answers as its Cancel at once. A
-// second close asked while one waits or runs is the same close.
-void CloseProgram(std::function<void()> close);
+// opened meanwhile answers as its Cancel at once. A second close asked while one
+// waits or runs is the same close. An unattended close (the system's stop, where
+// no one may be there to answer) also answers at once the boxes that events
+// raise while `close` runs; the operator's Exit shows them.
+void CloseProgram(std::function<void()> close, bool unattended = false);
 
 // A message window whose WM_CLOSE (the system's stop, through
-// msg::InstallTerminationHandler) closes the program through CloseProgram.
+// msg::InstallTerminationHandler) closes the program through CloseProgram, unattended.
 msg::Hwnd MakeProgramCloseWindow(std::string_view className, std::function<void()> close);
 
 // The answer of a box ended by a close: the one that goes no further (Cancel,

@@ -329,9 +329,34 @@ std::string DateOrder(const Locale& loc) {
     return order.size() == 3 ? order : "Mdy";
 }
 
+// The nearest token before (step -1) or after (step 1) token i that is no
+// blank, or none.
+const DateToken* NearestPart(const std::vector<DateToken>& tk, size_t i, int step) {
+    for (size_t k = i; step < 0 ? k-- > 0 : ++k < tk.size();)
+        if (tk[k].kind != DateToken::Blank) return &tk[k];
+    return nullptr;
+}
+
+// A date separator stands between two parts of a date: a number that is no
+// part of a time, or a name. So a sign in front of a time ("-1:00") or a
+// separator left over at either end is no date.
+bool SeparatorsStandBetweenDateParts(const std::vector<DateToken>& tk) {
+    auto inTime = [&tk](const DateToken* part) {
+        size_t k = static_cast<size_t>(part - tk.data());
+        return (k > 0 && tk[k - 1].kind == DateToken::TimeSep) || (k + 1 < tk.size() && tk[k + 1].kind == DateToken::TimeSep);
+    };
+    auto datePart = [&](const DateToken* part) {
+        return part && (part->kind == DateToken::Word || (part->kind == DateToken::Number && !inTime(part)));
+    };
+    for (size_t i = 0; i < tk.size(); ++i)
+        if (tk[i].kind == DateToken::DateSep && (!datePart(NearestPart(tk, i, -1)) || !datePart(NearestPart(tk, i, 1))))
+            return false;
+    return true;
+}
+
 std::optional<Date> ParseDate(std::string_view text, const Locale& loc) {
     const auto tokens = TokenizeDate(Trim(text));
-    if (!tokens || tokens->empty()) return std::nullopt;
+    if (!tokens || tokens->empty() || !SeparatorsStandBetweenDateParts(*tokens)) return std::nullopt;
 
     std::vector<DateToken> numbers;
     int monthName = 0;
@@ -355,6 +380,12 @@ std::optional<Date> ParseDate(std::string_view text, const Locale& loc) {
                     break;
                 }
             }
+        } else if (const DateToken* next = NearestPart(tk, i, 1);
+                   t.kind == DateToken::Number && next && next->kind == DateToken::Word && AmPmOf(next->text, loc) != 0) {
+            // An hour alone before its AM/PM text: "10 pm", "7am".
+            if (hasTime || t.text.size() > 2) return std::nullopt;
+            hasTime = true;
+            time[0] = t.value;
         } else if (t.kind == DateToken::Number) {
             if (numbers.size() == 3) return std::nullopt;
             numbers.push_back(t);

@@ -54,8 +54,10 @@ double CDbl(std::string_view text);
 // CDate: the locale's short date (any of "/", "-", "." between its parts; a
 // first part of three or four digits reads year-month-day), a month name in
 // place of the month number (day names are passed over), a time "h:mm[:ss]"
-// with an optional AM/PM text, or a date and a time. Two-digit years mean
-// 1930 to 2029. A date needs all three parts.
+// with an optional AM/PM text or an hour alone with its AM/PM text ("7 am",
+// "10pm"), or a date and a time. Two-digit years mean 1930 to 2029. A date
+// needs all three parts; a separator stands between two of them ("-1:00" is
+// no time).
 Date CDate(std::string_view text);
 // A number as a date; raises 6 outside the valid dates.
 Date CDate(double value);

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolBar>
@@ -20,13 +23,18 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/editor/frm_add_folder.h"
+#include "app/editor/frm_rename.h"
+#include "app/editor/new_line.h"
 #include "app/editor/open_file_dialog.h"
 #include "app/engine/scan.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/program_folder.h"
 #include "app/shell/settings.h"
+#include "app/shell/strings.h"
 #include "app/testing/fake_devices.h"
 #include "platform/forms-qt/view.h"
 #include "platform/forms-qt/widgets.h"
@@ -46,15 +54,20 @@ void Settle() {
     }
 }
 
-// Runs `act` on the modal window once it is up (polling, so the test never
-// hangs: after about four seconds `giveUp` closes whatever is open).
+// Runs `act` on the modal window once it is up, or each of `steps` in turn,
+// each once it can act (polling, so the test never hangs: when a step cannot
+// act for about four seconds `giveUp` closes whatever is open).
 class Operator {
 public:
-    Operator(std::function<bool()> act, std::function<void()> giveUp) : act_(std::move(act)), giveUp_(std::move(giveUp)) {
+    Operator(std::function<bool()> act, std::function<void()> giveUp)
+        : Operator(std::vector<std::function<bool()>>{std::move(act)}, std::move(giveUp)) {}
+    Operator(std::vector<std::function<bool()>> steps, std::function<void()> giveUp)
+        : steps_(std::move(steps)), giveUp_(std::move(giveUp)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (done_) return;
-            if (act_()) {
-                done_ = true;
+            if (steps_[next_]()) {
+                attempts_ = 0;
+                done_ = ++next_ == steps_.size();
             } else if (++attempts_ > 80) {
                 done_ = true;
                 giveUp_();
@@ -62,15 +75,45 @@ public:
         });
         timer_.start(50);
     }
-    bool Acted() const { return done_ && attempts_ <= 80; }
+    bool Acted() const { return done_ && next_ == steps_.size(); }
+    // Lets the loop run until every step has acted or the operator gave up.
+    void Finish() {
+        while (!done_) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 
 private:
-    std::function<bool()> act_;
+    std::vector<std::function<bool()>> steps_;
     std::function<void()> giveUp_;
     QTimer timer_;
+    size_t next_ = 0;
     int attempts_ = 0;
     bool done_ = false;
 };
+
+// Closes the modal windows that are open, message boxes first.
+void CloseModalWindows() {
+    for (int i = 0; i < 5; ++i)
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+}
+
+// A step that answers the message box on screen with `button` and notes its text.
+std::function<bool()> Answer(QMessageBox::StandardButton button, std::vector<std::string>& shown) {
+    return [button, &shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->button(button)) return false;
+        shown.push_back(box->text().toStdString());
+        QTimer::singleShot(0, box->button(button), &QAbstractButton::click);
+        return true;
+    };
+}
+
+// The open-file dialog on screen once its file list shows the folder's (two
+// or more) entries, with that list; null while it is still reading.
+QFileDialog* FileDialogWithFolderRead(QAbstractItemView*& list) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    list = dialog ? dialog->findChild<QAbstractItemView*>("listView") : nullptr;
+    return list && list->model()->rowCount(list->rootIndex()) >= 2 ? dialog : nullptr;
+}
 
 void Type(QWidget* w, const std::string& text) {
     w->setFocus();
@@ -80,10 +123,12 @@ void Type(QWidget* w, const std::string& text) {
     }
 }
 
-void PressEnter(QWidget* w) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+void PressKey(QWidget* w, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &press);
 }
+
+void PressEnter(QWidget* w) { PressKey(w, Qt::Key_Return, "\r"); }
 
 void ClickToolbar(forms::Toolbar& bar, int button) {
     auto* widget = qobject_cast<QToolBar*>(forms_qt::WidgetOf(bar));
@@ -151,10 +196,9 @@ TEST_F(EditorView, TheOperatorBuildsASchedulePreviewsSavesAndReadsItBack) {
     bool panelInDialog = false;
     Operator pickFiles(
         [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QAbstractItemView* list = nullptr;
+            QFileDialog* dialog = FileDialogWithFolderRead(list);
             if (!dialog) return false;
-            auto* list = dialog->findChild<QAbstractItemView*>("listView");
-            if (!list || list->model()->rowCount(list->rootIndex()) < 2) return false;  // still reading the folder
             for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
                 QModelIndex index = list->model()->index(row, 0, list->rootIndex());
                 if (index.data().toString() == "angelus.wav") list->setCurrentIndex(index);
@@ -262,6 +306,220 @@ TEST_F(EditorView, TheOperatorBuildsASchedulePreviewsSavesAndReadsItBack) {
     }
     EXPECT_EQ(main.LVFiles.Count(), 3);
     EXPECT_TRUE(main.LVFiles.Item(3).Bold());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+
+// The schedule holds exactly `path` as its one line, its row selected and current.
+void OneLine(FrmMain& main, const std::string& path, bool group) {
+    ResetScheduleState();
+    main.LVFiles.Clear();
+    auto line = NewLine(path);
+    line->IsFolder = group;
+    main.AddFile(path, std::move(line), 0, 0, true);
+    main.LVFiles.Item(1).SetSelected(true);
+    main.LVFiles.SetSelectedItem(&main.LVFiles.Item(1));
+}
+
+TEST_F(EditorView, RenameTakesANameOnEnterRefusesWhatDefineGroupRefusesAndEscapeKeepsTheOldName) {
+    const std::string refused = "Please enter a title for the folder";
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* typed;
+        Qt::Key key;
+        const char* after;
+    } cases[] = {
+        {"a group's new name", "*Folder*\\Christmas", "Advent", Qt::Key_Return, "*Folder*\\Advent"},
+        {"a comment's new text", "*Comment*\\<b>Evening", "Night", Qt::Key_Return, "*Comment*\\<b>Night"},
+        {"escape keeps the old name", "*Folder*\\Christmas", "Advent", Qt::Key_Escape, "*Folder*\\Christmas"},
+        {"an empty name", "*Folder*\\Christmas", "", Qt::Key_Return, "*Folder*\\Christmas"},
+        {"a backslash in a group's name", "*Folder*\\Christmas", "Eve\\Day", Qt::Key_Return, "*Folder*\\Christmas"},
+        {"a backslash in a comment", "*Comment*\\<b>Evening", "a\\b", Qt::Key_Return, "*Comment*\\<b>Evening"},
+    };
+    auto& main = Main();
+    main.Show();
+    for (const Case& c : cases) {
+        OneLine(main, c.path, std::string(c.path).rfind("*Folder*", 0) == 0);
+        const bool refusal = c.key == Qt::Key_Return && std::string(c.path) == c.after;
+        std::vector<std::string> shown;
+        bool stayedOpen = false;
+        auto renameWindowText = []() -> QLineEdit* {
+            if (!forms::Forms::Exists<FrmRename>()) return nullptr;
+            auto* text = qobject_cast<QLineEdit*>(forms_qt::WidgetOf(forms::Forms::Get<FrmRename>().Text1));
+            return text && text->isVisible() ? text : nullptr;
+        };
+        std::vector<std::function<bool()>> steps{[&] {
+            QLineEdit* text = renameWindowText();
+            if (!text) return false;
+            text->setFocus();
+            text->selectAll();
+            PressKey(text, Qt::Key_Backspace, "\b");
+            Type(text, c.typed);
+            // Pressed from a turn of the loop of its own, so a message box it
+            // raises leaves this operator free to answer it.
+            QTimer::singleShot(0, text, [text, key = c.key] { PressKey(text, key, key == Qt::Key_Return ? "\r" : "\x1b"); });
+            return true;
+        }};
+        if (refusal) {
+            steps.push_back(Answer(QMessageBox::Ok, shown));
+            steps.push_back([&] {
+                QLineEdit* text = renameWindowText();
+                if (!text || QApplication::activeModalWidget() != text->window()) return false;
+                stayedOpen = true;
+                QTimer::singleShot(0, text, [text] { PressKey(text, Qt::Key_Escape, "\x1b"); });
+                return true;
+            });
+        }
+        // The window is gone once the key has been taken (else the operator gives up and closes it).
+        steps.push_back([] { return !forms::Forms::Exists<FrmRename>(); });
+        Operator rename(steps, CloseModalWindows);
+        main.mnuRename.UserClick();
+        rename.Finish();
+        EXPECT_TRUE(rename.Acted()) << c.name;
+        EXPECT_FALSE(forms::Forms::Exists<FrmRename>()) << c.name;
+        EXPECT_EQ(g_playlist(1).Filepath, c.after) << c.name;
+        EXPECT_EQ(main.LVFiles.Item(1).Text(), GetFileTitle(c.after)) << c.name;
+        EXPECT_EQ(shown, refusal ? std::vector<std::string>{refused} : std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(stayedOpen, refusal) << c.name;
+    }
+}
+
+TEST_F(EditorView, APlayTimeBoxReadsAnHourWithItsAmOrPmAndRefusesANegativeTime) {
+    const std::string night = "This date lies between 10pm and 6am. Are you sure you want to select it?";
+    const std::string invalid = "The specified time is invalid. Please correct it and try again.";
+    struct Case {
+        const char* typed;
+        std::optional<QMessageBox::StandardButton> answer;
+        double stored;
+        const char* shows;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"10 pm", QMessageBox::Yes, oa::TimeSerial(22, 0, 0).Value(), "10:00:00 PM", {night}},
+        {"10pm", QMessageBox::Yes, oa::TimeSerial(22, 0, 0).Value(), "10:00:00 PM", {night}},
+        {"7 am", std::nullopt, oa::TimeSerial(7, 0, 0).Value(), "7:00:00 AM", {}},
+        {"3PM", std::nullopt, oa::TimeSerial(15, 0, 0).Value(), "3:00:00 PM", {}},
+        {"-1:00", QMessageBox::Ok, 0, "", {invalid}},
+        {"-7 am", QMessageBox::Ok, 0, "", {invalid}},
+    };
+    auto& main = Main();
+    main.Show();
+    QWidget* time1 = forms_qt::WidgetOf(*main.TextTime[0]);
+    ASSERT_NE(time1, nullptr);
+    for (const Case& c : cases) {
+        OneLine(main, "/songs/angelus.wav", false);
+        ClickRow(main.LVFiles, 1);
+        Settle();
+        std::vector<std::string> shown;
+        std::optional<Operator> answer;
+        if (c.answer) answer.emplace(std::vector<std::function<bool()>>{Answer(*c.answer, shown)}, CloseModalWindows);
+        Type(time1, c.typed);
+        PressEnter(time1);
+        Settle();
+        if (answer) {
+            EXPECT_TRUE(answer->Acted()) << c.typed;
+        }
+        EXPECT_EQ(shown, c.messages) << c.typed;
+        EXPECT_EQ(g_playlist(1).StartTime, c.stored) << c.typed;
+        EXPECT_EQ(qobject_cast<QLineEdit*>(time1)->text().toStdString(), c.shows) << c.typed;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+
+TEST_F(EditorView, TheOpenFileDialogNamesItsFiltersOnceAndShowsThePreviewPanelWhole) {
+    const fs::path songs = folder_ / "songs";
+    for (const char* name : {"angelus.wav", "noon.mp3", "readme.txt"}) std::ofstream(songs / name) << "RIFF";
+    g_settings.LastDialogPath = songs.string();
+    auto& main = Main();
+    main.Show();
+    Settle();
+    QStringList filters, listed;
+    QRect panelPlace, dialogArea;
+    const fs::path picture = fs::path(TK_TEST_OUTPUT_DIR) / "open_file_dialog.png";
+    Operator look(
+        [&] {
+            QAbstractItemView* list = nullptr;
+            QFileDialog* dialog = FileDialogWithFolderRead(list);
+            if (!dialog) return false;
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+            if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"))
+                for (int i = 0; i < types->count(); ++i) filters << types->itemText(i);
+            QWidget* panel = forms_qt::WidgetOf(main.FramePreview(0));
+            if (panel && panel->isVisible()) panelPlace = QRect(panel->mapTo(dialog, QPoint(0, 0)), panel->size());
+            dialogArea = dialog->rect();
+            dialog->grab().save(QString::fromStdString(picture.string()));
+            dialog->reject();
+            return true;
+        },
+        CloseModalWindows);
+    ClickToolbar(main.TbSchedule, 1);
+    look.Finish();
+    EXPECT_TRUE(look.Acted());
+    EXPECT_EQ(filters.join(" | ").toStdString(),
+              "All Audio Files | MP3 Files (*.mp3) | Wav files (*.wav) | All Files (*.*)");
+    // "All Audio Files" is chosen: the sound files show, the text file does not.
+    listed.sort();
+    EXPECT_EQ(listed.join(" ").toStdString(), "angelus.wav noon.mp3");
+    // The panel keeps at least the size it was drawn for, and lies whole inside the dialog.
+    const forms::Frame& panel = main.FramePreview(0);
+    EXPECT_GE(panelPlace.width(), panel.Width() / 15);
+    EXPECT_GE(panelPlace.height(), panel.Height() / 15);
+    EXPECT_TRUE(dialogArea.contains(panelPlace))
+        << "panel " << panelPlace.left() << ".." << panelPlace.right() << " in a dialog " << dialogArea.width() << " wide";
+    EXPECT_EQ(g_playlist.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+
+// How many pixels of the row's state-image slot differ from the slot's corner
+// (the row's background), as the list draws it.
+int MarksInStateSlot(forms::ListView& list, int row) {
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
+    if (!tree) return -1;
+    forms::RowLayout place = list.Layout(list.Item(row));
+    QRect rect = tree->visualItemRect(tree->topLevelItem(row - 1));
+    QRect slot(rect.left() + place.stateLeft / 15, rect.top(), place.stateWidth / 15, rect.height());
+    QImage image = tree->viewport()->grab().toImage();
+    QRgb background = image.pixel(slot.topLeft());
+    int marks = 0;
+    for (int y = slot.top(); y <= slot.bottom(); ++y)
+        for (int x = slot.left(); x <= slot.right(); ++x)
+            if (image.pixel(x, y) != background) ++marks;
+    return marks;
+}
+
+TEST_F(EditorView, AnExpandedGroupShowsItsMinusAndItsSongsNoExpander) {
+    auto& main = Main();
+    main.Show();
+    const std::string path = "*Folder*\\Christmas";
+    auto group = NewLine(path);
+    group->IsFolder = true;
+    for (const char* song : {"/songs/angelus.wav", "/songs/noon.mp3"}) group->AddSubItem(NewLine(song));
+    main.AddFile(path, std::move(group), 0, 0, true);
+    Settle();
+    ASSERT_EQ(main.LVFiles.Count(), 3);
+    EXPECT_GT(MarksInStateSlot(main.LVFiles, 1), 0);
+    EXPECT_EQ(MarksInStateSlot(main.LVFiles, 2), 0);
+    EXPECT_EQ(MarksInStateSlot(main.LVFiles, 3), 0);
+    // Collapsed, the group shows its plus.
+    main.RemoveSubItemsOfLVItem(1, 0);
+    Settle();
+    ASSERT_EQ(main.LVFiles.Count(), 1);
+    EXPECT_GT(MarksInStateSlot(main.LVFiles, 1), 0);
 }
 
 }  // namespace

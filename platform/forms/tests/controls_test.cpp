@@ -185,22 +185,29 @@ TEST_F(NestedLoops, ACloseAskedWhileABoxIsOpenEndsItAsItsCancelThenRunsFromTheLo
     }
 }
 
-// While the close runs (its shutdown lets events in), a box raised by an event
-// answers at once and a close asked again does not run the close twice.
-TEST_F(NestedLoops, WhileTheCloseRunsBoxesAnswerAtOnceAndASecondCloseIsTheSame) {
-    int opened = 0, answer = 0, closes = 0;
-    ui->whileOpen = [&](const testing::ShownBox&) { ++opened; };
-    CloseProgram([&] {
-        ++closes;
-        answer = MsgBox("Playback Error!", vbOKCancel);
-        CloseProgram([&] { ++closes; });
-    });
-    EXPECT_EQ(closes, 1);
-    EXPECT_EQ(answer, vbCancel);
-    EXPECT_EQ(opened, 0);
-    // Afterwards boxes wait for their answer again.
-    MsgBox("Again?");
-    EXPECT_EQ(opened, 1);
+// While the close runs (its shutdown lets events in), a close asked again does
+// not run it twice; a box raised then answers at once when the close is
+// unattended (the system's stop), and is shown for the operator's Exit.
+TEST_F(NestedLoops, WhileTheCloseRunsASecondCloseIsTheSameAndUnattendedBoxesAnswerAtOnce) {
+    for (bool unattended : {true, false}) {
+        SCOPED_TRACE(unattended ? "unattended" : "the operator's");
+        int opened = 0, answer = 0, closes = 0;
+        ui->whileOpen = [&](const testing::ShownBox&) { ++opened; };
+        ui->msgBoxAnswers = {vbOK};
+        CloseProgram(
+            [&] {
+                ++closes;
+                answer = MsgBox("Playback Error!", vbOKCancel);
+                CloseProgram([&] { ++closes; });
+            },
+            unattended);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(answer, unattended ? vbCancel : vbOK);
+        EXPECT_EQ(opened, unattended ? 0 : 1);
+        // Afterwards boxes wait for their answer again.
+        MsgBox("Again?");
+        EXPECT_EQ(opened, unattended ? 1 : 2);
+    }
 }
 
 class FrmAsk : public Form {

@@ -102,6 +102,11 @@ const ReadDateCase kReadDates[] = {
     {"en_US", "29 february 2024 1:05 pm", At(2024, 2, 29, 13, 5)},
     {"en_US", "12:30 AM", TimeSerial(0, 30, 0)},
     {"en_US", "12:30 PM", TimeSerial(12, 30, 0)},
+    {"en_US", "10 pm", TimeSerial(22, 0, 0)},
+    {"en_US", "10pm", TimeSerial(22, 0, 0)},
+    {"en_US", " 7 AM ", TimeSerial(7, 0, 0)},
+    {"en_US", "12am", TimeSerial(0, 0, 0)},
+    {"en_US", "2/29/2024 7 pm", At(2024, 2, 29, 19)},
     {"en_US", "1/1/29", At(2029, 1, 1)},
     {"en_US", "1/1/30", At(1930, 1, 1)},
     {"de_DE", "29.2.2024", At(2024, 2, 29)},
@@ -119,7 +124,9 @@ TEST_F(WithLocale, CDateReadsTheLocaleOrderAndTheCommonForms) {
 TEST_F(WithLocale, CDateRaisesTypeMismatchForTextThatIsNoDate) {
     const char* texts[] = {"",        "abc",        "2/30/2024", "13/1/2024",  "2/29/2023", "1/2",
                            "25:00",   "12:60",      "13:00 PM",  "12:00 PM PM", "PM 12:00", "1/2/3/4",
-                           "1/1/10000", "12:00:00:00", "2024-02-29x", "45351",   "1.5"};
+                           "1/1/10000", "12:00:00:00", "2024-02-29x", "45351",   "1.5",
+                           "-1:00",   "- 1:00",     "1:00-",     "2/29/2024-1:00", "/2/29/2024", "-7 am",
+                           "13 pm",   "100 am",     "7 am 8 pm"};
     for (const char* t : texts) EXPECT_EQ(ErrorOf([&] { CDate(t); }), kErrTypeMismatch) << t;
     SetLocale("de_DE");
     EXPECT_EQ(ErrorOf([] { CDate("2/29/2024"); }), kErrTypeMismatch);  // month 29
