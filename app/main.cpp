@@ -1,7 +1,8 @@
 // Campanor, the carillon player: the main window FrmMain is the start object.
 // The program starts by creating it (its load brings everything up) and ends
 // when it is unloaded: by "Exit", the close box, SIGTERM or Ctrl+C, each of
-// which runs the full shutdown and saves settings.xml.
+// which runs the full shutdown and saves settings.xml. A second start on a
+// program folder that a running Campanor holds says so and ends with 1.
 //
 // It runs on the desktop, or without a display under QT_QPA_PLATFORM=offscreen.
 // The device controls come from the libraries registered in the store, else
@@ -20,6 +21,7 @@
 #include "app/shell/device_adapters.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/frm_options.h"
+#include "app/shell/program_folder.h"
 #include "app/shell/settings.h"
 #include "platform/com/create.h"
 #include "platform/forms-qt/view.h"
@@ -29,6 +31,7 @@
 #include "platform/msg/timer.h"
 #include "platform/msg/window.h"
 #include "platform/oa/com_error.h"
+#include "platform/sys/folder_lock.h"
 #include "platform/sys/process.h"
 
 namespace {
@@ -46,14 +49,12 @@ void UseControlLibrary(const char* progId, const std::filesystem::path& library)
     if (com::RegisterLibrary(library.string()) == com::kOk) com::ForgetCachedClasses();
 }
 
-// A stop asked by the system (SIGTERM, Ctrl+C) closes the main window as its close box does.
+// A stop asked by the system (SIGTERM, Ctrl+C) closes the main window as its close box does,
+// once every box or dialog open has been ended as its Cancel.
 msg::Hwnd MakeCloseWindow() {
-    msg::RegisterClass("CampanorClose", [](msg::Hwnd, msg::UINT message, msg::WPARAM, msg::LPARAM) -> msg::LRESULT {
-        if (message != msg::WM_CLOSE || !forms::Forms::Exists<campanor::FrmMain>()) return 0;
-        forms::Forms::Unload<campanor::FrmMain>(forms::vbAppTaskManager);
-        return 0;
+    return forms::MakeProgramCloseWindow("CampanorClose", [] {
+        if (forms::Forms::Exists<campanor::FrmMain>()) forms::Forms::Unload<campanor::FrmMain>(forms::vbAppTaskManager);
     });
-    return msg::CreateWindow("CampanorClose", "Campanor");
 }
 
 }  // namespace
@@ -61,6 +62,19 @@ msg::Hwnd MakeCloseWindow() {
 int main(int argc, char** argv) {
     forms::SetAppTitle("Tolmek Kestrune");
     forms_qt::InstallQtView(argc, argv);
+
+    // One Campanor per program folder: a second would ring every bell again and
+    // overwrite the first one's settings at its end. It ends before it touches anything.
+    sys::FolderLock folderLock;
+    if (const sys::Status held = folderLock.Take(campanor::ProgramFolder()); !held) {
+        if (folderLock.Taken()) {
+            const std::string message = "Campanor is already running on the program folder " + campanor::ProgramFolder() + ".";
+            std::cerr << "campanor: " << message << '\n';
+            if (forms_qt::OnDesktop()) forms::MsgBox(message, forms::vbCritical);
+            return 1;
+        }
+        std::cerr << "campanor: a second copy on the program folder cannot be kept out: " << held.reason << '\n';
+    }
 
     const auto here = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     UseControlLibrary(controls::kSoundCardProgId, here / "libmixwell.so");

@@ -21,14 +21,13 @@
 
 namespace {
 
-// A stop asked by the system (SIGTERM, Ctrl+C) closes the window as its close box does.
+// A stop asked by the system (SIGTERM, Ctrl+C) closes the window as its close box does,
+// once every box open has been ended as its Cancel.
 msg::Hwnd MakeCloseWindow() {
-    msg::RegisterClass("StellanClose", [](msg::Hwnd, msg::UINT message, msg::WPARAM, msg::LPARAM) -> msg::LRESULT {
-        if (message == msg::WM_CLOSE && forms::Forms::Exists<stellan::TolmekSetTime>())
+    return forms::MakeProgramCloseWindow("StellanClose", [] {
+        if (forms::Forms::Exists<stellan::TolmekSetTime>())
             forms::Forms::Unload<stellan::TolmekSetTime>(forms::vbAppTaskManager);
-        return 0;
     });
-    return msg::CreateWindow("StellanClose", "Stellan");
 }
 
 }  // namespace

@@ -253,6 +253,10 @@ msg::LRESULT Installer::InstallerWndProc(msg::Hwnd hwnd, msg::UINT message, msg:
             probing_ = true;
             msg::SetTimer(hwnd, kTimerId, kFastTickMs);
             return 0;
+        case msg::WM_CLOSE:
+            // The system's stop: a box open now is ended first, with its Cancel.
+            forms::CloseProgram([hwnd] { msg::DestroyWindow(hwnd); }, true);
+            return 0;
         case WM_START_DEINSTALL:
             Deinstall();
             Quit();

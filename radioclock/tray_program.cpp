@@ -136,6 +136,11 @@ msg::LRESULT TrayProgram::TrayWndProc(msg::Hwnd hwnd, msg::UINT message, msg::WP
         case msg::WM_TIMER:
             OnTimer();
             return 0;
+        case msg::WM_CLOSE:
+            // The system's stop, or "close" from another program: a box or the
+            // signal check open now is ended first.
+            forms::CloseProgram([this] { EndProgram(); }, true);
+            return 0;
         case WM_TRAY_NOTIFY:
             if (lParam == forms::WM_LBUTTONDBLCLK) StartControlPanel();
             else if (lParam == forms::WM_RBUTTONUP) ShowMenu();
@@ -178,7 +183,7 @@ void TrayProgram::ShowMenu() { menuOwner_.PopupMenu(menu_); }
 void TrayProgram::OnMenuCommand(int command) {
     switch (command) {
         case kCmdExit:
-            msg::DestroyWindow(window_);
+            forms::CloseProgram([this] { EndProgram(); });
             break;
         case kCmdControlPanel:
             StartControlPanel();

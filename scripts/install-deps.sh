@@ -16,6 +16,7 @@ packages=(
   libcurl4-openssl-dev
   sox
   fonts-liberation2  # faces drawn to the metrics of the fonts the windows name
+  xvfb trayer xdotool  # a desktop with a notification area for the program tests
 )
 
 missing=()

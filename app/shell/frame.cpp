@@ -12,6 +12,7 @@
 #include "app/shell/program_folder.h"
 #include "app/shell/settings.h"
 #include "app/shell/strings.h"
+#include "platform/forms/ui.h"
 #include "platform/oa/date.h"
 #include "platform/sys/process.h"
 
@@ -112,10 +113,22 @@ void FrmMain::mnuViewSchedule_Click() { SwitchView(0); }
 void FrmMain::mnuViewCDRipper_Click() { SwitchView(1); }
 void FrmMain::mnuViewSndRrcord_Click() { SwitchView(2); }
 
-// Hiding keeps everything running; the tray icon's left click shows the window again.
-void FrmMain::mnuHide_Click() { Hide(); }
+// Hiding keeps everything running; the tray icon's left click shows the window
+// again. Where the desktop has no notification area there is no icon to bring
+// it back: the window is minimised instead.
+void FrmMain::mnuHide_Click() {
+    if (TrayIcon.picArea.InArea())
+        Hide();
+    else
+        SetState(forms::WindowState::Minimized);
+}
 
-void FrmMain::mnuExit_Click() { forms::Forms::UnloadForm(*this, forms::vbFormCode); }
+// From the tray icon's menu a box may be open under it: it is ended first.
+void FrmMain::mnuExit_Click() {
+    forms::CloseProgram([] {
+        if (forms::Forms::Exists<FrmMain>()) forms::Forms::Unload<FrmMain>(forms::vbFormCode);
+    });
+}
 
 void FrmMain::mnuSave_Click() { SaveSettings(); }
 

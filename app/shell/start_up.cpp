@@ -283,6 +283,9 @@ void FrmMain::Form_Unload(int& cancel) {
     forms::Forms::Unload<FrmRemoteStatus>();
     forms::Forms::Unload<FrmDiagnostics>();
     forms::Forms::Unload<FrmSplash>();
+    // Then every other window still there (the add-server, play-group or rename
+    // window, open or only loaded), so that none outlives the program.
+    forms::Forms::UnloadAll(this);
     g_programEnded = true;
 }
 

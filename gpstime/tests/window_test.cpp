@@ -4,6 +4,9 @@
 
 #include "gpstime/tests/window_rig.h"
 #include "platform/forms/screen.h"
+#include "platform/forms/ui.h"
+#include "platform/msg/loop.h"
+#include "platform/msg/window.h"
 #include "platform/testing/pty_peer.h"
 
 namespace stellan::testing {
@@ -91,6 +94,34 @@ TEST(StellanWindow, ThePcClockTicksWhileShownAndStopsWhenHidden) {
 
     w.TrayIcon.UserMouseMessage(516);
     EXPECT_TRUE(w.Visible());
+}
+
+// A stop asked by the system while a box of the window is open ends the box
+// first; the window is unloaded once the handler that showed it has returned.
+TEST(StellanWindow, AStopAskedWhileItsBoxIsOpenEndsTheBoxThenTheWindow) {
+    WindowRig rig;
+    ScopedEnv com2("TOLMEK_COM2", (rig.Dir() / "no-such-port").string());
+    rig.WriteIni("[GPS]\nCOMPORT=COM2\n");
+    TolmekSetTime& w = rig.Start();
+    const msg::Hwnd close = forms::MakeProgramCloseWindow("StellanTestClose", [] {
+        if (forms::Forms::Exists<TolmekSetTime>()) forms::Forms::Unload<TolmekSetTime>(forms::vbAppTaskManager);
+    });
+    bool openWhileAsked = false;
+    rig.ui->whileOpen = [&](const ::testing::ShownBox&) {
+        msg::SendMessage(close, msg::WM_CLOSE);
+        openWhileAsked = forms::Forms::Exists<TolmekSetTime>();
+    };
+    // The operator picks the GPS port as the sync port too: the box says no.
+    for (int i = 0; i < w.Combo2.ListCount(); ++i)
+        if (w.Combo2.List(i) == "COM2") w.Combo2.SetListIndex(i);
+    ASSERT_EQ(rig.ui->boxes.size(), 1u);
+    EXPECT_EQ(rig.ui->boxes[0].prompt, "Please check your comm settings");
+    EXPECT_TRUE(openWhileAsked);
+    EXPECT_EQ(w.Combo2.Text(), "None");  // the handler went on after the box
+    msg::DoEvents();
+    EXPECT_FALSE(forms::Forms::Exists<TolmekSetTime>());
+    EXPECT_TRUE(rig.Ended());
+    msg::DestroyWindow(close);
 }
 
 // "Close and Exit" closes the GPS port and keeps the GPS port's text; the close

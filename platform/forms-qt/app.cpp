@@ -141,7 +141,10 @@ public:
             // The close box answers as Cancel where there is one, else as the only button.
             if (result == forms::vbCancel || buttons.size() == 1) box.setEscapeButton(button);
         }
-        box.exec();
+        // A close of the program ends the box with the answer that goes no further.
+        forms::ModalScope scope([&box] { box.done(0); });
+        if (!scope.EndedByClose()) box.exec();
+        if (scope.EndedByClose()) return forms::CloseMsgBoxResult(style);
         auto clicked = box.standardButton(box.clickedButton());
         for (auto [button, result] : buttons)
             if (button == clicked) return result;
@@ -192,7 +195,12 @@ public:
             }
             panel->show();
         }
-        int result = dialog.exec();
+        int result = QDialog::Rejected;
+        {
+            forms::ModalScope scope([&dialog] { dialog.reject(); });
+            if (!scope.EndedByClose()) result = dialog.exec();
+            if (scope.EndedByClose()) result = QDialog::Rejected;
+        }
         if (panel) {
             if (dialog.layout()) dialog.layout()->removeWidget(panel);
             panel->setMinimumSize(least);
@@ -207,16 +215,21 @@ public:
     }
 
     std::string BrowseForFolder(const std::string& title) override {
-        return S(QFileDialog::getExistingDirectory(ActiveOwner(), Q(title), QString(),
-                                                   QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog));
+        QFileDialog dialog(ActiveOwner(), Q(title));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        forms::ModalScope scope([&dialog] { dialog.reject(); });
+        if (scope.EndedByClose() || dialog.exec() != QDialog::Accepted || scope.EndedByClose()) return {};
+        return dialog.selectedFiles().isEmpty() ? std::string() : S(dialog.selectedFiles().front());
     }
 
     forms::Menu* PopupMenu(forms::Form&, forms::Menu& menu) override {
         QMenu qmenu;
         forms::Menu* chosen = nullptr;
         FillMenu(qmenu, menu, [&chosen](forms::Menu& entry) { chosen = &entry; });
-        qmenu.exec(QCursor::pos());
-        return chosen;
+        forms::ModalScope scope([&qmenu] { qmenu.close(); });
+        if (!scope.EndedByClose()) qmenu.exec(QCursor::pos());
+        return scope.EndedByClose() ? nullptr : chosen;
     }
 
     bool HasNotificationArea() override { return QSystemTrayIcon::isSystemTrayAvailable(); }

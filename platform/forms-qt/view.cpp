@@ -405,6 +405,10 @@ protected:
         QWidget::moveEvent(e);
         if (view_) view_->WindowMoved();
     }
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        if (view_ && e->type() == QEvent::WindowStateChange) view_->WindowStateChanged();
+    }
     // Enter and Escape that no control took: the Default and Cancel buttons.
     void keyPressEvent(QKeyEvent* e) override {
         bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
@@ -644,6 +648,18 @@ void FormView::WindowMoved() {
     if (Px(form_->Left()) == window_->x() && Px(form_->Top()) == window_->y()) return;
     Guard guard(syncing_);
     form_->Move(left, top, form_->Width(), form_->Height());
+}
+
+// The operator minimised or restored the window from the desktop.
+void FormView::WindowStateChanged() {
+    if (syncing_ || !form_ || !window_) return;
+    const Qt::WindowStates now = window_->windowState();
+    const forms::WindowState state = now & Qt::WindowMinimized   ? forms::WindowState::Minimized
+                                     : now & Qt::WindowMaximized ? forms::WindowState::Maximized
+                                                                 : forms::WindowState::Normal;
+    if (state == form_->State()) return;
+    Guard guard(syncing_);
+    form_->SetState(state);
 }
 
 void FormView::WindowClosing() {
@@ -951,13 +967,19 @@ void ControlView::Build(QWidget* parent) {
             if (QSystemTrayIcon::isSystemTrayAvailable()) {
                 tray_ = std::make_unique<QSystemTrayIcon>();
                 // The desktop reports clicks, not presses and releases: each is
-                // delivered as the messages a press and a release would give.
+                // delivered as the messages a press and a release would give,
+                // once the desktop's mouse event has been delivered: a handler
+                // (the File menu's Exit) may end the program and take the icon
+                // with it, which must not happen under the icon's own event.
                 QObject::connect(tray_.get(), &QSystemTrayIcon::activated, tray_.get(), [this](QSystemTrayIcon::ActivationReason why) {
                     std::vector<int> messages;
                     if (why == QSystemTrayIcon::Trigger) messages = {forms::WM_LBUTTONDOWN, forms::WM_LBUTTONUP};
                     if (why == QSystemTrayIcon::DoubleClick) messages = {forms::WM_LBUTTONDBLCLK, forms::WM_LBUTTONUP};
                     if (why == QSystemTrayIcon::Context) messages = {forms::WM_RBUTTONDOWN, forms::WM_RBUTTONUP};
-                    for (int m : messages) Act("MouseMove", [this, m] { static_cast<forms::TrayIcon*>(control_)->UserMouseMessage(m); });
+                    QTimer::singleShot(0, tray_.get(), [this, messages] {
+                        for (int m : messages)
+                            Act("MouseMove", [this, m] { static_cast<forms::TrayIcon*>(control_)->UserMouseMessage(m); });
+                    });
                 });
             }
             break;

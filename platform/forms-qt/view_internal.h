@@ -105,6 +105,7 @@ public:
     // The operator resized or moved the window.
     void WindowResized();
     void WindowMoved();
+    void WindowStateChanged();
     void WindowClosing();
     // The operator chose a menu entry: its Click runs.
     void ChooseMenu(forms::Menu& entry);

@@ -86,11 +86,18 @@ void Form::Show(bool modal, Form* owner) {
     // The window may be unloaded (destroyed) while the nested loop runs, so the
     // loop watches the registry, not this object.
     Form* self = this;
-    RunNestedLoop([self] {
+    const auto alive = [self] {
         auto all = Forms::All();
-        bool alive = std::find(all.begin(), all.end(), self) != all.end();
-        return !alive || !self->visible_;
+        return std::find(all.begin(), all.end(), self) != all.end();
+    };
+    // A close of the program ends the window as its Cancel button would, else
+    // as its close box; a window that refuses still leaves the screen.
+    ModalScope scope([self, alive] {
+        if (auto* cancel = self->CancelButton()) cancel->UserClick();
+        if (alive() && self->visible_) Forms::UnloadForm(*self, vbAppWindows);
+        if (alive()) self->Hide();
     });
+    RunNestedLoop([self, alive] { return !alive() || !self->visible_; });
 }
 
 void Form::Hide() {
@@ -219,9 +226,10 @@ std::vector<Form*> Forms::All() {
     return out;
 }
 
-void Forms::UnloadAll() {
+void Forms::UnloadAll(const Form* keep) {
     auto all = All();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (*it == keep) continue;
         auto now = All();
         if (std::find(now.begin(), now.end(), *it) != now.end()) UnloadForm(**it, vbAppWindows);
     }

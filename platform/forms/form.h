@@ -194,8 +194,8 @@ public:
     static bool UnloadForm(Form& form, int unloadMode = vbFormCode);
     // Every window that exists, in creation order.
     static std::vector<Form*> All();
-    // Unloads every window (program end).
-    static void UnloadAll();
+    // Unloads every window (program end), newest first; `keep` stays.
+    static void UnloadAll(const Form* keep = nullptr);
 
     // Called for each window created, so a view can attach to it.
     static void SetCreatedHook(std::function<void(Form&)> hook);

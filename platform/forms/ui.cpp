@@ -1,10 +1,12 @@
 #include "platform/forms/ui.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "platform/forms/bars.h"
 #include "platform/forms/form.h"
 #include "platform/msg/loop.h"
+#include "platform/msg/window.h"
 
 namespace forms {
 namespace {
@@ -96,6 +98,106 @@ void RunNestedLoop(const std::function<bool()>& done) {
         LoopRunner()(done);
     else
         msg::RunLoopUntil(done);
+}
+
+// --- A close of the program while boxes are open --------------------------------
+
+// The scopes open on the user-interface thread, innermost last, and the close
+// that waits for them to end.
+struct ModalScopes {
+    std::vector<ModalScope*> open;
+    std::function<void()> pendingClose;
+    bool pendingUnattended = false;
+    bool closing = false;         // the close is being carried out
+    bool answerAtOnce = false;    // ... unattended
+    msg::Hwnd window;
+
+    static ModalScopes& Get() {
+        static ModalScopes scopes;
+        return scopes;
+    }
+    static constexpr msg::UINT kContinue = msg::WM_USER + 1;
+
+    // The next step of a waiting close, run from the loop so that nothing of
+    // the box that just ended (nor of the handler that opened it) is under it.
+    void Post() {
+        if (!msg::IsWindow(window)) {
+            msg::RegisterClass("FormsProgramClose", [](msg::Hwnd, msg::UINT message, msg::WPARAM, msg::LPARAM) -> msg::LRESULT {
+                if (message == kContinue) Get().Continue();
+                return 0;
+            });
+            window = msg::CreateWindow("FormsProgramClose", "");
+        }
+        msg::PostMessage(window, kContinue);
+    }
+    // A close asked again while the close runs is the same close; unattended,
+    // a box raised meanwhile (by an event its shutdown lets in) answers at once.
+    void Run(const std::function<void()>& close, bool unattended) {
+        closing = true;
+        answerAtOnce = unattended;
+        msg::RunHandler("the close of the program", close);
+        closing = answerAtOnce = false;
+    }
+    static void End(ModalScope& scope) {
+        scope.ended_ = true;
+        if (scope.endAsCancel_) msg::RunHandler("the close of an open box", scope.endAsCancel_);
+    }
+    void Continue() {
+        if (!pendingClose) return;
+        if (open.empty()) {
+            auto close = std::move(pendingClose);
+            pendingClose = nullptr;
+            Run(close, pendingUnattended);
+            return;
+        }
+        // Only the innermost: the one under it goes once this one has returned.
+        if (!open.back()->ended_) End(*open.back());
+    }
+};
+
+ModalScope::ModalScope(std::function<void()> endAsCancel) : endAsCancel_(std::move(endAsCancel)) {
+    auto& scopes = ModalScopes::Get();
+    scopes.open.push_back(this);
+    if (scopes.pendingClose || scopes.answerAtOnce) ModalScopes::End(*this);
+}
+
+ModalScope::~ModalScope() {
+    auto& scopes = ModalScopes::Get();
+    scopes.open.erase(std::remove(scopes.open.begin(), scopes.open.end(), this), scopes.open.end());
+    if (scopes.pendingClose) scopes.Post();
+}
+
+void CloseProgram(std::function<void()> close, bool unattended) {
+    auto& scopes = ModalScopes::Get();
+    if (scopes.closing) return;
+    if (scopes.open.empty() && !scopes.pendingClose) {
+        scopes.Run(close, unattended);
+        return;
+    }
+    if (!scopes.pendingClose) {
+        scopes.pendingClose = std::move(close);
+        scopes.pendingUnattended = unattended;
+    }
+    scopes.Continue();
+}
+
+msg::Hwnd MakeProgramCloseWindow(std::string_view className, std::function<void()> close) {
+    msg::RegisterClass(className, [close = std::move(close)](msg::Hwnd, msg::UINT message, msg::WPARAM, msg::LPARAM) -> msg::LRESULT {
+        if (message == msg::WM_CLOSE) CloseProgram(close, true);
+        return 0;
+    });
+    return msg::CreateWindow(className, className);
+}
+
+int CloseMsgBoxResult(int style) {
+    switch (style & 7) {
+        case vbOKCancel:
+        case vbYesNoCancel:
+        case vbRetryCancel: return vbCancel;
+        case vbYesNo: return vbNo;
+        case vbAbortRetryIgnore: return vbAbort;
+        default: return vbOK;
+    }
 }
 
 }  // namespace forms

@@ -7,7 +7,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/msg/window.h"
 
 namespace forms {
 
@@ -84,6 +87,44 @@ int DefaultMsgBoxResult(int style);
 }  // namespace forms
 
 namespace forms {
+
+// A message box, common dialog, popup menu or modal window holds a scope for as
+// long as it is open (its nested loop runs): the scope tells how to end it as
+// its Cancel, so that a close of the program never runs under it.
+class ModalScope {
+public:
+    explicit ModalScope(std::function<void()> endAsCancel);
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+    // True once a close of the program has ended it, or when it opened while
+    // one was waiting: the box must not wait and answers as its Cancel.
+    bool EndedByClose() const { return ended_; }
+
+private:
+    friend struct ModalScopes;
+    std::function<void()> endAsCancel_;
+    bool ended_ = false;
+};
+
+// Carries out a close of the program (the system's stop, an Exit). With no box,
+// dialog or modal window open, `close` runs now. Otherwise the innermost one is
+// ended as its Cancel, and once its nested loop has returned the next one, from
+// the loop; `close` runs from the loop after the outermost has returned. A box
+// opened meanwhile answers as its Cancel at once. A second close asked while one
+// waits or runs is the same close. An unattended close (the system's stop, where
+// no one may be there to answer) also answers at once the boxes that events
+// raise while `close` runs; the operator's Exit shows them.
+void CloseProgram(std::function<void()> close, bool unattended = false);
+
+// A message window whose WM_CLOSE (the system's stop, through
+// msg::InstallTerminationHandler) closes the program through CloseProgram, unattended.
+msg::Hwnd MakeProgramCloseWindow(std::string_view className, std::function<void()> close);
+
+// The answer of a box ended by a close: the one that goes no further (Cancel,
+// else No, else Abort, else OK), never one that goes on to act.
+int CloseMsgBoxResult(int style);
+
 // Runs the thread's message loop until done() holds: modal windows and boxes
 // use it so timers and events go on while they are open. Installed by the
 // view when it drives the loop itself; by default the thread's message loop runs.

@@ -33,8 +33,10 @@ void InstallTerminationHandler(Hwnd mainWindow) {
     SetMainWindow(mainWindow);
     if (g_signalFd < 0) g_signalFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     WatchFd(g_signalFd, FdReadable, [](int fd, std::uint32_t) {
-        std::uint64_t count;
-        [[maybe_unused]] auto n = read(fd, &count, sizeof count);
+        std::uint64_t count = 0;
+        // A readiness seen before a nested loop read the count is stale: only a
+        // signal read here asks for the close, so one stop is one WM_CLOSE.
+        if (read(fd, &count, sizeof count) != static_cast<ssize_t>(sizeof count) || count == 0) return;
         if (Hwnd main{g_mainWindow.load()}) PostMessage(main, WM_CLOSE);
     });
     if (g_installed) return;

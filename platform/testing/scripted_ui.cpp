@@ -6,7 +6,10 @@ namespace testing {
 
 int ScriptedUi::MsgBox(const std::string& prompt, int style, const std::string& title) {
     boxes.push_back({prompt, style, title});
-    if (whileOpen) whileOpen(boxes.back());
+    // Open like a real box: a close of the program asked meanwhile ends it.
+    forms::ModalScope scope({});
+    if (whileOpen && !scope.EndedByClose()) whileOpen(boxes.back());
+    if (scope.EndedByClose()) return forms::CloseMsgBoxResult(style);
     if (msgBoxAnswers.empty()) return forms::DefaultMsgBoxResult(style);
     int answer = msgBoxAnswers.front();
     msgBoxAnswers.pop_front();

@@ -36,7 +36,8 @@ public:
     std::vector<std::string> popupsShown;  // names of the menus popped up
 
     // Runs inside each box before it is answered (e.g. to advance a clock while
-    // the box is "open").
+    // the box is "open"). A close of the program asked there ends the box with
+    // the answer a close gives.
     std::function<void(const ShownBox&)> whileOpen;
 
     int MsgBox(const std::string& prompt, int style, const std::string& title) override;

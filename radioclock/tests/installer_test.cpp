@@ -320,6 +320,24 @@ TEST_F(Setup, DeinstallOnAnEmptyMachineSaysTheSame) {
     EXPECT_EQ(Prompts(), std::vector<std::string>{"Veltrin deinstalled!"});
 }
 
+// A stop asked while the question is open takes its No (a stop never goes on
+// to install); setup ends once the box has returned, never under it.
+TEST_F(Setup, AStopAskedWhileItsQuestionIsOpenAnswersNoAndEnds) {
+    Ports({PortKind::Unopenable, PortKind::Module, PortKind::Unopenable, PortKind::Unopenable});
+    Sources(true, true, true);
+    ui_->msgBoxAnswers = {forms::vbYes};  // the operator's answer, never given
+    bool aliveWhileOpen = false;
+    ui_->whileOpen = [&](const testing::ShownBox&) {
+        msg::SendMessage(installer_->Window(), msg::WM_CLOSE);
+        aliveWhileOpen = msg::IsWindow(installer_->Window());
+    };
+    Choose(&FrmChoice::CmdInstall);
+    EXPECT_TRUE(aliveWhileOpen);
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"Found Veltrin Clock connected to COM2.\n     Continue installation?"});
+    EXPECT_FALSE(fs::exists(ProgramFolder() / "veltrin"));
+    EXPECT_NE(ExitCode(), 0);
+}
+
 TEST_F(Setup, CancelQuitsAtOnce) {
     Choose(&FrmChoice::CmdCancel);
     EXPECT_TRUE(ui_->boxes.empty());

@@ -199,6 +199,42 @@ TEST_F(Tray, CloseFromAnotherProgramEndsIt) {
     EXPECT_EQ(other.OpenModulePort(2), kPortOk);
 }
 
+// A stop asked while the status box or the signal check is open (the system's
+// stop or "close" from another program arrive as WM_CLOSE in its loop) ends
+// that first, as its Cancel; the program ends once it has returned, never under it.
+TEST_F(Tray, AStopAskedWhileABoxOrTheSignalCheckIsOpenEndsItFirst) {
+    module_.QueueLevelReplies({"13\r"});  // the module's check never ends by itself
+    Start();
+    Run(5s);
+    bool aliveWhileOpen = false;
+    int modalLoops = 0;
+    const auto stop = [&] {
+        msg::SendMessage(program_.Window(), msg::WM_CLOSE);
+        aliveWhileOpen = msg::IsWindow(program_.Window());
+    };
+    ui_->whileOpen = [&](const testing::ShownBox&) { stop(); };
+    whileModal = [&] {
+        ++modalLoops;
+        stop();
+    };
+    for (const char* entry : {"mnuStatus", "mnuSignalCheck"}) {
+        SCOPED_TRACE(entry);
+        if (!msg::IsWindow(program_.Window())) {
+            msg::RunMessageLoop();  // takes the quit the last end posted
+            ASSERT_TRUE(program_.Start());
+        }
+        aliveWhileOpen = false;
+        ui_->popupChoices = {entry};
+        Click(forms::WM_RBUTTONUP);
+        EXPECT_TRUE(aliveWhileOpen);
+        EXPECT_FALSE(forms::Forms::Exists<FrmSignalCheck>());
+        EXPECT_FALSE(msg::IsWindow(program_.Window()));
+        EXPECT_FALSE(sys::InstanceEndpoint::IsAlive(kWindowClass));
+    }
+    EXPECT_EQ(modalLoops, 1);
+    EXPECT_EQ(ui_->boxes.size(), 1u);
+}
+
 TEST_F(Tray, ReloadRereadsTheSettingsAndSynchronises) {
     Start();
     Run(5s);

@@ -4,7 +4,10 @@
 
 #include <fstream>
 
+#include "app/editor/frm_add_folder.h"
+#include "app/shell/frm_options.h"
 #include "app/shell/program_folder.h"
+#include "platform/msg/loop.h"
 
 namespace {
 
@@ -128,6 +131,20 @@ TEST_F(Frame, HelpOpensTheHelpFileOnlyWhenItIsThere) {
     EXPECT_FALSE(main.mnuOnlineHelp.Enabled());
 }
 
+// On a desktop without a notification area there is no icon to bring a hidden
+// window back: "Hide" minimises it, and it can be hidden that way again once restored.
+TEST_F(Frame, WithoutANotificationAreaHideMinimisesTheWindow) {
+    ui_->notificationArea = false;
+    FrmMain& main = Start();
+    ASSERT_FALSE(main.TrayIcon.picArea.InArea());
+    for (int time = 0; time < 2; ++time) {
+        main.mnuHide.UserClick();
+        EXPECT_TRUE(main.Visible());
+        EXPECT_EQ(main.State(), forms::WindowState::Minimized);
+        main.SetState(forms::WindowState::Normal);  // restored from the task bar
+    }
+}
+
 TEST_F(Frame, TheTrayIconShowsTheWindowAndItsRightClickOffersTheFileMenu) {
     FrmMain& main = Start();
     main.mnuHide.UserClick();
@@ -146,5 +163,72 @@ TEST_F(Frame, TheTrayIconShowsTheWindowAndItsRightClickOffersTheFileMenu) {
     EXPECT_EQ(watchedNocturo->Count(NocturoProxy::kStopListen), 2u);  // start-up and shutdown
     EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
 }
+
+// "Exit" (from the tray icon's menu, which the window under a modal one leaves
+// within reach) while a window outside the shutdown's list or a message box is
+// open: that is ended first, then the whole shutdown runs and saves, and no
+// window is left.
+struct OpenWindow {
+    const char* name;
+    // Opens it, modally, from the started main window.
+    std::function<void(FrmMain&)> open;
+    // What the operator does inside each nested loop, innermost last.
+    std::vector<std::function<void(FrmMain&)>> inside;
+    // The message box it shows, if any: "Exit" is chosen while it is open.
+    std::string box = {};
+};
+void PrintTo(const OpenWindow& w, std::ostream* os) { *os << w.name; }
+
+class FrameExitOver : public Frame, public ::testing::WithParamInterface<OpenWindow> {};
+
+TEST_P(FrameExitOver, AWindowOutsideTheListIsEndedThenTheShutdownRuns) {
+    FrmMain& main = Start();
+    Append(Line("*Folder*\\Bells"));  // a group, selected, for the rename window
+    main.LVFiles.Item(main.LVFiles.Count()).SetSelected(true);
+    size_t depth = 0;
+    forms::SetNestedLoopRunner([&](const std::function<bool()>& done) {
+        const size_t mine = depth++;
+        if (mine < GetParam().inside.size()) GetParam().inside[mine](main);
+        for (int i = 0; i < 50 && !done(); ++i) msg::DoEvents();
+        --depth;
+    });
+    bool mainUnderTheBox = false;  // still there when Exit was chosen over the box
+    ui_->whileOpen = [&](const testing::ShownBox&) {
+        main.mnuExit.UserClick();
+        mainUnderTheBox = forms::Forms::Exists<FrmMain>();
+    };
+    GetParam().open(main);
+    for (int i = 0; i < 5; ++i) msg::DoEvents();
+    forms::SetNestedLoopRunner(nullptr);
+    EXPECT_TRUE(forms::Forms::All().empty()) << forms::Forms::All().front()->Name();
+    if (!GetParam().box.empty()) {
+        ASSERT_FALSE(ui_->boxes.empty());
+        EXPECT_EQ(ui_->boxes.front().prompt, GetParam().box);
+        EXPECT_TRUE(mainUnderTheBox);
+    }
+    EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
+    EXPECT_NE(LogText().find("Application started"), std::string::npos);
+}
+
+const auto kExit = [](FrmMain& main) { main.mnuExit.UserClick(); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame, FrameExitOver,
+    ::testing::Values(
+        OpenWindow{"AddServer", [](FrmMain& main) { main.mnuOptions.UserClick(); },
+                   {[](FrmMain&) { forms::Forms::Get<FrmOptions>().CmdAddServer.UserClick(); }, kExit}},
+        OpenWindow{"PlayGroup", [](FrmMain& main) { main.DefineGroup(); }, {kExit}},
+        OpenWindow{"NoItemsCheckedBox", [](FrmMain& main) { main.mnuConvertCD.UserClick(); }, {},
+                   "No items checked for conversion"},
+        OpenWindow{"PlayGroupOnlyLoaded",
+                   [](FrmMain& main) {
+                       forms::Forms::Get<FrmAddFolder>();
+                       main.mnuExit.UserClick();
+                   },
+                   {}},
+        OpenWindow{"Rename",
+                   [](FrmMain& main) { main.mnuRename_Click(); },
+                   {kExit}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

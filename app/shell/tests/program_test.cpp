@@ -5,6 +5,11 @@
 
 #include <sys/stat.h>
 
+#include <signal.h>
+
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -69,6 +74,21 @@ protected:
         out << std::string(bytes, '\0');
     }
 
+    // settings.xml, written by the settings writer, with one line that plays
+    // `file` ten seconds from now: time enough for the program to start first on
+    // a busy machine or under a sanitizer.
+    void WriteLineDueSoon(const std::filesystem::path& file) {
+        std::time_t now = std::time(nullptr) + 10;
+        std::tm due{};
+        localtime_r(&now, &due);
+        campanor::Main();
+        LoadSettings();
+        Append(Line(file.string(), {campanor_test::At(due.tm_hour, due.tm_min, due.tm_sec)}));
+        g_saveAllowed = true;
+        SaveSettings();
+        forms::Forms::UnloadAll();
+    }
+
     // The program's environment: this test's folder for everything it keeps.
     void SetUp() override {
         CampanorTest::SetUp();
@@ -103,17 +123,7 @@ TEST_F(Program, AFreshFolderGetsItsFoldersLogAndSettings) {
 
 TEST_F(Program, PlaysALineDueSoonAfterStartAndKeepsItsScheduleAcrossStarts) {
     WriteWav(folder_ / "bell.wav");
-    // The line, written by the settings writer: due ten seconds from now, time
-    // enough for the program to start first on a busy machine or under a sanitizer.
-    std::time_t now = std::time(nullptr) + 10;
-    std::tm due{};
-    localtime_r(&now, &due);
-    campanor::Main();
-    LoadSettings();
-    Append(Line((folder_ / "bell.wav").string(), {campanor_test::At(due.tm_hour, due.tm_min, due.tm_sec)}));
-    g_saveAllowed = true;
-    SaveSettings();
-    forms::Forms::UnloadAll();
+    WriteLineDueSoon(folder_ / "bell.wav");
 
     const auto program = StartProgram();
     EXPECT_TRUE(::testing::WaitFor([&] { return ProgramLog().find("Playback stopped") != std::string::npos; },
@@ -152,6 +162,148 @@ TEST_F(Program, AStopAskedDuringStartUpWaitsForItsEndThenShutsDownAndSaves) {
     Stop(program, std::chrono::seconds(180));
     EXPECT_NE(ProgramLog().find("Application started"), std::string::npos) << ProgramLog();
     EXPECT_EQ(Count(campanor_test::ReadFile(SettingsPath()), "bell.wav"), 1000u);
+}
+
+// A stop asked while a message box is open (here the one a scheduled file
+// that cannot be played raises) ends the box, then the whole shutdown runs and
+// saves: no crash, no wait for a click.
+TEST_F(Program, AStopAskedWhileABoxIsOpenEndsTheBoxThenShutsDownAndSaves) {
+    std::ofstream(folder_ / "broken.wav") << "not a sound";
+    WriteLineDueSoon(folder_ / "broken.wav");
+    const auto written = std::filesystem::last_write_time(SettingsPath());
+
+    const auto program = StartProgram();
+    ASSERT_TRUE(::testing::WaitFor([&] { return ProgramLog().find("File play requested: broken.wav") != std::string::npos; },
+                                   std::chrono::seconds(60)))
+        << ProgramLog();
+    // The player's error reaches the window at once and opens the box; the stop
+    // is carried out by the loop after that.
+    Stop(*program);
+    EXPECT_EQ(Count(ProgramLog(), "Application starting..."), 1u) << ProgramLog();
+    EXPECT_GT(std::filesystem::last_write_time(SettingsPath()), written);
+    EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("broken.wav"), std::string::npos);
+}
+
+// The program on a desktop with a notification area: an X display of its own
+// with a tray along its top right corner, driven by xdotool. Where the machine
+// lacks those programs the test is skipped.
+class ProgramOnADesktop : public Program {
+protected:
+    void SetUp() override {
+        Program::SetUp();
+        for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/trayer", "/usr/bin/xdotool"})
+            if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+        // A display of this test's own, never one a test before it used.
+        static int tests = 0;
+        const std::string display = ":" + std::to_string(100 + getpid() % 400 * 2 + tests++ % 2);
+        x_ = std::make_unique<::testing::ChildProcess>(
+            "/usr/bin/Xvfb", std::vector<std::string>{display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        ASSERT_TRUE(*x_) << x_->Reason();
+        ASSERT_TRUE(::testing::WaitFor([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)); },
+                                       std::chrono::seconds(30)));
+        env_.push_back(std::make_unique<::testing::ScopedEnv>("DISPLAY", display));
+        env_.push_back(std::make_unique<::testing::ScopedEnv>("QT_QPA_PLATFORM", "xcb"));
+        tray_ = std::make_unique<::testing::ChildProcess>(
+            "/usr/bin/trayer", std::vector<std::string>{"--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                                        "--width", "100", "--height", "24"});
+        ASSERT_TRUE(*tray_) << tray_->Reason();
+        ASSERT_TRUE(::testing::WaitFor([&] { return Xdotool({"search", "--name", "^panel$"}).exit.code == 0; },
+                                       std::chrono::seconds(30)));
+    }
+    void TearDown() override {
+        Program::TearDown();
+        tray_.reset();
+        if (x_) x_->Stop(std::chrono::seconds(10));  // asked, so it takes its socket with it
+    }
+
+    static sys::CapturedRun Xdotool(std::vector<std::string> args) {
+        return sys::RunAndCapture("xdotool", std::move(args), std::chrono::seconds(30));
+    }
+    // The program's windows on screen (the tray icon's among them).
+    static long VisibleWindows() {
+        const std::string out = Xdotool({"search", "--onlyvisible", "--classname", "campanor"}).output;
+        return std::count(out.begin(), out.end(), '\n');
+    }
+    // Starts the program and waits until its window and its icon are on screen.
+    std::unique_ptr<::testing::ChildProcess> StartOnScreen() {
+        auto run = StartProgram();
+        EXPECT_TRUE(::testing::WaitFor([&] { return VisibleWindows() >= 2; }, std::chrono::seconds(30)));
+        return run;
+    }
+    // Right click on the icon at the tray's right end (again while a click just
+    // after a menu closed goes unheard), then the entry `up` steps above the first.
+    static void ChooseFromTrayMenu(int up) {
+        const auto before = VisibleWindows();
+        bool popped = false;
+        for (int click = 0; click < 10 && !popped; ++click) {
+            Xdotool({"mousemove", "1268", "12", "click", "3"});
+            popped = ::testing::WaitFor([&] { return VisibleWindows() > before; }, std::chrono::seconds(3));
+        }
+        ASSERT_TRUE(popped);
+        for (int i = 0; i < up; ++i) Xdotool({"key", "Up"});
+        Xdotool({"key", "Return"});
+    }
+
+    std::unique_ptr<::testing::ChildProcess> x_, tray_;
+};
+
+// "Exit" from the tray icon's File menu, after "Hide" from the same menu, ends
+// the program with 0 after its shutdown, as "Exit" from the menu bar does.
+TEST_F(ProgramOnADesktop, ExitFromTheTrayIconsMenuEndsWithZero) {
+    const auto program = StartOnScreen();
+    const auto shown = VisibleWindows();  // the main window and the icon
+    ChooseFromTrayMenu(2);                // "Hide"
+    ASSERT_TRUE(::testing::WaitFor([&] { return VisibleWindows() == shown - 1; }, std::chrono::seconds(30)));
+    ChooseFromTrayMenu(1);  // "Exit"
+    const sys::ExitResult exit = program->Wait(std::chrono::seconds(30));
+    EXPECT_TRUE(exit.exited) << exit.reason;
+    EXPECT_EQ(exit.code, 0);
+    EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
+}
+
+// The system's stop while the add-files dialog is open: the dialog is
+// cancelled, the whole shutdown runs and saves, and the program ends with 0.
+TEST_F(ProgramOnADesktop, AStopWhileTheAddFilesDialogIsOpenCancelsItAndShutsDown) {
+    const auto program = StartOnScreen();
+    const auto shown = VisibleWindows();
+    const std::string window = Xdotool({"search", "--onlyvisible", "--name", "^Tolmek Kestrune$"}).output;
+    ASSERT_FALSE(window.empty());
+    Xdotool({"windowfocus", "--sync", window.substr(0, window.find('\n'))});
+    Xdotool({"key", "alt+f"});
+    ASSERT_TRUE(::testing::WaitFor([&] { return VisibleWindows() > shown; }, std::chrono::seconds(30)));
+    Xdotool({"key", "Return"});  // "Add Files to schedule..."
+    ASSERT_TRUE(::testing::WaitFor([&] { return Xdotool({"search", "--onlyvisible", "--name", "^Open$"}).exit.code == 0; },
+                                   std::chrono::seconds(30)));
+    Stop(*program);
+    EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
+}
+
+// A second start on a folder that a running Campanor holds says so and ends
+// with a failing code, touching nothing; a copy that crashed holds nothing.
+TEST_F(Program, ASecondStartOnTheSameFolderSaysSoAndEndsWithoutTouchingIt) {
+    const auto first = StartProgram();
+    const std::string logBefore = ProgramLog();
+    std::vector<std::string> namesBefore;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(folder_)) namesBefore.push_back(f.path().string());
+
+    const sys::CapturedRun second = sys::RunAndCapture(TK_CAMPANOR_PROGRAM, {}, std::chrono::seconds(60));
+    ASSERT_TRUE(second.startFailure.empty()) << second.startFailure;
+    EXPECT_TRUE(second.exit.exited) << second.exit.reason;
+    EXPECT_NE(second.exit.code, 0);
+    EXPECT_NE(second.output.find("campanor: Campanor is already running on the program folder " + folder_.string() + ".\n"),
+              std::string::npos)
+        << second.output;
+    EXPECT_EQ(ProgramLog(), logBefore);
+    std::vector<std::string> namesAfter;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(folder_)) namesAfter.push_back(f.path().string());
+    EXPECT_EQ(namesAfter, namesBefore);
+
+    // The first one dies without its shutdown: the next start comes up.
+    EXPECT_EQ(::kill(first->Pid(), SIGKILL), 0);
+    first->Wait(std::chrono::seconds(30));
+    const auto next = StartProgram();
+    Stop(*next);
+    EXPECT_EQ(Count(ProgramLog(), "Application started"), 2u);
 }
 
 // A number its setting cannot hold neither stops start-up nor stays: the

@@ -115,6 +115,27 @@ TEST_F(MainWindowView, ClicksAndPicksReachTheHandlersAndTheWindowIsGrabbed) {
     EXPECT_TRUE(main.mnuStopScheduler.Checked());
 }
 
+// Without a notification area "Hide" minimises the window, which stays on the
+// desktop; restored there, it can be minimised by "Hide" again.
+TEST_F(MainWindowView, HideWithoutANotificationAreaMinimisesTheWindow) {
+    ui_->notificationArea = false;
+    FrmMain& main = Start();
+    testing::Settle();
+    QWidget* window = forms_qt::WindowOf(main);
+    ASSERT_NE(window, nullptr);
+    QAction* hide = MenuEntry(main, "&File", "Hide");
+    ASSERT_NE(hide, nullptr);
+    for (int time = 0; time < 2; ++time) {
+        hide->trigger();
+        testing::Settle();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+        window->setWindowState(Qt::WindowNoState);  // the operator restores it
+        testing::Settle();
+        EXPECT_EQ(main.State(), forms::WindowState::Normal);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -539,6 +539,63 @@ TEST_F(QtView, TheOpenDialogLendsItsPanelAndReportsSelections) {
                                        form.Frame1.Height() / 15));
 }
 
+// A close of the program (the system's stop) asked while a box, a dialog or a
+// popup menu is open ends it with the answer that goes no further, with no
+// operator; the close runs from the loop once it has returned.
+TEST_F(QtView, ACloseAskedWhileABoxOrDialogIsOpenEndsItWithoutTheOperator) {
+    auto& form = Forms::Get<FrmEverything>();
+    form.Show();
+    Settle();
+    QWidget* panel = forms_qt::WidgetOf(form.Frame1);
+    QWidget* home = panel->parentWidget();
+    Menu popup("mnuPopup");
+    popup.Add("mnuPlay", "Play");
+    struct Case {
+        const char* name;
+        std::function<std::string()> open;
+        std::string answer;
+    } cases[] = {
+        {"message box", [] { return std::to_string(MsgBox("Save the schedule?", vbYesNo | vbQuestion)); },
+         std::to_string(vbNo)},
+        {"open-file dialog lending a panel",
+         [&form] {
+             OpenFileRequest request;
+             request.panel = &form.Frame1;
+             return std::to_string(GetUiService().GetOpenFileName(request).size());
+         },
+         "0"},
+        {"folder dialog", [] { return GetUiService().BrowseForFolder("Save to"); }, ""},
+        {"popup menu", [&] { return std::string(GetUiService().PopupMenu(form, popup) ? "chosen" : "none"); }, "none"},
+    };
+    for (const auto& c : cases) {
+        int closes = 0;
+        bool asked = false;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* open = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activePopupWidget();
+            if (!open) return;
+            if (!asked) {
+                asked = true;
+                CloseProgram([&closes] { ++closes; });
+            } else if (waited.elapsed() > 60000) {
+                open->close();  // never ended: the test fails instead of hanging
+            }
+        });
+        closer.start(20);
+        EXPECT_EQ(c.open(), c.answer) << c.name;
+        closer.stop();
+        EXPECT_TRUE(asked) << c.name;
+        EXPECT_LT(waited.elapsed(), 60000) << c.name;
+        EXPECT_EQ(closes, 0) << c.name;
+        Settle();
+        msg::DoEvents();
+        EXPECT_EQ(closes, 1) << c.name;
+    }
+    EXPECT_EQ(panel->parentWidget(), home);
+}
+
 class FrmShort : public Form {
 public:
     FrmShort() : Form("FrmShort") { Timer1.SetInterval(20); }

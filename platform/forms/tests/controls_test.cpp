@@ -148,6 +148,122 @@ TEST_F(NestedLoops, AModalWindowRunsTheLoopUntilItCloses) {
     EXPECT_EQ(main.ticks, 2);
 }
 
+// A close of the program asked while a box is open never runs under the box:
+// the box gives the answer that goes no further, returns, and the close runs
+// from the loop; a box opened before then answers at once.
+TEST_F(NestedLoops, ACloseAskedWhileABoxIsOpenEndsItAsItsCancelThenRunsFromTheLoop) {
+    struct Case {
+        const char* name;
+        int style;
+        int answer;
+    } cases[] = {
+        {"OK only", vbOKOnly | vbInformation, vbOK},
+        {"OK, Cancel", vbOKCancel, vbCancel},
+        {"Yes, No, Cancel", vbYesNoCancel, vbCancel},
+        {"Yes, No with Yes the default", vbYesNo | vbQuestion, vbNo},
+        {"Abort, Retry, Ignore with Retry the default", vbAbortRetryIgnore | vbDefaultButton2, vbAbort},
+        {"Retry, Cancel", vbRetryCancel, vbCancel},
+    };
+    for (const auto& c : cases) {
+        int closes = 0, shownWhileClosing = 0;
+        ui->whileOpen = [&](const testing::ShownBox&) {
+            ++shownWhileClosing;
+            CloseProgram([&] { ++closes; });
+            CloseProgram([&] { closes += 100; });  // the same close, asked twice
+        };
+        ui->msgBoxAnswers = {vbYes};  // the operator's answer never comes into it
+        EXPECT_EQ(MsgBox("Go on?", c.style), c.answer) << c.name;
+        EXPECT_EQ(closes, 0) << c.name;
+        // The caller goes on and asks again before the close has run.
+        EXPECT_EQ(MsgBox("Sure?", c.style), c.answer) << c.name;
+        EXPECT_EQ(shownWhileClosing, 1) << c.name;
+        msg::DoEvents();
+        EXPECT_EQ(closes, 1) << c.name;
+        // Once it has run, boxes wait for their answer again.
+        ui->whileOpen = nullptr;
+        EXPECT_EQ(MsgBox("Again?", vbYesNo), vbYes) << c.name;
+    }
+}
+
+// While the close runs (its shutdown lets events in), a close asked again does
+// not run it twice; a box raised then answers at once when the close is
+// unattended (the system's stop), and is shown for the operator's Exit.
+TEST_F(NestedLoops, WhileTheCloseRunsASecondCloseIsTheSameAndUnattendedBoxesAnswerAtOnce) {
+    for (bool unattended : {true, false}) {
+        SCOPED_TRACE(unattended ? "unattended" : "the operator's");
+        int opened = 0, answer = 0, closes = 0;
+        ui->whileOpen = [&](const testing::ShownBox&) { ++opened; };
+        ui->msgBoxAnswers = {vbOK};
+        CloseProgram(
+            [&] {
+                ++closes;
+                answer = MsgBox("Playback Error!", vbOKCancel);
+                CloseProgram([&] { ++closes; });
+            },
+            unattended);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(answer, unattended ? vbCancel : vbOK);
+        EXPECT_EQ(opened, unattended ? 0 : 1);
+        // Afterwards boxes wait for their answer again.
+        MsgBox("Again?");
+        EXPECT_EQ(opened, unattended ? 1 : 2);
+    }
+}
+
+class FrmAsk : public Form {
+public:
+    FrmAsk() : Form("FrmAsk") {
+        CmdCancel.SetCancel(true);
+        CmdCancel.Click = [this] {
+            heard.push_back("FrmAsk cancelled");
+            Hide();
+        };
+        TmrAsk.SetInterval(50);
+        TmrAsk.TimerEvent = [this] {
+            TmrAsk.SetEnabled(false);
+            Forms::Get<FrmInner>().Show(true, this);
+            heard.push_back("FrmInner returned");
+        };
+    }
+    // A modal window with no Cancel button; its box asks the close.
+    class FrmInner : public Form {
+    public:
+        FrmInner() : Form("FrmInner") {
+            TmrBox.SetInterval(50);
+            TmrBox.TimerEvent = [this] {
+                TmrBox.SetEnabled(false);
+                heard.push_back("box answered " + std::to_string(MsgBox("Save?", vbYesNoCancel)));
+            };
+        }
+        void Form_Unload(int&) override { heard.push_back("FrmInner unloaded"); }
+        Timer TmrBox{this, "TmrBox"};
+    };
+    static inline std::vector<std::string> heard;
+    CommandButton CmdCancel{this, "CmdCancel"};
+    Timer TmrAsk{this, "TmrAsk"};
+};
+
+// Nested modal windows end innermost first, each once the one inside it has
+// returned: a window by its Cancel button, else as by its close box.
+TEST_F(NestedLoops, ACloseEndsModalWindowsInnermostFirstThenRuns) {
+    testing::ScopedVirtualClock clock;
+    FrmAsk::heard.clear();
+    int steps = 0;
+    SetNestedLoopRunner([&](const std::function<bool()>& done) {
+        while (!done() && ++steps < 100) clock->AdvanceAndRun(50ms);
+    });
+    ui->whileOpen = [](const testing::ShownBox&) {
+        CloseProgram([] { FrmAsk::heard.push_back("closed"); });
+    };
+    Forms::Get<FrmAsk>().Show(true);
+    EXPECT_LT(steps, 100);
+    msg::DoEvents();
+    EXPECT_EQ(FrmAsk::heard, (std::vector<std::string>{"box answered 2", "FrmInner unloaded", "FrmInner returned",
+                                                       "FrmAsk cancelled", "closed"}));
+    EXPECT_FALSE(Forms::Exists<FrmAsk::FrmInner>());
+    EXPECT_FALSE(Forms::Get<FrmAsk>().Visible());
+}
+
 TEST(FormPlacement, FirstShowingCentresOnTheScreenOrTheOwner) {
     Screen().SetPixelSize(1024, 768);
     Form owner("Owner");

@@ -26,5 +26,24 @@ TEST(Termination, SignalsCloseTheMainWindowThroughItsLoop) {
     }
 }
 
+// A handler that runs a nested loop before the pass reaches the signal's watch
+// (a message box opened by a posted message) takes the stop there: the outer
+// pass, which saw the signal ready before, asks for no second close.
+TEST(Termination, OneStopIsOneCloseWhenANestedLoopTookIt) {
+    int closes = 0;
+    Hwnd hwnd = test::MakeWindow([&](Hwnd, UINT m, WPARAM, LPARAM) -> LRESULT {
+        if (m == WM_CLOSE) ++closes;
+        if (m == WM_USER) DoEvents();  // the box's loop
+        return 0;
+    });
+    InstallTerminationHandler(hwnd);
+    PostMessage(hwnd, WM_USER);
+    ASSERT_EQ(raise(SIGTERM), 0);
+    for (int pass = 0; pass < 10; ++pass) DoEvents();
+    EXPECT_EQ(closes, 1);
+    RemoveTerminationHandler();
+    DestroyWindow(hwnd);
+}
+
 }  // namespace
 }  // namespace msg
