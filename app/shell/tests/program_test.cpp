@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <ctime>
 #include <fstream>
+#include <functional>
 
 #include "app/engine/tests/campanor_fixture.h"
 #include "app/shell/tests/failure_fixtures.h"
@@ -231,17 +232,24 @@ protected:
         return run;
     }
     // Right click on the icon at the tray's right end (again while a click just
-    // after a menu closed goes unheard), then the entry `up` steps above the first.
-    static void ChooseFromTrayMenu(int up) {
-        const auto before = VisibleWindows();
-        bool popped = false;
-        for (int click = 0; click < 10 && !popped; ++click) {
-            Xdotool({"mousemove", "1268", "12", "click", "3"});
-            popped = ::testing::WaitFor([&] { return VisibleWindows() > before; }, std::chrono::seconds(3));
+    // after a menu closed goes unheard), then the entry `up` steps above the
+    // first. On a busy machine keys typed as the menu appears can miss it, so
+    // the whole choice is made again (the menu closed first) until `done` holds.
+    static bool ChooseFromTrayMenu(int up, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const auto before = VisibleWindows();
+            bool popped = false;
+            for (int click = 0; click < 10 && !popped; ++click) {
+                Xdotool({"mousemove", "1268", "12", "click", "3"});
+                popped = ::testing::WaitFor([&] { return VisibleWindows() > before; }, std::chrono::seconds(3));
+            }
+            if (!popped) continue;
+            for (int i = 0; i < up; ++i) Xdotool({"key", "Up"});
+            Xdotool({"key", "Return"});
+            if (::testing::WaitFor(done, std::chrono::seconds(10))) return true;
+            Xdotool({"key", "Escape"});
         }
-        ASSERT_TRUE(popped);
-        for (int i = 0; i < up; ++i) Xdotool({"key", "Up"});
-        Xdotool({"key", "Return"});
+        return false;
     }
 
     std::unique_ptr<::testing::ChildProcess> x_, tray_;
@@ -252,9 +260,8 @@ protected:
 TEST_F(ProgramOnADesktop, ExitFromTheTrayIconsMenuEndsWithZero) {
     const auto program = StartOnScreen();
     const auto shown = VisibleWindows();  // the main window and the icon
-    ChooseFromTrayMenu(2);                // "Hide"
-    ASSERT_TRUE(::testing::WaitFor([&] { return VisibleWindows() == shown - 1; }, std::chrono::seconds(30)));
-    ChooseFromTrayMenu(1);  // "Exit"
+    ASSERT_TRUE(ChooseFromTrayMenu(2, [&] { return VisibleWindows() == shown - 1; }));  // "Hide"
+    ASSERT_TRUE(ChooseFromTrayMenu(1, [] { return VisibleWindows() == 0; }));               // "Exit"
     const sys::ExitResult exit = program->Wait(std::chrono::seconds(30));
     EXPECT_TRUE(exit.exited) << exit.reason;
     EXPECT_EQ(exit.code, 0);
