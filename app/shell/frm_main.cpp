@@ -485,21 +485,36 @@ ConverterProxy* FrmMain::ConverterIfPresent() {
 namespace {
 
 // The tag without its first six characters (not compared).
-std::string TagNumbers(const std::string& tag) { return tag.size() > 6 ? tag.substr(6) : std::string(); }
+std::string_view TagNumbers(const std::string& tag) {
+    return tag.size() > 6 ? std::string_view(tag).substr(6) : std::string_view();
+}
+
+// A number of a tag. The tags this program writes hold plain digits, read
+// here at once (the timers look up every row); any other text takes CInt's rules.
+int16_t TagNumber(std::string_view s) {
+    if (!s.empty() && s.size() <= 5) {
+        int value = 0;
+        for (char c : s) {
+            if (c < '0' || c > '9') return oa::CInt(s);
+            value = value * 10 + (c - '0');
+        }
+        if (value <= 32767) return static_cast<int16_t>(value);
+    }
+    return oa::CInt(s);
+}
 
 }  // namespace
 
 int16_t FrmMain::GetScheduleIndex(int16_t iLVIndex) {
-    std::string s = TagNumbers(LVFiles.Item(iLVIndex).Tag());
-    size_t slash = s.find('\\');
-    if (slash != std::string::npos) s.erase(slash);
-    return s.empty() ? 0 : oa::CInt(s);
+    std::string_view s = TagNumbers(LVFiles.Item(iLVIndex).Tag());
+    s = s.substr(0, s.find('\\'));
+    return s.empty() ? 0 : TagNumber(s);
 }
 
 int16_t FrmMain::GetScheduleSubIndex(int16_t iLVIndex) {
-    std::string s = TagNumbers(LVFiles.Item(iLVIndex).Tag());
+    std::string_view s = TagNumbers(LVFiles.Item(iLVIndex).Tag());
     size_t slash = s.find('\\');
-    return oa::CInt(slash == std::string::npos ? std::string("0") : s.substr(slash + 1));
+    return TagNumber(slash == std::string_view::npos ? std::string_view("0") : s.substr(slash + 1));
 }
 
 ScheduleItem& FrmMain::GetItem(int16_t iLVIndex) {
