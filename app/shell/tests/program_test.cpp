@@ -1,9 +1,11 @@
 // The campanor program end to end, without a display: a fresh program folder,
 // then a schedule with a line due a few seconds after start that it plays into
-// a WAV file; SIGTERM saves settings.xml, and a second start loads it.
+// a WAV file; SIGTERM saves settings.xml, and a second start loads it. A full
+// schedule loads, plays and is saved back as it was.
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -150,6 +152,53 @@ TEST_F(Program, AStopAskedDuringStartUpWaitsForItsEndThenShutsDownAndSaves) {
     Stop(program, std::chrono::seconds(180));
     EXPECT_NE(ProgramLog().find("Application started"), std::string::npos) << ProgramLog();
     EXPECT_EQ(Count(campanor_test::ReadFile(SettingsPath()), "bell.wav"), 1000u);
+}
+
+TEST_F(Program, AFullScheduleLoadsPlaysItsDueLineAndIsSavedBackUnchanged) {
+    // 32767 lines, the first a play group of 32767 songs, the last due soon
+    // after start; every length known, so nothing is measured and rewritten.
+    WriteWav(folder_ / "bell.wav");
+    const auto writing = std::chrono::steady_clock::now();
+    campanor::Main();
+    SetDefaultSettings();  // as the program's start-up leaves its settings
+    LoadSettings();
+    auto group = Line(std::string(kFolderPrefix) + "Christmas", {campanor_test::At(3, 0, 0)});
+    group->Duration = 600;
+    for (int m = 1; m <= 32767; ++m) group->AddSubItem(Song("/bells/songs/carol" + std::to_string(m) + ".mp3", 185.5));
+    Append(std::move(group));
+    for (int i = 2; i < 32767; ++i) {
+        auto line = Line("/bells/hour" + std::to_string(i) + ".wav", {campanor_test::At(3, i % 60, 0)});
+        line->Duration = 30;
+        Append(std::move(line));
+    }
+    g_settings.SchedulerEnabled = true;
+    g_saveAllowed = true;
+    SaveSettings();
+    // The due line goes in last: a machine that wrote slowly (a sanitizer
+    // build) also starts slowly, and gets the more time.
+    const auto took = std::chrono::steady_clock::now() - writing;
+    std::time_t now = std::time(nullptr) + 10 + 3 * std::chrono::duration_cast<std::chrono::seconds>(took).count();
+    std::tm due{};
+    localtime_r(&now, &due);
+    auto bell = Line((folder_ / "bell.wav").string(), {campanor_test::At(due.tm_hour, due.tm_min, due.tm_sec)});
+    bell->Duration = 1;
+    Append(std::move(bell));
+    SaveSettings();
+    forms::Forms::UnloadAll();
+    const std::string written = campanor_test::ReadFile(SettingsPath());
+    ASSERT_EQ(Count(written, "<FILE32767 "), 2u);  // the last line and the last song
+
+    const auto program = StartProgram();
+    EXPECT_TRUE(::testing::WaitFor([&] { return ProgramLog().find("Playback stopped") != std::string::npos; },
+                                   std::chrono::seconds(120)))
+        << ProgramLog();
+    EXPECT_NE(ProgramLog().find("File play requested: bell.wav"), std::string::npos);
+    Stop(*program, std::chrono::seconds(120));
+    const std::string saved = campanor_test::ReadFile(SettingsPath());
+    const size_t at = std::mismatch(saved.begin(), saved.end(), written.begin(), written.end()).first - saved.begin();
+    EXPECT_TRUE(saved == written) << "settings.xml changed at byte " << at << " of " << written.size() << ": written \""
+                                  << written.substr(at > 80 ? at - 80 : 0, 240) << "\", saved \""
+                                  << saved.substr(at > 80 ? at - 80 : 0, 240) << "\"";
 }
 
 }  // namespace
