@@ -111,11 +111,15 @@ void FrmMain::RemoveItem(int16_t iIndexLV) {
     // The collapse lets pending messages run, and a tick there may start this
     // very line: the played item is forgotten only once nothing can start it.
     if (item.SubItemCount() > 0) RemoveSubItemsOfLVItem(iIndexLV, 0);
-    ForgetPlayedItem(item);
-    g_playlist.Remove(n);
-    LVFiles.Remove(iIndexLV);
+    RemoveLineRow(iIndexLV, n);
     RetagRows(iIndexLV, LVFiles.Count(), -1);
     RemovePendingPlay(n);
+}
+
+void FrmMain::RemoveLineRow(int16_t iIndexLV, int16_t n) {
+    ForgetPlayedItem(g_playlist(n));
+    g_playlist.Remove(n);
+    LVFiles.Remove(iIndexLV);
 }
 
 void FrmMain::ForgetPlayedItem(const ScheduleItem& item) {
@@ -129,16 +133,45 @@ void FrmMain::ForgetPlayedItem(const ScheduleItem& item) {
 }
 
 void FrmMain::RemoveAllSelected() {
+    // The selected rows go from the top down. The rows below a removed line
+    // move up one line number; rather than re-tag them all for each line, the
+    // rows from `from` on are known to lie `delta` line numbers too high and
+    // are re-tagged once, when a song or group (whose removal reads the tags,
+    // or lets pending messages run) or the end comes. Rows above a removed
+    // line were unselected and stay so while no message runs: the search for
+    // the next selected row goes on from there.
+    int from = 0, delta = 0;
+    auto settle = [&] {
+        if (from > 0) RetagRows(from, LVFiles.Count(), delta);
+        from = delta = 0;
+    };
+    int searchFrom = 1;
     for (;;) {
         int found = 0;
-        for (int r = 1; r <= LVFiles.Count(); ++r)
+        for (int r = searchFrom; r <= LVFiles.Count(); ++r)
             if (LVFiles.Item(r).Selected()) {
                 found = r;
                 break;
             }
         if (found == 0) break;
-        RemoveItem(static_cast<int16_t>(found));
+        int16_t row = static_cast<int16_t>(found);
+        int16_t n = static_cast<int16_t>(GetScheduleIndex(row) + (from > 0 && found >= from ? delta : 0));
+        if (GetScheduleSubIndex(row) == 0 && g_playlist(n).SubItemCount() == 0) {
+            RemoveLineRow(row, n);
+            // The rows between the last removed line and this one are done moving.
+            if (from > 0) RetagRows(from, found - 1, delta);
+            from = found;
+            --delta;
+            RemovePendingPlay(n);
+            searchFrom = found;
+        } else {
+            settle();
+            const bool group = GetScheduleSubIndex(row) == 0;
+            RemoveItem(row);
+            searchFrom = group ? 1 : found;
+        }
     }
+    settle();
     LabelFileTitle.SetCaption("");
     for (auto& box : TextTime) box->SetText("");
     for (auto& day : CheckDay) day->SetValue(0);

@@ -481,6 +481,9 @@ private:
     void ApplyVolumeOverride(const ScheduleItem& source);
     // Re-tags rows first..last as "Index:" (n + delta) "\" m.
     void RetagRows(int first, int last, int delta);
+    // Takes line n, shown without songs on row iIndexLV, out of the schedule;
+    // the rows below keep their tags (the caller re-tags them).
+    void RemoveLineRow(int16_t iIndexLV, int16_t n);
     void CollapseListItem(int item, int level);
     // Fills a line's row: title, tag, length (or asks the Player), icon, bold,
     // and its songs shown or marked collapsed.

@@ -173,6 +173,28 @@ void BM_RemoveLine(benchmark::State& state) {
 }
 BENCHMARK(BM_RemoveLine)->Unit(benchmark::kMillisecond);
 
+// "Remove Line" with a thousand lines selected across the list.
+void BM_RemoveThousandLines(benchmark::State& state) {
+    TheWorld();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Pick(2);
+        for (int r = 2; r <= Rows().Count(); r += Rows().Count() / 1000) Rows().Item(r).SetSelected(true);
+        const int before = Rows().Count();
+        state.ResumeTiming();
+        Main().TbSchedule.UserClickButton(4);
+        Settle();
+        state.PauseTiming();
+        state.counters["removed"] = before - Rows().Count();
+        while (Rows().Count() < before)
+            Main().AddFile("/home/bells/music/again.mp3", nullptr, static_cast<int16_t>(g_playlist.Count()),
+                           static_cast<int16_t>(Rows().Count()), false);
+        Settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RemoveThousandLines)->Unit(benchmark::kMillisecond);
+
 // The toolbar's "Move down" and "Move up" on a line in the middle, in turn.
 void BM_MoveLine(benchmark::State& state) {
     TheWorld();
