@@ -233,6 +233,18 @@ void BM_SelectAllRows(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectAllRows)->Unit(benchmark::kMillisecond);
 
+// The Player's answers about the lengths of the last thousand lines, as they
+// come in after a start with lengths unknown.
+void BM_LengthsOfAThousandLinesAnswered(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        for (long n = g_playlist.Count() - 999; n <= g_playlist.Count(); ++n)
+            w.player->RaiseDurationRetrieved(g_playlist(n).Filepath, static_cast<int32_t>(n), 0, 30);
+        Settle();
+    }
+}
+BENCHMARK(BM_LengthsOfAThousandLinesAnswered)->Unit(benchmark::kMillisecond);
+
 // The main toolbar's "Save Settings".
 void BM_SaveFromToolbar(benchmark::State& state) {
     TheWorld();
