@@ -503,23 +503,30 @@ int16_t TagNumber(std::string_view s) {
     return oa::CInt(s);
 }
 
+// A tag's line number text and song number text ("0" when it names no song).
+struct TagParts {
+    std::string_view line, song;
+};
+TagParts SplitTag(const std::string& tag) {
+    std::string_view s = TagNumbers(tag);
+    size_t slash = s.find('\\');
+    if (slash == std::string_view::npos) return {s, "0"};
+    return {s.substr(0, slash), s.substr(slash + 1)};
+}
+
+int16_t LineNumber(const TagParts& parts) { return parts.line.empty() ? 0 : TagNumber(parts.line); }
+
 }  // namespace
 
-int16_t FrmMain::GetScheduleIndex(int16_t iLVIndex) {
-    std::string_view s = TagNumbers(LVFiles.Item(iLVIndex).Tag());
-    s = s.substr(0, s.find('\\'));
-    return s.empty() ? 0 : TagNumber(s);
-}
+int16_t FrmMain::GetScheduleIndex(int16_t iLVIndex) { return LineNumber(SplitTag(LVFiles.Item(iLVIndex).Tag())); }
 
-int16_t FrmMain::GetScheduleSubIndex(int16_t iLVIndex) {
-    std::string_view s = TagNumbers(LVFiles.Item(iLVIndex).Tag());
-    size_t slash = s.find('\\');
-    return TagNumber(slash == std::string_view::npos ? std::string_view("0") : s.substr(slash + 1));
-}
+int16_t FrmMain::GetScheduleSubIndex(int16_t iLVIndex) { return TagNumber(SplitTag(LVFiles.Item(iLVIndex).Tag()).song); }
 
 ScheduleItem& FrmMain::GetItem(int16_t iLVIndex) {
-    int16_t n = GetScheduleIndex(iLVIndex);
-    int16_t m = GetScheduleSubIndex(iLVIndex);
+    // The tag read once for both numbers.
+    const TagParts parts = SplitTag(LVFiles.Item(iLVIndex).Tag());
+    int16_t n = LineNumber(parts);
+    int16_t m = TagNumber(parts.song);
     ScheduleItem& line = g_playlist(n);
     return m != 0 ? line.SubItems(m) : line;
 }
