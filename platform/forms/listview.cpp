@@ -87,7 +87,7 @@ ListItem& ListView::Add(int index, std::string key, std::string text, int smallI
     if (rowObservers_.empty()) {
         NotifyChanged();
     } else {
-        for (auto* o : std::vector<ListRowObserver*>(rowObservers_)) o->RowInserted(index == 0 ? Count() : index);
+        for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowInserted(index == 0 ? Count() : index);
     }
     return ref;
 }
@@ -103,7 +103,7 @@ void ListView::Remove(int index) {
     if (rowObservers_.empty()) {
         NotifyChanged();
     } else {
-        for (auto* o : std::vector<ListRowObserver*>(rowObservers_)) o->RowRemoved(index);
+        for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowRemoved(index);
     }
 }
 
@@ -114,7 +114,7 @@ void ListView::Clear() {
     topIndex_ = 1;
     staleFrom_ = 0;
     rowsWithStateImage_ = rowsWithIcon_ = 0;
-    for (auto* o : std::vector<ListRowObserver*>(rowObservers_)) o->RowsCleared();
+    for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowsCleared();
     NotifyChanged();
 }
 
@@ -127,7 +127,7 @@ void ListView::ItemChanged(const ListItem& item) {
         NotifyChanged();
         return;
     }
-    for (auto* o : std::vector<ListRowObserver*>(rowObservers_)) o->RowChanged(item);
+    for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowChanged(item);
 }
 
 void ListView::CountImages(const ListItem& item, int sign) {
