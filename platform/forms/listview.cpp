@@ -30,21 +30,18 @@ void ListItem::SetSubItems(int column, std::string v) {
     if (owner_) owner_->ItemChanged(*this);
 }
 
-void ListItem::SetSmallIcon(int v) {
-    if (v == smallIcon_) return;
+void ListItem::SetImage(int& field, int v) {
+    if (v == field) return;
     if (owner_) owner_->CountImages(*this, -1);
-    smallIcon_ = v;
-    if (owner_) owner_->CountImages(*this, +1);
-    if (owner_) owner_->ItemChanged(*this);
+    field = v;
+    if (!owner_) return;
+    owner_->CountImages(*this, +1);
+    owner_->ItemChanged(*this);
 }
 
-void ListItem::SetStateImage(int v) {
-    if (v == stateImage_) return;
-    if (owner_) owner_->CountImages(*this, -1);
-    stateImage_ = v;
-    if (owner_) owner_->CountImages(*this, +1);
-    if (owner_) owner_->ItemChanged(*this);
-}
+void ListItem::SetSmallIcon(int v) { SetImage(smallIcon_, v); }
+
+void ListItem::SetStateImage(int v) { SetImage(stateImage_, v); }
 
 #define TK_LISTITEM_SETTER(Name, field)          \
     void ListItem::Set##Name(decltype(field) v) { \

@@ -42,6 +42,8 @@ public:
 
 private:
     friend class ListView;
+    // Writes a small icon or state image, keeping the list's count of rows that name one.
+    void SetImage(int& field, int v);
     ListView* owner_ = nullptr;
     int index_ = 0;
     std::string text_, key_, tag_;

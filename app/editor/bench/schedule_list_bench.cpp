@@ -13,14 +13,13 @@
 #include <memory>
 
 #include "app/engine/scan.h"
-#include "app/engine/schedule_item.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/program_folder.h"
 #include "app/shell/settings.h"
 #include "app/testing/fake_devices.h"
+#include "app/testing/generated_schedule.h"
 #include "platform/forms-qt/testing/window_check.h"
 #include "platform/forms/form.h"
-#include "platform/oa/date.h"
 #include "platform/oa/locale.h"
 #include "platform/testing/virtual_clock.h"
 
@@ -36,20 +35,6 @@ void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
-std::unique_ptr<ScheduleItem> Line(const std::string& path, int minute) {
-    auto line = std::make_unique<ScheduleItem>();
-    line->Filepath = path;
-    line->StartDate = oa::DateSerial(2020, 1, 1).Value();
-    line->EndDate = oa::DateSerial(2099, 1, 1).Value();
-    line->Volume = 80;
-    line->PlayCount = 1;
-    line->Duration = 30;
-    line->StartTimeValid = true;
-    for (int16_t d = 0; d < 7; ++d) line->SetDayChecked(d, true);
-    line->Slot(1) = oa::TimeSerial(3, minute % 60, 0).Value();
-    return line;
-}
-
 struct World {
     World() {
         setenv("TZ", "Europe/Berlin", 1);
@@ -58,7 +43,7 @@ struct World {
         fs::create_directories(folder);
         SetProgramFolder(folder.string());
         forms_qt::testing::UseOffscreenView();
-        WriteSettings();
+        testing::WriteGeneratedSettings(kLines, kSongs);
         FrmMain::ProgramSetup setup;
         setup.makeDevices = [this] { return Devices{player, preview, soundCard, nocturo, spindel, recorder, converter}; };
         FrmMain::Configure(std::move(setup));
@@ -69,33 +54,6 @@ struct World {
         startUpMs = static_cast<double>(started.nsecsElapsed()) / 1e6;
     }
     ~World() { fs::remove_all(folder); }
-
-    // settings.xml written by the program's own writer from a bare window.
-    void WriteSettings() {
-        Devices devices;
-        devices.player = player;
-        Main().AttachDevices(devices);
-        LoadSettings();
-        auto group = Line(std::string(kFolderPrefix) + "Christmas", 0);
-        group->IsFolder = true;
-        for (int m = 1; m <= kSongs; ++m) {
-            auto song = Line("/home/bells/songs/carol" + std::to_string(m) + ".mp3", 0);
-            song->StartTimeValid = false;
-            group->AddSubItem(std::move(song));
-        }
-        for (int i = 0; i < kLines; ++i) {
-            auto line = i == 0 ? std::move(group) : Line("/home/bells/music/bell" + std::to_string(i) + ".mp3", i);
-            std::string path = line->Filepath;
-            Main().AddFile(path, std::move(line), static_cast<int16_t>(g_playlist.Count()),
-                           static_cast<int16_t>(Main().LVFiles.Count()), false);
-        }
-        g_saveAllowed = true;
-        SaveSettings();
-        forms::Forms::UnloadAll();
-        ResetScheduleState();
-        ResetScanState();
-        ResetSettingsState();
-    }
 
     testing::ScopedVirtualClock clock;
     std::shared_ptr<testing::FakePlayer> player = std::make_shared<testing::FakePlayer>();

@@ -11,17 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
-#include "app/engine/schedule_item.h"
-#include "app/shell/frm_main.h"
 #include "app/shell/program_folder.h"
-#include "app/shell/settings.h"
-#include "platform/forms/form.h"
-#include "platform/oa/date.h"
+#include "app/testing/generated_schedule.h"
 #include "platform/oa/locale.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/virtual_clock.h"
@@ -39,23 +34,8 @@ std::string ReadText(const fs::path& file) {
     return out.str();
 }
 
-std::unique_ptr<ScheduleItem> Line(const std::string& path, int minute) {
-    auto line = std::make_unique<ScheduleItem>();
-    line->Filepath = path;
-    line->StartDate = oa::DateSerial(2020, 1, 1).Value();
-    line->EndDate = oa::DateSerial(2099, 1, 1).Value();
-    line->Volume = 80;
-    line->PlayCount = 1;
-    line->Duration = 30;
-    line->StartTimeValid = true;
-    for (int16_t d = 0; d < 7; ++d) line->SetDayChecked(d, true);
-    // Early in the morning, every line: nothing falls due while the benchmark runs by day.
-    line->Slot(1) = oa::TimeSerial(3, minute % 60, 0).Value();
-    return line;
-}
-
 // A program folder with settings.xml of `lines` lines, the first a group of
-// `songs` songs when songs > 0, written by the program's own writer.
+// `songs` songs when songs > 0.
 fs::path MakeFolder(int lines, int songs) {
     static int made = 0;
     fs::path folder = fs::temp_directory_path() / ("campanor-start-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
@@ -64,31 +44,7 @@ fs::path MakeFolder(int lines, int songs) {
     testing::ScopedVirtualClock clock;
     oa::SetLocale("en_US");
     SetProgramFolder(folder.string());
-    SetDefaultSettings();
-    LoadSettings();
-    for (int i = 0; i < lines; ++i) {
-        std::unique_ptr<ScheduleItem> line;
-        if (i == 0 && songs > 0) {
-            line = Line(std::string(kFolderPrefix) + "Christmas", 0);
-            line->IsFolder = true;
-            for (int m = 1; m <= songs; ++m) {
-                auto song = Line("/home/bells/songs/carol" + std::to_string(m) + ".mp3", 0);
-                song->StartTimeValid = false;
-                line->AddSubItem(std::move(song));
-            }
-        } else {
-            line = Line("/home/bells/music/bell" + std::to_string(i) + ".mp3", i);
-        }
-        std::string path = line->Filepath;
-        Main().AddFile(path, std::move(line), static_cast<int16_t>(g_playlist.Count()),
-                       static_cast<int16_t>(Main().LVFiles.Count()), false);
-    }
-    g_settings.SchedulerEnabled = true;
-    g_saveAllowed = true;
-    SaveSettings();
-    forms::Forms::UnloadAll();
-    ResetScheduleState();
-    ResetSettingsState();
+    testing::WriteGeneratedSettings(lines, songs);
     return folder;
 }
 
