@@ -28,8 +28,13 @@ namespace {
 using namespace campanor;
 namespace fs = std::filesystem;
 
-constexpr int kLines = 32767;
-constexpr int kSongs = 32767;
+// The schedule's size; TK_BENCH_LINES and TK_BENCH_SONGS set another.
+int SizeFrom(const char* name, int otherwise) {
+    const char* text = std::getenv(name);
+    return text ? std::atoi(text) : otherwise;
+}
+const int kLines = SizeFrom("TK_BENCH_LINES", 32767);
+const int kSongs = SizeFrom("TK_BENCH_SONGS", 32767);
 
 void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
