@@ -484,6 +484,10 @@ private:
     // Takes line n, shown without songs on row iIndexLV, out of the schedule;
     // the rows below keep their tags (the caller re-tags them).
     void RemoveLineRow(int16_t iIndexLV, int16_t n);
+    // Takes song m of line n, shown on row iIndexLV, out of its group; returns
+    // the last row of the group's later songs, which keep their tags (the
+    // caller re-tags them).
+    int RemoveSongRow(int16_t iIndexLV, int16_t n, int16_t m);
     void CollapseListItem(int item, int level);
     // Fills a line's row: title, tag, length (or asks the Player), icon, bold,
     // and its songs shown or marked collapsed.

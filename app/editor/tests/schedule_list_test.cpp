@@ -230,6 +230,8 @@ TEST_F(ScheduleList, RemoveAllSelectedEndsAsRemovingEachRowInTurn) {
         {"plain lines", {1, 6, 7, 8}},
         {"a song between plain lines", {1, 4, 7}},
         {"songs of a group whose line stays", {3, 5}},
+        {"every song of a group, then plain lines", {3, 4, 5, 6, 8}},
+        {"a line, two songs, a line", {1, 4, 5, 6}},
         {"a group with a song of its own and lines below", {2, 4, 6, 9}},
         {"every row", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
     };
