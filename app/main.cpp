@@ -20,6 +20,7 @@
 #include "app/shell/device_adapters.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/frm_options.h"
+#include "app/shell/settings.h"
 #include "platform/com/create.h"
 #include "platform/forms-qt/view.h"
 #include "platform/forms-qt/widgets.h"
@@ -98,5 +99,8 @@ int main(int argc, char** argv) {
             forms::Forms::Unload<campanor::FrmOptions>();
         });
     }
-    return forms_qt::Run(&main);
+    const int code = forms_qt::Run(&main);
+    // Settings that could not be saved at shutdown (or not at all this run)
+    // are work lost: the exit says so.
+    return code == 0 && !campanor::SaveProblem().empty() ? 1 : code;
 }

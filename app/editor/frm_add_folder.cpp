@@ -50,7 +50,7 @@ FrmAddFolder::FrmAddFolder() : Form("FrmAddFolder") {
 
 void FrmAddFolder::AddFilesToLV() {
     auto chosen = ChooseSoundFiles(*this, Main().PreviewPanel());
-    if (!chosen) return;
+    if (!chosen || !FrmMain::GroupHasRoomFor(*line_, static_cast<long>(chosen->size()))) return;
     for (const auto& path : *chosen) AddFileToFolder(path);
 }
 
@@ -75,10 +75,8 @@ void FrmAddFolder::TBFolders_ButtonClick(forms::ToolbarButton& button) {
 
 void FrmAddFolder::CmdAddFolder_Click() {
     std::string title = TxtTitle.Text();
-    if (title.empty()) {
-        forms::MsgBox("Please enter a title for the folder", forms::vbOKOnly | forms::vbExclamation);
-        return;
-    }
+    if (!TitleAccepted(title)) return;
+    if (!FrmMain::ScheduleHasRoomFor(1)) return;
     ScheduleItem& line = *line_;
     bool group = !commentMode_;
     if (group) {
@@ -105,6 +103,12 @@ void FrmAddFolder::CmdAddFolder_Click() {
     main.AddFile(path, std::move(line_), static_cast<int16_t>(g_playlist.Count()),
                  static_cast<int16_t>(main.LVFiles.Count()), true);
     forms::Forms::Unload<FrmAddFolder>();
+}
+
+bool TitleAccepted(const std::string& title) {
+    if (!title.empty() && title.find('\\') == std::string::npos) return true;
+    forms::MsgBox("Please enter a title for the folder", forms::vbOKOnly | forms::vbExclamation);
+    return false;
 }
 
 void FrmAddFolder::CmdCancel_Click() { forms::Forms::Unload<FrmAddFolder>(); }

@@ -1,5 +1,7 @@
 #include "app/editor/frm_rename.h"
 
+#include "app/editor/new_line.h"
+
 namespace campanor {
 
 std::string g_renameText;
@@ -17,8 +19,16 @@ FrmRename::FrmRename() : Form("FrmRename") {
 }
 
 void FrmRename::Text1_KeyPress(int16_t& keyAscii) {
+    if (keyAscii == 27) {
+        // Escape leaves the old name.
+        keyAscii = 0;
+        forms::Forms::Unload<FrmRename>();
+        return;
+    }
     if (keyAscii != 13) return;
     keyAscii = 0;
+    // A name Define Group would refuse is refused here too; the window stays.
+    if (!TitleAccepted(Text1.Text())) return;
     g_renameText = Text1.Text();
     forms::Forms::Unload<FrmRename>();
 }

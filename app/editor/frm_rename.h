@@ -1,5 +1,6 @@
 // The rename window: one text box holding the name of a play group, season
-// line or comment line; Enter takes the text and closes the window.
+// line or comment line; Enter takes the text and closes the window, Escape
+// closes it and leaves the old name.
 #pragma once
 
 #include <cstdint>

@@ -48,9 +48,16 @@ void FrmMain::mnuAddFiles_Click() {
 }
 
 void FrmMain::AddFilesFromExplorer(int16_t iItemLVIndex, int16_t iItemFolderIndex) {
+    // A full schedule or group is said before the dialog, and again when the
+    // files chosen would pass its limit: then none is added, nothing is saved.
+    auto hasRoom = [&](long count) {
+        return iItemFolderIndex != 0 ? GroupHasRoomFor(g_playlist(iItemFolderIndex), count) : ScheduleHasRoomFor(count);
+    };
+    if (!hasRoom(1)) return;
     auto chosen = ChooseSoundFiles(*this, PreviewPanel());
     if (!chosen) return;  // cancelled: nothing changes, nothing is saved
     if (!chosen->empty()) {
+        if (!hasRoom(static_cast<long>(chosen->size()))) return;
         for (const auto& path : *chosen) {
             if (iItemFolderIndex != 0)
                 AddSubItemToItemFromPath(iItemLVIndex, iItemFolderIndex, path);
@@ -70,7 +77,7 @@ void FrmMain::AddSubItemToItemFromPath(int16_t iItemIndexLV, int16_t iItemIndex,
     if (LVFiles.Item(iItemIndexLV).StateImage() == kStateExpanded) {
         forms::ListItem& row = LVFiles.Add(iItemIndexLV + count, {}, GetFileTitle(strPath), kIconLineNoTime);
         row.SetIndent(1);
-        row.SetStateImage(kStateCollapsed);
+        row.SetStateImage(kStateSong);
         row.SetSubItems(1, FormatMinSecOf(0));
         row.SetTag(RowTag(iItemIndex, count));
     }
@@ -84,18 +91,23 @@ ScheduleItem& FrmMain::AddSubItemToItemFromItem(std::unique_ptr<ScheduleItem> it
     return song;
 }
 
-void FrmMain::RedrawGroupRows(int16_t iLVParentIndex) {
-    if (LVFiles.Item(iLVParentIndex).StateImage() == kStateCollapsed) return;
-    RemoveSubItemsOfLVItem(iLVParentIndex, 0);
-    AddSubItemsOfLVItem(iLVParentIndex, false);
+int16_t FrmMain::RedrawGroupRows(int16_t iLVParentIndex) {
+    if (LVFiles.Item(iLVParentIndex).StateImage() == kStateCollapsed) return iLVParentIndex;
+    int16_t row = CollapseGroupRow(GetItem(iLVParentIndex), iLVParentIndex);
+    if (row != 0) AddSubItemsOfLVItem(row, false);
+    return row;
 }
 
 void FrmMain::AddSeasonLine() {
+    if (!ScheduleHasRoomFor(1)) return;
     std::string path = std::string(kSeasonPrefix) + "Play Active Seasonal Group";
     AddFile(path, NewLine(path), static_cast<int16_t>(g_playlist.Count()), static_cast<int16_t>(LVFiles.Count()), true);
 }
 
-void FrmMain::DefineGroup() { forms::Forms::Get<FrmAddFolder>().Show(true, this); }
+void FrmMain::DefineGroup() {
+    if (!ScheduleHasRoomFor(1)) return;
+    forms::Forms::Get<FrmAddFolder>().Show(true, this);
+}
 
 // --- Removing and playing ---
 
@@ -147,7 +159,10 @@ void FrmMain::ChangeItemPosition(int16_t IndexCurrentLV, int16_t IndexNewLV) {
         int parent = cur - m;
         if (next == parent || tm == 0 || tn != n) return;
         g_playlist(n).SubItems.Move(m, tm);
-        RedrawGroupRows(static_cast<int16_t>(parent));
+        // The redraw lets messages run: the group's row is read again.
+        parent = RedrawGroupRows(static_cast<int16_t>(parent));
+        if (parent == 0) return;
+        next = parent + tm;
     } else {
         // A line moves past whole lines only (the move commands collapse the
         // groups first).
@@ -186,6 +201,8 @@ void FrmMain::mnuCopy_Click() {
 }
 
 void FrmMain::mnuPaste_Click() {
+    // All of the clipboard or none of it: a refused paste keeps it.
+    if (g_clipboard.Count() == 0 || !ScheduleHasRoomFor(g_clipboard.Count())) return;
     for (long k = g_clipboard.Count(); k > 0; --k) {
         auto item = g_clipboard.Remove(1);
         std::string path = item->Filepath;

@@ -2,13 +2,16 @@
 // group indented below it. Every line enters the schedule through AddFile,
 // which inserts the line and its row together and keeps the row tags, the
 // pending plays and the group in season in step.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/editor/new_line.h"
 #include "app/engine/scan.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/settings.h"
 #include "app/shell/strings.h"
+#include "platform/forms/ui.h"
 #include "platform/msg/loop.h"
 #include "platform/oa/date.h"
 
@@ -94,6 +97,18 @@ void FrmMain::ShowLineRow(forms::ListItem& li, ScheduleItem& line, long position
     }
 }
 
+bool FrmMain::ScheduleHasRoomFor(long lines) {
+    if (g_playlist.Count() + lines <= kMostLines) return true;
+    forms::MsgBox("The schedule is full: it holds at most 32,767 lines.", forms::vbOKOnly | forms::vbExclamation);
+    return false;
+}
+
+bool FrmMain::GroupHasRoomFor(const ScheduleItem& group, long songs) {
+    if (group.SubItemCount() + songs <= kMostSongs) return true;
+    forms::MsgBox("The play group is full: it holds at most 32,767 songs.", forms::vbOKOnly | forms::vbExclamation);
+    return false;
+}
+
 void FrmMain::RemoveItem(int16_t iIndexLV) {
     int16_t n = GetScheduleIndex(iIndexLV);
     int16_t m = GetScheduleSubIndex(iIndexLV);
@@ -104,16 +119,25 @@ void FrmMain::RemoveItem(int16_t iIndexLV) {
             LVFiles.Item(r).SetTag(RowTag(n, GetScheduleSubIndex(static_cast<int16_t>(r)) - 1));
         return;
     }
-    // The collapse lets pending messages run, and a tick there may start this
-    // very line: the played item is forgotten only once nothing can start it.
-    if (item.SubItemCount() > 0) RemoveSubItemsOfLVItem(iIndexLV, 0);
+    ScheduleItem* line = &item;
+    if (line->SubItemCount() > 0) {
+        // A command run during the collapse may have removed the line (the
+        // second click of a double click on Remove): it is then left alone.
+        iIndexLV = CollapseGroupRow(*line, iIndexLV);
+        if (iIndexLV == 0) return;
+        n = static_cast<int16_t>(g_playlist.PositionOf(line));
+    }
     RemoveLineRow(iIndexLV, n);
     RetagRows(iIndexLV, LVFiles.Count(), -1);
     RemovePendingPlay(n);
 }
 
 void FrmMain::RemoveLineRow(int16_t iIndexLV, int16_t n) {
-    ForgetPlayedItem(g_playlist(n));
+    const ScheduleItem* line = &g_playlist(n);
+    // Commands further out that wait on this line find it gone.
+    std::replace(m_linesInUse.begin(), m_linesInUse.end(), line, static_cast<const ScheduleItem*>(nullptr));
+    // The played item is forgotten only once nothing can start it.
+    ForgetPlayedItem(*line);
     g_playlist.Remove(n);
     LVFiles.Remove(iIndexLV);
 }
@@ -124,6 +148,36 @@ int FrmMain::RemoveSongRow(int16_t iIndexLV, int16_t n, int16_t m) {
     line.RemoveSubItem(m);
     LVFiles.Remove(iIndexLV);
     return iIndexLV + line.SubItemCount() - m;
+}
+
+int16_t FrmMain::CollapseGroupRow(const ScheduleItem& group, int16_t row) {
+    // The collapse lets pending messages run: a tick there may start the
+    // group, and a command there may remove it or add and remove rows above
+    // it. The group is marked while they run and then found again where it
+    // now stands; a command that expanded it meanwhile has it collapsed again.
+    const size_t mark = m_linesInUse.size();
+    m_linesInUse.push_back(&group);
+    struct Unmark {
+        std::vector<const ScheduleItem*>& marks;
+        size_t size;
+        ~Unmark() { marks.resize(size); }
+    } unmark{m_linesInUse, mark};
+    for (;;) {
+        RemoveSubItemsOfLVItem(row, 0);
+        if (m_linesInUse[mark] == nullptr) return 0;
+        const long n = g_playlist.PositionOf(&group);
+        auto isGroupRow = [&](int r) {
+            int16_t at = static_cast<int16_t>(r);
+            return GetScheduleIndex(at) == n && GetScheduleSubIndex(at) == 0;
+        };
+        if (row > LVFiles.Count() || !isGroupRow(row)) {
+            row = 0;
+            for (int r = 1; r <= LVFiles.Count() && row == 0; ++r)
+                if (isGroupRow(r)) row = static_cast<int16_t>(r);
+            if (row == 0) return 0;
+        }
+        if (row == LVFiles.Count() || LVFiles.Item(row + 1).Indent() <= 0) return row;
+    }
 }
 
 void FrmMain::ForgetPlayedItem(const ScheduleItem& item) {
@@ -226,7 +280,7 @@ void FrmMain::AddSubItemsOfLVItem(int16_t iIndexLVItem, bool bScanForDuration) {
         row.SetSubItems(1, FormatMinSecOf(song.Duration));
         row.SetTag(RowTag(n, m));
         row.SetIndent(1);
-        row.SetStateImage(kStateCollapsed);
+        row.SetStateImage(kStateSong);
         if (bScanForDuration) AskDuration(*this, song.Filepath, n, m);
     }
 }
@@ -266,6 +320,10 @@ void FrmMain::LVFiles_MouseDown(int button, int shift, int x, int y) {
             if (GetSelectedCount() == 1 && shift != forms::vbCtrlMask)
                 for (int r = 1; r <= LVFiles.Count(); ++r) LVFiles.Item(r).SetSelected(false);
             hit->SetSelected(true);
+            // The list makes the row current only once this handler has
+            // returned; the menu's commands (Move, Play) act on the current
+            // row, so it is made current here, before the menu shows.
+            LVFiles.SetSelectedItem(hit);
         }
         // With the scheduler on, play groups and comments take no commands
         // from the menu: they are deselected, and the menu shows only when

@@ -219,7 +219,9 @@ public:
                          const std::string& year, int32_t genre) = 0;
     virtual void Abort() = 0;
     virtual RecordFormatValues GetRecordFormat() = 0;
-    virtual void FinishRecording(const std::string& path) = 0;
+    // False when the recording could not be completed; the converter then
+    // raises a message about it, during the call or later.
+    virtual bool FinishRecording(const std::string& path) = 0;
     virtual void SetBitrate(int32_t kbps) = 0;
     virtual void SetEncoderDll(const std::string& name) = 0;
 

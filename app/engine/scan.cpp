@@ -57,11 +57,11 @@ bool LocalTimeExists(long long seconds) {
 
 int32_t EntriesPerPlay(int32_t playCount) { return std::clamp<int32_t>(playCount, 1, kMaxEntriesPerPlay); }
 
-void Append(int32_t index, int32_t playCount, long long playTime = -1) {
+void Append(int32_t index, int32_t playCount, long long playAt = -1) {
     for (int32_t i = 0; i < EntriesPerPlay(playCount); ++i) {
         auto entry = std::make_unique<MiniScheduleItem>();
         entry->PlaylistIndex = index;
-        entry->PlayTime = playTime;
+        entry->PlayTime = playAt;
         g_pendingPlays.Add(std::move(entry));
     }
 }
@@ -126,6 +126,27 @@ long long LocalSeconds(msg::TimePoint instant) {
 
 std::array<long long, 2> LookAhead(msg::TimePoint instant) {
     return {LocalSeconds(instant + std::chrono::seconds(1)), LocalSeconds(instant + std::chrono::seconds(2))};
+}
+
+// An instant in whole seconds since the epoch.
+long long EpochSeconds(msg::TimePoint instant) {
+    return std::chrono::floor<std::chrono::seconds>(instant).time_since_epoch().count();
+}
+
+// The instant, in whole seconds since the epoch, at which a scan's play time
+// `t` (local seconds, found in `window`) comes: one of the two ahead is 1 or
+// 2 s after the scan; one up to now lies that far back, corrected by any
+// change of the zone's offset in between (the start of summer time).
+long long InstantOfPlayTime(long long t, const Window& window, msg::TimePoint instant) {
+    for (int s = 1; s <= 2; ++s)
+        if (t == window.ahead[static_cast<size_t>(s - 1)]) return EpochSeconds(instant + std::chrono::seconds(s));
+    msg::TimePoint at = instant - std::chrono::seconds(window.now - t);
+    for (int i = 0; i < 2; ++i) {
+        const long long off = LocalSeconds(at) - t;
+        if (off == 0) break;
+        at -= std::chrono::seconds(off);
+    }
+    return EpochSeconds(at);
 }
 
 // Calls `visit` with each time a slot of the line stands for that lies in the window.
@@ -196,7 +217,7 @@ void ScanSchedule() {
         LogTrace("Adding item to list for detailed analysis");
         line.PlayedAccordingToSchedule = true;
         RememberQueued(line, playTime, now);
-        Append(static_cast<int32_t>(i), line.PlayCount, playTime);
+        Append(static_cast<int32_t>(i), line.PlayCount, InstantOfPlayTime(playTime, window, instant));
     }
     Main().StatusBar.SetPanelText(2, "Scheduled=" + std::to_string(g_playlist.Count()) +
                                          ", Pending=" + std::to_string(g_pendingPlays.Count()));
@@ -209,10 +230,12 @@ void PlayDuePendingPlay() {
     const long long now = LocalSeconds(instant);
     const long long todayStart = now / kDay * kDay;
     // Due: a play time now or at most 599 s ago. An entry the scan queued
-    // waits for its own play time however the clock moves (set back, or the
-    // autumn hour repeating) and leaves the queue by age only once that time
-    // lies 600 s or more behind the clock. An entry without a play time of
-    // its own is kept while one of its line's play times is due or just ahead.
+    // waits for the instant of its own play time, so a clock set back makes
+    // it wait while the autumn hour repeating does not, and it leaves the
+    // queue by age only once that instant lies 600 s or more behind the
+    // clock. An entry without a play time of its own is kept while one of its
+    // line's play times is due or just ahead.
+    const long long nowInstant = EpochSeconds(instant);
     const Window due{now - (kFineWindow - 1), now};
     const Window kept{now - (kFineWindow - 1), now, LookAhead(instant)};
     FrmMain& main = Main();
@@ -224,12 +247,12 @@ void PlayDuePendingPlay() {
             continue;
         }
         ScheduleItem& line = g_playlist(idx);
-        const long long playTime = g_pendingPlays(k).PlayTime;
+        const long long playAt = g_pendingPlays(k).PlayTime;
         bool isDue = line.RemoteNo > 0;
         bool stale = false;
-        if (!isDue && playTime >= 0) {
-            isDue = due.Holds(playTime);
-            stale = playTime < due.from;
+        if (!isDue && playAt >= 0) {
+            isDue = playAt <= nowInstant && nowInstant - playAt < kFineWindow;
+            stale = nowInstant - playAt >= kFineWindow;
         } else if (!isDue) {
             isDue = HasPlayTimeIn(line, todayStart, due);
             stale = !isDue && !HasPlayTimeIn(line, todayStart, kept);

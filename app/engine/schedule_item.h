@@ -84,8 +84,9 @@ private:
 struct MiniScheduleItem {
     int32_t PlaylistIndex = 0;
     bool Discarded = false;
-    // The play time the scan queued the entry for, as local date and time in
-    // whole seconds; -1 for an entry the remote control queued.
+    // The instant of the play time the scan queued the entry for, in whole
+    // seconds since 1970-01-01 00:00 UTC, so a change of the zone's offset
+    // moves it nowhere; -1 for an entry the remote control queued.
     long long PlayTime = -1;
 };
 

@@ -82,15 +82,19 @@ void FrmMain::ShowClockAndPlayerState() {
     oa::Date now = oa::Now();
     StatusBar.SetPanelText(3, oa::FormatDateTime(now, oa::vbLongTime) + "  [" +
                                   oa::FormatDateTime(now, oa::vbLongDate) + "] ");
+    // While nothing plays, panel 1 says why settings are not being saved.
     PlayerProxy* player = PlayerIfPresent();
-    if (!player) return;
+    if (!player) {
+        if (!SaveProblem().empty()) StatusBar.SetPanelText(1, SaveProblem());
+        return;
+    }
     int32_t state = player->State();
     if (state == PlayerProxy::kStatePlaying)
         StatusBar.SetPanelText(1, "Playing (" + FormatMinSecOf(player->Position()) + "): " + g_playingTitle);
     else if (state == PlayerProxy::kStatePaused)
         StatusBar.SetPanelText(1, "Paused: '" + g_playingTitle + "'");
     else
-        StatusBar.SetPanelText(1, "");
+        StatusBar.SetPanelText(1, SaveProblem());
 }
 
 void FrmMain::ShowRecordingAndRippingProgress() {

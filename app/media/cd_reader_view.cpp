@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/shell/frm_main.h"
+#include "app/shell/handler_guard.h"
 #include "app/shell/settings.h"
 #include "app/shell/strings.h"
 #include "platform/cd/cd_drive.h"
@@ -38,22 +39,41 @@ void FrmMain::WireMediaViews() {
     mnuDeleteRec.Click = [this] { RemoveFromRecordingLV(true); };
 }
 
+// As every device event, each handler runs guarded: no error goes back into
+// the device. An error in a step of the rip also fails the track it broke, so
+// the job does not wait for an event that will not come.
 void FrmMain::AttachMediaDevices() {
     if (auto& sp = devices_.spindel) {
         auto& e = sp->events;
-        e.TrackListed = [this](const std::string& name, double length) { Spindel_TrackListed(name, length); };
-        e.CDDBQueryStatusUpdate = [this](const std::string& status) { Spindel_CDDBQueryStatusUpdate(status); };
-        e.CDDBCDInfoRetrieved = [this](const std::string& artist, const std::string& title, int32_t genre) {
-            Spindel_CDDBCDInfoRetrieved(artist, title, genre);
+        e.TrackListed = [this](const std::string& name, double length) {
+            RunGuarded("Spindel_TrackListed", [&] { Spindel_TrackListed(name, length); });
         };
-        e.TrackNameUpdate = [this](int32_t index, const std::string& name) { Spindel_TrackNameUpdate(index, name); };
-        e.CDInserted = [this](const std::string& drive) { Spindel_CDInserted(drive); };
-        e.CDRemoved = [this](const std::string& drive) { Spindel_CDRemoved(drive); };
-        e.TrackExtractionComplete = [this](int32_t index) { Spindel_TrackExtractionComplete(index); };
+        e.CDDBQueryStatusUpdate = [this](const std::string& status) {
+            RunGuarded("Spindel_CDDBQueryStatusUpdate", [&] { Spindel_CDDBQueryStatusUpdate(status); });
+        };
+        e.CDDBCDInfoRetrieved = [this](const std::string& artist, const std::string& title, int32_t genre) {
+            RunGuarded("Spindel_CDDBCDInfoRetrieved", [&] { Spindel_CDDBCDInfoRetrieved(artist, title, genre); });
+        };
+        e.TrackNameUpdate = [this](int32_t index, const std::string& name) {
+            RunGuarded("Spindel_TrackNameUpdate", [&] { Spindel_TrackNameUpdate(index, name); });
+        };
+        e.CDInserted = [this](const std::string& drive) {
+            RunGuarded("Spindel_CDInserted", [&] { Spindel_CDInserted(drive); });
+        };
+        e.CDRemoved = [this](const std::string& drive) {
+            RunRipStep("Spindel_CDRemoved", [&] { Spindel_CDRemoved(drive); });
+        };
+        e.TrackExtractionComplete = [this](int32_t index) {
+            RunRipStep("Spindel_TrackExtractionComplete", [&] { Spindel_TrackExtractionComplete(index); });
+        };
     }
     if (auto& cv = devices_.converter) {
-        cv->events.ConversionComplete = [this] { Converter_ConversionComplete(); };
-        cv->events.MessageRaised = [this](const std::string& text) { Converter_MessageRaised(text); };
+        cv->events.ConversionComplete = [this] {
+            RunRipStep("Converter_ConversionComplete", [&] { Converter_ConversionComplete(); });
+        };
+        cv->events.MessageRaised = [this](const std::string& text) {
+            RunRipStep("Converter_MessageRaised", [&] { Converter_MessageRaised(text); });
+        };
     }
 }
 

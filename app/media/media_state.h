@@ -19,6 +19,7 @@ struct RipJob {
     Stage stage = Stage::Idle;
     // The running track's files, drive and tag title, fixed when its
     // extraction starts so a rename of the row mid-way changes none of them.
+    // The files take the first name free for both, so a rip replaces nothing.
     std::string wavPath;
     std::string mp3Path;
     std::string title;
@@ -33,8 +34,9 @@ struct RipJob {
     bool Running() const { return stage != Stage::Idle; }
 };
 
-// The file name a track's name gives: the characters a path cannot hold and
-// the control characters replaced by "_", and cut to 200 bytes.
+// The file name a track's name gives: the characters a path cannot hold, the
+// control characters and leading full stops replaced by "_" ("_" for an empty
+// name), and cut to 200 bytes.
 std::string TrackFileName(const std::string& trackName);
 
 }  // namespace campanor

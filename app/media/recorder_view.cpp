@@ -17,6 +17,8 @@ std::string g_recordingPath;
 
 namespace {
 
+constexpr const char* kStartError = "There was an unexpected error when starting the recording.";
+
 // Whether row `index` of the recordings list is the file being recorded.
 bool IsBeingRecorded(int index) {
     return index >= 1 && index <= g_recordings.Count() && g_recordings(index).Recording != 0;
@@ -39,7 +41,14 @@ void FrmMain::CommandRecord_Click() {
         converter.SetTags(TxtAlbumRec.Text(), TxtArtistRec.Text(), TxtTitleRec.Text(), "2002",
                           ComboGenreRec.ListIndex());
         const RecordFormatValues format = converter.GetRecordFormat();
-        Recorder().StartRecording("", g_recordingPath, 3, format);
+        RecorderProxy& recorder = Recorder();
+        recorder.StartRecording("", g_recordingPath, 3, format);
+        // A recorder that could not start (no capture device, say) records
+        // nothing: no row and no flag for a file that will not be written.
+        if (!recorder.IsRecording()) {
+            forms::MsgBox(kStartError, forms::vbCritical);
+            return;
+        }
         auto item = std::make_unique<RecordItem>();
         item->Filepath = g_recordingPath;
         item->Recording = 255;
@@ -49,7 +58,7 @@ void FrmMain::CommandRecord_Click() {
         CommandStopRecord.SetEnabled(true);
         CommandRecord.SetEnabled(false);
     } catch (...) {
-        forms::MsgBox("There was an unexpected error when starting the recording.", forms::vbCritical);
+        forms::MsgBox(kStartError, forms::vbCritical);
     }
 }
 
@@ -58,7 +67,19 @@ void FrmMain::CommandStopRecord_Click() {
     if (devices_.recorder) Recorder().StopRecording();
     CommandStopRecord.SetEnabled(false);
     CommandRecord.SetEnabled(true);
-    if (devices_.converter) Converter().FinishRecording(g_recordingPath);
+    if (devices_.converter) {
+        // A recording the converter cannot complete brings a message of its
+        // own, during the call or later; it is counted as due before the call.
+        ++m_recordingMessagesDue;
+        bool completed = true;
+        try {
+            completed = Converter().FinishRecording(g_recordingPath);
+        } catch (...) {
+            if (m_recordingMessagesDue > 0) --m_recordingMessagesDue;
+            throw;
+        }
+        if (completed && m_recordingMessagesDue > 0) --m_recordingMessagesDue;
+    }
     for (int i = 1; i <= g_recordings.Count(); ++i) {
         if (!g_recordings(i).Recording) continue;
         g_recordings(i).Recording = 0;
@@ -93,6 +114,10 @@ void FrmMain::RemoveFromRecordingLV(bool bDelete) {
 }
 
 void FrmMain::ScheduleSelectedRecordings() {
+    long chosen = 0;
+    for (int r = 1; r <= LVRecordings.Count(); ++r)
+        if (LVRecordings.Item(r).Selected() && r <= g_recordings.Count()) ++chosen;
+    if (chosen == 0 || !ScheduleHasRoomFor(chosen)) return;
     for (int r = 1; r <= LVRecordings.Count(); ++r) {
         if (!LVRecordings.Item(r).Selected() || r > g_recordings.Count()) continue;
         AddFile(g_recordings(r).Filepath, nullptr, static_cast<int16_t>(g_playlist.Count()),

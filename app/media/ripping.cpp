@@ -3,9 +3,12 @@
 // converter, its WAV file deleted once the MP3 stands, and the next checked
 // track follows, until none is left or the operator aborts.
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <string>
 
 #include "app/shell/frm_main.h"
+#include "app/shell/handler_guard.h"
 #include "app/shell/settings.h"
 #include "app/shell/strings.h"
 #include "platform/forms/ui.h"
@@ -23,6 +26,21 @@ void DeleteFileQuietly(const std::string& path) {
     if (!path.empty()) std::remove(path.c_str());
 }
 
+// Whether anything (a file of any length, a folder, a link) stands at `path`.
+bool NameTaken(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// The first of `base`, `base (2)`, `base (3)`, ... in `folder` under which
+// neither a WAV nor an MP3 file stands, so a rip replaces nothing.
+std::string FreeTrackPath(const std::string& folder, const std::string& base) {
+    std::string stem = folder + base;
+    for (int n = 2; NameTaken(stem + ".wav") || NameTaken(stem + ".mp3"); ++n)
+        stem = folder + base + " (" + std::to_string(n) + ")";
+    return stem;
+}
+
 }  // namespace
 
 std::string TrackFileName(const std::string& trackName) {
@@ -30,6 +48,13 @@ std::string TrackFileName(const std::string& trackName) {
     MakeSafeFileName(name);
     for (char& c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
+    // A name starting with a full stop is a hidden file, which the song
+    // dialogs do not list; so is an empty name's ".wav".
+    for (char& c : name) {
+        if (c != '.') break;
+        c = '_';
+    }
+    if (name.empty()) name = "_";
     // A file name holds at most 255 bytes with its extension: a longer name
     // (a CDDB title, say) is cut, at a character's start.
     if (name.size() > kMaxTrackFileName) {
@@ -56,7 +81,7 @@ void FrmMain::EncodeNextCheckedItem(bool bManualTrigger) {
         forms::ListItem& row = LVCD.Item(r);
         if (!row.Checked() || m_rip.failedRows.count(r) || drive < 0) continue;
         m_rip.title = row.Text();
-        m_rip.wavPath = g_settings.SpindelSaveToPath + TrackFileName(m_rip.title) + ".wav";
+        m_rip.wavPath = FreeTrackPath(g_settings.SpindelSaveToPath, TrackFileName(m_rip.title)) + ".wav";
         m_rip.mp3Path = ChangeFileExtension(m_rip.wavPath, "mp3");
         m_rip.driveIndex = drive;
         m_rip.stage = RipJob::Stage::Extracting;
@@ -90,6 +115,9 @@ void FrmMain::Spindel_TrackExtractionComplete(int32_t Index) {
         return;
     }
     LVCD.Item(g_rippingTrackIndex).SetSubItems(1, FormatMinSecOf(length));
+    // A file that took the MP3's name during the extraction stays too.
+    if (NameTaken(m_rip.mp3Path))
+        m_rip.mp3Path = FreeTrackPath(g_settings.SpindelSaveToPath, TrackFileName(m_rip.title)) + ".mp3";
     m_rip.stage = RipJob::Stage::Encoding;
     ConverterProxy& converter = Converter();
     converter.SetEncoderDll(g_settings.SpindelEncoderDll);
@@ -122,9 +150,13 @@ void FrmMain::Converter_ConversionComplete() {
 }
 
 void FrmMain::Converter_MessageRaised(const std::string& text) {
-    // The converter gives up on the track it encodes: the job goes on before
-    // the message waits for anyone.
-    if (m_rip.stage == RipJob::Stage::Encoding) RipFailed();
+    // A message owed for a recording concerns that recording alone. Any other
+    // while a track is encoded: the converter gives up on that track, and the
+    // job goes on before the message waits for anyone.
+    if (m_recordingMessagesDue > 0)
+        --m_recordingMessagesDue;
+    else if (m_rip.stage == RipJob::Stage::Encoding)
+        RipFailed();
     forms::MsgBox(text, forms::vbOKOnly);
 }
 
@@ -148,6 +180,20 @@ void FrmMain::RipFailed() {
     m_rip.failedRows.insert(row);
     EnableRipperWidgets();
     EncodeNextCheckedItem(false);
+}
+
+void FrmMain::RunRipStep(const std::string& handler, const std::function<void()>& work) {
+    RunGuarded(handler, [&] {
+        std::exception_ptr error;
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!error) return;
+        if (m_rip.Running()) RunGuarded(handler, [this] { RipFailed(); });
+        std::rethrow_exception(error);
+    });
 }
 
 void FrmMain::RipJobEnded() {

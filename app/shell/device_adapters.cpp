@@ -232,7 +232,11 @@ RecordFormatValues ConverterAdapter::GetRecordFormat() {
     for (size_t i = 0; i < 4; ++i) f.values[i] = static_cast<int32_t>(NumberOrZero(values[i]));
     return f;
 }
-void ConverterAdapter::FinishRecording(const std::string& path) { proxy_.Call(kFinishRecording, path); }
+// A converter that answers nothing is taken to have completed the file.
+bool ConverterAdapter::FinishRecording(const std::string& path) {
+    const Variant completed = proxy_.Call(kFinishRecording, path);
+    return completed.IsEmpty() || VariantAs<bool>(completed);
+}
 void ConverterAdapter::SetBitrate(int32_t kbps) { proxy_.Put(kBitrate, kbps); }
 void ConverterAdapter::SetEncoderDll(const std::string& name) { proxy_.Put(kEncoderDll, name); }
 

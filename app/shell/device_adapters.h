@@ -139,7 +139,7 @@ public:
                  const std::string& year, int32_t genre) override;
     void Abort() override;
     RecordFormatValues GetRecordFormat() override;
-    void FinishRecording(const std::string& path) override;
+    bool FinishRecording(const std::string& path) override;
     void SetBitrate(int32_t kbps) override;
     void SetEncoderDll(const std::string& name) override;
 

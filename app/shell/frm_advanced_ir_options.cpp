@@ -33,18 +33,20 @@ FrmAdvancedIROptions::FrmAdvancedIROptions() : Form("FrmAdvancedIROptions") {
     SetStartUp(forms::StartUpPosition::CenterScreen);
     Move(0, 0, 4980, 1995);
 
+    // The parity list is the widest, so its longest entry ("No parity
+    // (default)") shows whole; the number lists beside it are narrower.
     Label14.SetCaption("Data Bits:");
-    Label14.Move(120, 180, 1455, 255);
+    Label14.Move(120, 180, 1215, 255);
     CmbDataBits.SetComboStyle(forms::ComboBox::DropdownList);
-    CmbDataBits.Move(120, 435, 1455, 315);
+    CmbDataBits.Move(120, 435, 1215, 315);
     Label15.SetCaption("Parity:");
-    Label15.Move(1680, 180, 1455, 255);
+    Label15.Move(1455, 180, 1905, 255);
     CmbParity.SetComboStyle(forms::ComboBox::DropdownList);
-    CmbParity.Move(1680, 435, 1455, 315);
+    CmbParity.Move(1455, 435, 1905, 315);
     Label16.SetCaption("Stop bits:");
-    Label16.Move(3240, 180, 1455, 255);
+    Label16.Move(3480, 180, 1215, 255);
     CmbStopBits.SetComboStyle(forms::ComboBox::DropdownList);
-    CmbStopBits.Move(3240, 435, 1455, 315);
+    CmbStopBits.Move(3480, 435, 1215, 315);
     Frame1.Move(120, 885, 4575, 30);
     Frame4.Move(120, 900, 4575, 30);
     CmdSave.SetCaption("Save");

@@ -1,8 +1,11 @@
 #include "app/shell/frm_log.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "app/shell/handler_guard.h"
 #include "app/shell/program_folder.h"
 #include "platform/oa/convert.h"
 #include "platform/oa/date.h"
@@ -31,6 +34,7 @@ FrmLog::FrmLog() : Form("FrmLog") {
     CmdShowLog.SetCaption("Open old log file...");
     CmdShowLog.Move(135, 60, 2130, 360);
     TxtLog.SetMultiLine(true);
+    TxtLog.SetScrollBars(forms::TextBox::vbVertical);
     CmdShowLog.Click = [this] { CmdShowLog_Click(); };
 }
 
@@ -49,8 +53,11 @@ void FrmLog::InitLogging() {
     std::error_code ec;
     fs::create_directories(fs::path(LogFolder()), ec);
     if (file_) std::fclose(file_);
-    // A log that cannot be opened leaves the handle empty: Trace then writes nothing.
-    file_ = std::fopen(LogFilePath(WeekInYear()).c_str(), "ab");
+    // A log that cannot be opened leaves the handle empty: Trace then writes
+    // nothing, and the operator hears of it once.
+    const std::string path = LogFilePath(WeekInYear());
+    file_ = std::fopen(path.c_str(), "ab");
+    if (!file_) ReportOnce("log not written", "the log cannot be written: " + path + ": " + std::strerror(errno));
     RemoveOldestLogFile();
 }
 
@@ -94,11 +101,11 @@ void FrmLog::AppendToWindow(const std::string& text) {
 
 void FrmLog::DisplayLogInWindow() {
     EndLogging();
-    // The window shows the week's file once, however often it is opened.
-    TxtLog.SetText("");
+    // The week's file goes below what the box shows already: asked for again,
+    // it shows the whole week again, each line after a line break.
     std::ifstream in(LogFilePath(WeekInYear()), std::ios::binary);
     std::string line;
-    std::string shown;
+    std::string shown = TxtLog.Text();
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         shown += "\r\n" + line;

@@ -237,7 +237,7 @@ void FrmMain::BuildSchedulerView() {
         label->SetCaption(l.text);
         PaneLabels.push_back(std::move(label));
     }
-    ucFormattedLabel.Move(120, 5700, 6075, 360);
+    ucFormattedLabel.Move(240, 5700, 5790, 360);
     ucFormattedLabel.SetWordWrap(true);
     ucFormattedLabel.SetCaption(
         "<b>Press the Enter Key</b> after any keyboard entry.  Main Volume will be used when volume override is zero. "

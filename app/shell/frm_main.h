@@ -300,6 +300,11 @@ public:
                           int16_t iInsertAfterIndex, int16_t iInsertAfterIndexLV, bool bExpandFolder);
     void RemoveItem(int16_t iIndexLV);
     void RemoveAllSelected();
+    // Whether the schedule takes `lines` more lines, or the group `songs` more
+    // songs (row and song numbers are 16-bit); when not, a message box says
+    // that it is full and the caller adds nothing.
+    static bool ScheduleHasRoomFor(long lines);
+    static bool GroupHasRoomFor(const ScheduleItem& group, long songs);
     void AddSubItemsOfLVItem(int16_t iIndexLVItem, bool bScanForDuration);
     void RemoveSubItemsOfLVItem(int16_t iIndexLVItem, int32_t iIndent);
     int16_t GetSelectedCount();
@@ -386,6 +391,9 @@ public:
 
     std::vector<ScheduleItem*> m_folderPlaylist;
     ScheduleItem* m_folderItem = nullptr;
+    // Lines a command works on while pending messages run (innermost last);
+    // an entry becomes null when a command run there removed that line.
+    std::vector<const ScheduleItem*> m_linesInUse;
     double m_folderPlayedDuration = 0;
 
     // --- Timers -----------------------------------------------------------
@@ -444,6 +452,9 @@ public:
     void LVRecordings_AfterLabelEdit(bool& cancel, std::string& newString);
 
     RipJob m_rip;
+    // Messages the converter still owes for recordings it could not complete:
+    // they concern those recordings, not a track being encoded.
+    int m_recordingMessagesDue = 0;
 
 private:
     // Routes the detail pane's control events and the editor's commands to
@@ -459,6 +470,8 @@ private:
     // The rip of the running track failed: its row reads "Failed", its WAV
     // file stays, and the job goes on with the next checked track.
     void RipFailed();
+    // Runs a handler of a rip event guarded; an error in it fails the running track.
+    void RunRipStep(const std::string& handler, const std::function<void()>& work);
     // The job has no more work: a refresh asked for meanwhile runs now.
     void RipJobEnded();
     // Whether the drive a media notice names is the one being ripped.
@@ -489,6 +502,9 @@ private:
     // caller re-tags them).
     int RemoveSongRow(int16_t iIndexLV, int16_t n, int16_t m);
     void CollapseListItem(int item, int level);
+    // Collapses the group whose row is `row` and returns its row afterwards,
+    // or 0 when a command run while messages were let through removed it.
+    int16_t CollapseGroupRow(const ScheduleItem& group, int16_t row);
     // Fills a line's row: title, tag, length (or asks the Player), icon, bold,
     // and its songs shown or marked collapsed.
     void ShowLineRow(forms::ListItem& row, ScheduleItem& line, long position, bool bExpandFolder);
@@ -501,8 +517,9 @@ private:
     void EditRange(bool start, bool withSeason);
     void EditDayOffset(bool start);
     void EditSpeaker(forms::CheckBox& box, bool ScheduleItem::*speaker);
-    // Rebuilds the song rows of an expanded group row (a collapsed one stays).
-    void RedrawGroupRows(int16_t iLVParentIndex);
+    // Rebuilds the song rows of an expanded group row (a collapsed one stays);
+    // returns the group's row afterwards, 0 when the group was removed meanwhile.
+    int16_t RedrawGroupRows(int16_t iLVParentIndex);
     void ApplyDuration();
     void MoveSelected(int direction);
     void CollapseAllGroups();

@@ -1,6 +1,7 @@
 #include "app/shell/handler_guard.h"
 
 #include <exception>
+#include <iostream>
 #include <set>
 
 #include "app/shell/frm_log.h"
@@ -11,6 +12,7 @@ namespace campanor {
 namespace {
 
 std::set<std::string> g_loggedOnce;
+std::set<std::string> g_reportedKinds;
 
 std::string DescribeCurrentError() {
     try {
@@ -35,6 +37,11 @@ void LogOnce(const std::string& text) {
     }
 }
 
+void ReportOnce(const std::string& kind, const std::string& text) {
+    if (g_reportedKinds.insert(kind).second) std::cerr << "campanor: " << text << std::endl;
+    LogOnce(text);
+}
+
 void RunGuarded(const std::string& handler, const std::function<void()>& work) {
     try {
         work();
@@ -43,6 +50,9 @@ void RunGuarded(const std::string& handler, const std::function<void()>& work) {
     }
 }
 
-void ResetLoggedOnce() { g_loggedOnce.clear(); }
+void ResetLoggedOnce() {
+    g_loggedOnce.clear();
+    g_reportedKinds.clear();
+}
 
 }  // namespace campanor

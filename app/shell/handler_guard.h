@@ -16,7 +16,13 @@ void RunGuarded(const std::string& handler, const std::function<void()>& work);
 // of the program (an absent device, say, is reported once).
 void LogOnce(const std::string& text);
 
-// Forgets what was logged (start of the program; tests).
+// A failure the operator must hear of (settings that cannot be saved, a log
+// that cannot be written): one line on stderr, "campanor: " and `text`, the
+// first time this run meets a failure of `kind`; the weekly log gets `text`
+// once too.
+void ReportOnce(const std::string& kind, const std::string& text);
+
+// Forgets what was logged and reported (start of the program; tests).
 void ResetLoggedOnce();
 
 }  // namespace campanor

@@ -19,7 +19,9 @@
 #include "app/shell/frm_log.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/frm_splash.h"
+#include "app/shell/handler_guard.h"
 #include "app/shell/program_folder.h"
+#include "platform/forms/ui.h"
 #include "platform/msg/loop.h"
 #include "platform/oa/convert.h"
 #include "platform/oa/date.h"
@@ -36,6 +38,7 @@ bool g_saveAllowed = false;
 namespace {
 
 bool g_loadFinished = false;
+std::string g_saveProblem;
 
 // Most lines of a schedule, and most songs of a play group (positions are 16-bit).
 constexpr size_t kMostItems = 32767;
@@ -295,9 +298,27 @@ std::string SetAside(const std::string& path) {
     return fs::path(aside).filename().string();
 }
 
+// A file the reader cannot take in is kept aside, and the operator hears of it
+// where he looks: the schedule starts empty and the bells are silent.
 void SetAsideDamagedFile(const std::string& path) {
     std::string aside = SetAside(path);
-    if (!aside.empty()) LogTrace("settings.xml could not be read; it was set aside as " + aside);
+    if (aside.empty()) {
+        StopSavingForThisRun("settings.xml could not be read and could not be set aside");
+        return;
+    }
+    LogTrace("settings.xml could not be read; it was set aside as " + aside);
+    const std::string kept = (fs::path(path).parent_path() / aside).string();
+    ReportOnce("settings set aside", "settings.xml could not be read; it was set aside as " + kept +
+                                         " and the schedule starts empty");
+    forms::ModelessMsgBox("settings.xml could not be read. It was set aside as\n" + kept +
+                              "\nand the schedule starts empty.",
+                          forms::vbExclamation);
+}
+
+// The reason at the end of a save's error ("...: Permission denied").
+std::string ReasonOf(const std::string& error) {
+    const size_t colon = error.rfind(": ");
+    return colon == std::string::npos ? error : error.substr(colon + 2);
 }
 
 // Removes the temporary files of saves that were cut short (a power cut, an
@@ -394,7 +415,14 @@ void WriteSettingsFile() {
     }
     WriteSection(doc, AddXmlElement(doc, root, "Remote", ""), kRemoteValues);
 
-    if (!doc.Save(SettingsPath())) LogTrace("settings.xml could not be written: " + doc.LastError());
+    if (doc.Save(SettingsPath())) {
+        g_saveProblem.clear();
+    } else {
+        LogTrace("settings.xml could not be written: " + doc.LastError());
+        ReportOnce("settings not saved", "settings cannot be saved: " + doc.LastError());
+        g_saveProblem = "Settings cannot be saved: " + ReasonOf(doc.LastError());
+        main.StatusBar.SetPanelText(1, g_saveProblem);
+    }
     for (auto& known : g_textsWritten) known.clear();
     bar.SetValue(bar.Max());
     if (!shown) forms::Forms::Get<FrmSplash>().LabelCaption.SetCaption("Done");
@@ -412,22 +440,37 @@ xml::Element AddXmlElement(xml::Document&, xml::Element parent, const char* name
 
 std::string ReadXmlText(const xml::Document& doc, const std::string& path) { return SelectSetting(doc, path).Text(); }
 
-int32_t ReadXmlLong(const xml::Document& doc, const std::string& path) {
-    std::string text = ReadXmlText(doc, path);
+namespace {
+
+// A Long's text by the leading-number rule (empty reads as 0); nothing when its
+// number lies beyond 32 bits.
+std::optional<int32_t> LongOf(const std::string& text) {
     try {
         return oa::CLng(oa::RoundHalfEven(oa::Val(text.empty() ? "0" : text)));
     } catch (const oa::ComError&) {
-        return 0;
+        return std::nullopt;
     }
 }
 
-bool ReadXmlBool(const xml::Document& doc, const std::string& path) {
-    std::string text = ReadXmlText(doc, path);
+// A Boolean's text as a 16-bit number (empty reads as 0, a text that is no
+// number as False); nothing when its number lies beyond 16 bits.
+std::optional<bool> BoolOf(const std::string& text) {
     try {
         return oa::CInt(text.empty() ? std::string("0") : text) != 0;
-    } catch (const oa::ComError&) {
+    } catch (const oa::ComError& e) {
+        if (e.Number() == oa::kErrOverflow) return std::nullopt;
         return false;
     }
+}
+
+}  // namespace
+
+int32_t ReadXmlLong(const xml::Document& doc, const std::string& path) {
+    return LongOf(ReadXmlText(doc, path)).value_or(0);
+}
+
+bool ReadXmlBool(const xml::Document& doc, const std::string& path) {
+    return BoolOf(ReadXmlText(doc, path)).value_or(false);
 }
 
 namespace {
@@ -437,22 +480,27 @@ void ReadSection(const xml::Document& doc, const std::string& section, const Sec
         if (!v.read) continue;
         const std::string path = "//TolmekSettings/" + section + "/" + v.name;
         // A value the file does not hold keeps the one it has (its default),
-        // so a file written without a section does not zero its settings.
+        // so a file written without a section does not zero its settings; so
+        // does one its member cannot hold.
         if (!SelectSetting(doc, path)) continue;
+        const std::string text = ReadXmlText(doc, path);
         std::visit(
             [&](auto* target) {
                 using T = std::remove_pointer_t<decltype(target)>;
                 if constexpr (std::is_same_v<T, std::string>) {
-                    *target = ReadXmlText(doc, path);
+                    *target = text;
                 } else if constexpr (std::is_same_v<T, bool>) {
-                    *target = ReadXmlBool(doc, path);
+                    if (const auto value = BoolOf(text)) *target = *value;
                 } else if constexpr (std::is_same_v<T, int32_t>) {
-                    *target = ReadXmlLong(doc, path);
+                    if (const auto value = LongOf(text)) *target = *value;
                 } else {
                     // A real is read back under the locale, as it was written.
-                    std::string text = ReadXmlText(doc, path);
+                    // The receiver takes it as a Long: one beyond that range
+                    // is no value it can use.
                     try {
-                        *target = Read(Form::Real, text.empty() ? std::string("0") : text);
+                        const double value = Read(Form::Real, text.empty() ? std::string("0") : text);
+                        (void)oa::CLng(value);
+                        *target = value;
                     } catch (const oa::ComError&) {
                     }
                 }
@@ -507,8 +555,10 @@ void LoadSettings() {
     const std::string path = SettingsPath();
     RemoveLeftoverTemporaryFiles(path);
     xml::Document doc;
-    if (!doc.Load(path)) {
-        if (fs::exists(fs::path(path))) SetAsideDamagedFile(path);
+    // A file of another kind is no settings file: saving over it would lose it.
+    const bool loaded = doc.Load(path);
+    if (!loaded || doc.Root().Name() != "TolmekSettings") {
+        if (loaded || fs::exists(fs::path(path))) SetAsideDamagedFile(path);
         g_loadFinished = true;
         return;
     }
@@ -573,6 +623,15 @@ void LoadSettings() {
 
 bool SettingsLoaded() { return g_loadFinished; }
 
+const std::string& SaveProblem() { return g_saveProblem; }
+
+void StopSavingForThisRun(const std::string& why) {
+    g_saveAllowed = false;
+    g_saveProblem = "Settings are not saved in this run: " + why;
+    ReportOnce("saving off", "settings will not be saved in this run: " + why);
+    Main().StatusBar.SetPanelText(1, g_saveProblem);
+}
+
 void SaveSettings() {
     if (!g_saveAllowed || !g_loadFinished) return;
     // A save asked for from inside a save's message pumping runs after it.
@@ -599,6 +658,7 @@ void ResetSettingsState() {
     g_recordings.Clear();
     g_saveAllowed = false;
     g_loadFinished = false;
+    g_saveProblem.clear();
     g_saving = false;
     g_saveAgain = false;
 }

@@ -51,14 +51,24 @@ extern bool g_saveAllowed;
 std::string SettingsPath();
 
 void SetDefaultSettings();
-// Reads settings.xml. A file that exists but does not load is moved aside as
-// "settings.xml.bad-<timestamp>" (logged) so the next save cannot lose it.
+// Reads settings.xml. A file that exists but does not load (or holds another
+// root element) is moved aside as "settings.xml.bad-<timestamp>" so the next
+// save cannot lose it; the operator is told (stderr and a box that holds
+// nothing). When it cannot be moved, saving is off for the run.
 void LoadSettings();
 // Writes settings.xml through a temporary file and a rename. A save asked
 // for while one runs (from its message pumping) runs once more after it.
 void SaveSettings();
 // True once LoadSettings has finished (saving is refused before).
 bool SettingsLoaded();
+
+// Why settings are not being saved, as status-bar panel 1 shows it; "" while
+// saves succeed. Set by a failed save (cleared by the next good one) and by
+// StopSavingForThisRun.
+const std::string& SaveProblem();
+// Switches saving off until the next start (part of settings.xml could not be
+// taken in, so a save would lose it), and says so with `why`.
+void StopSavingForThisRun(const std::string& why);
 
 // The XML access functions of the reader and writer.
 xml::Element AddXmlElement(xml::Document& doc, xml::Element parent, const char* name, std::string_view text);

@@ -1,6 +1,7 @@
 // The main window's load and unload: the whole program comes up and goes
 // down here, in one fixed order, on the user-interface thread.
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "app/engine/remote_forms.h"
@@ -68,6 +69,16 @@ bool FrmMain::Present(const std::shared_ptr<T>& device, const char* name) {
     return false;
 }
 
+namespace {
+
+// One step of start-up: an error in it is logged once and start-up goes on
+// with the next step, so no setting or device keeps the bells from ringing.
+void StartUpStep(const char* step, const std::function<void()>& work) {
+    RunGuarded(std::string("start-up (") + step + ")", work);
+}
+
+}  // namespace
+
 void FrmMain::Form_Load() {
     if (!Setup() || g_programEnded) {
         // A bare window (no program around it): only the schedule timers run.
@@ -77,7 +88,9 @@ void FrmMain::Form_Load() {
     }
     programStarted_ = true;
     startingUp_ = true;
-    if (Setup()->makeDevices) AttachDevices(Setup()->makeDevices());
+    StartUpStep("devices", [this] {
+        if (Setup()->makeDevices) AttachDevices(Setup()->makeDevices());
+    });
     SetIcon(ProgramIcon());
     Timer1.SetEnabled(true);
     TimerScheduleRough.SetEnabled(true);
@@ -96,17 +109,21 @@ void FrmMain::Form_Load() {
     log.Trace("-");
     log.Trace("Application starting...");
     forms::Screen().SetMousePointer(forms::vbHourglass);
-    FrmSplash& splash = forms::Forms::Get<FrmSplash>();
-    splash.SetCaption("Loading...");
-    splash.Progress.SetValue(0);
-    splash.Progress.SetVisible(true);
-    splash.Show();
-    msg::DoEvents();
+    StartUpStep("splash", [] {
+        FrmSplash& splash = forms::Forms::Get<FrmSplash>();
+        splash.SetCaption("Loading...");
+        splash.Progress.SetValue(0);
+        splash.Progress.SetVisible(true);
+        splash.Show();
+        msg::DoEvents();
+    });
 
     // 6. The CD reader's built-in CDDB servers; the settings window is made
     // now (hidden), which opens the first sound card's mixer.
-    if (Present(devices_.spindel, "The CD reader (Spindel)")) Spindel().CDDBGetServerList(true);
-    forms::Forms::Get<FrmOptions>();
+    StartUpStep("CDDB servers", [this] {
+        if (Present(devices_.spindel, "The CD reader (Spindel)")) Spindel().CDDBGetServerList(true);
+    });
+    StartUpStep("settings window", [] { forms::Forms::Get<FrmOptions>(); });
     Present(devices_.soundCard, "The sound card mixer (SoundCard)");
 
     // 7-13. Context menus off the bar, defaults, help text, save folders.
@@ -119,36 +136,43 @@ void FrmMain::Form_Load() {
     FrameSpindel.SetBorderStyle(0);
     FrameSoundRecord.SetBorderStyle(0);
     ucFormattedLabel.SetHeight(200);
-    DisplayHelperTexts();
+    StartUpStep("help texts", [this] { DisplayHelperTexts(); });
     CreateFolderPath(g_settings.SpindelSaveToPath);
     CreateFolderPath(g_settings.RecorderSaveToPath);
 
     // 14. Genres, position 38 in both lists.
     ComboGenre.Clear();
     ComboGenreRec.Clear();
-    if (Present(devices_.converter, "The converter (Converter)")) {
+    StartUpStep("genres", [this] {
+        if (!Present(devices_.converter, "The converter (Converter)")) return;
         Converter().ListGenres(0);
         if (ComboGenre.ListCount() > kStartGenre) ComboGenre.SetListIndex(kStartGenre);
         if (ComboGenreRec.ListCount() > kStartGenre) ComboGenreRec.SetListIndex(kStartGenre);
-    }
+    });
 
     // 15-18. Tray icon, Scheduler view.
-    TrayIcon.SetIcon(Icon());
-    TrayIcon.SetToolTip("Tolmek Kestrune");
-    TrayIcon.Start();
-    SwitchView(0);
-    ucFormattedLabel.SetAutosize(true);
-    msg::DoEvents();
+    StartUpStep("notification-area icon", [this] {
+        TrayIcon.SetIcon(Icon());
+        TrayIcon.SetToolTip("Tolmek Kestrune");
+        TrayIcon.Start();
+    });
+    StartUpStep("Scheduler view", [this] {
+        SwitchView(0);
+        ucFormattedLabel.SetAutosize(true);
+        msg::DoEvents();
+    });
 
     // 19-20. Recorder set-up, CD drives.
-    if (Present(devices_.recorder, "The recorder (Recorder)")) {
+    StartUpStep("recorder", [this] {
+        if (!Present(devices_.recorder, "The recorder (Recorder)")) return;
         Recorder().Setup("");
         Recorder().Initialize();
-    }
-    if (Present(devices_.spindel, "The CD reader (Spindel)")) {
+    });
+    StartUpStep("CD drives", [this] {
+        if (!Present(devices_.spindel, "The CD reader (Spindel)")) return;
         Spindel().ListCDDrives();
         if (ComboDrives.ListCount() > 0) ComboDrives.SetListIndex(0);
-    }
+    });
 
     // 21-25. settings.xml and the schedule, the first scan, the detail pane.
     log.Trace("Loading playlist...");
@@ -160,32 +184,40 @@ void FrmMain::Form_Load() {
     } catch (const std::exception& e) {
         // Part of the schedule could not be taken in: saving now would lose
         // the rest of the file, so nothing is saved until the next start.
-        g_saveAllowed = false;
-        log.Trace(std::string("settings.xml could not be loaded completely; it will not be saved: ") + e.what());
+        StopSavingForThisRun(std::string("settings.xml could not be loaded completely (") + e.what() + ")");
     }
-    ScanSchedule();
+    StartUpStep("first schedule scan", [] { ScanSchedule(); });
     StatusBar.SetPanelText(1, "");
-    if (forms::ListItem* selected = LVFiles.SelectedItem(); selected && selected->Selected())
-        ShowSelectedItemSchedule(static_cast<int16_t>(selected->Index()), 0);
+    StartUpStep("detail pane", [this] {
+        if (forms::ListItem* selected = LVFiles.SelectedItem(); selected && selected->Selected())
+            ShowSelectedItemSchedule(static_cast<int16_t>(selected->Index()), 0);
+    });
 
     // 26. The remote receiver.
-    msg::DoEvents();
-    log.Trace("Switching on COM port for remote control monitoring...");
-    if (Present(devices_.nocturo, "The remote receiver (Nocturo)")) ListenOnSerialPort();
-    msg::DoEvents();
+    StartUpStep("remote receiver", [this, &log] {
+        msg::DoEvents();
+        log.Trace("Switching on COM port for remote control monitoring...");
+        if (Present(devices_.nocturo, "The remote receiver (Nocturo)")) ListenOnSerialPort();
+        msg::DoEvents();
+    });
 
     // 27-29. Splash away, CD tracks, the window on screen.
-    if (forms::Forms::Exists<FrmSplash>()) {
+    StartUpStep("splash", [] {
+        if (!forms::Forms::Exists<FrmSplash>()) return;
         forms::Forms::Get<FrmSplash>().Hide();
         forms::Forms::Unload<FrmSplash>();
-    }
-    if (devices_.spindel) RefreshCD(false);
-    Show();
-    LVFiles.SetFocus();
+    });
+    StartUpStep("CD tracks", [this] {
+        if (devices_.spindel) RefreshCD(false);
+    });
+    StartUpStep("main window", [this] {
+        Show();
+        LVFiles.SetFocus();
+    });
     forms::Screen().SetMousePointer(forms::vbDefault);
 
     // 30-33.
-    DisplayHelperTexts();
+    StartUpStep("help texts", [this] { DisplayHelperTexts(); });
     log.Trace("Application started");
     log.Trace(" ");
     SeasonStart.Clear();
@@ -194,7 +226,7 @@ void FrmMain::Form_Load() {
         SeasonStart.AddItem(name);
         SeasonEnd.AddItem(name);
     }
-    SetSchedulerEnabled(true);
+    StartUpStep("scheduler switch", [this] { SetSchedulerEnabled(true); });
     startingUp_ = false;
 }
 
@@ -216,6 +248,11 @@ void FrmMain::Form_Unload(int& cancel) {
         return;
     }
     programStarted_ = false;
+    // An edit the operator has made but not confirmed (a weekday ticked, a time
+    // typed without Enter) is carried out first, while the window still shows
+    // any question it asks: the focus leaves its box, so the box's Validate and
+    // LostFocus run, and the save below holds the edit.
+    LVFiles.SetFocus();
     // 1-7. Icon, window, CD audio, receiver, extraction, encoding, pending events.
     TrayIcon.Remove();
     Hide();

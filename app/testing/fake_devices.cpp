@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/oa/com_error.h"
+
 namespace testing {
 
 using campanor::NocturoProxy;
@@ -198,7 +200,7 @@ void FakeNocturo::List(int32_t itemId) {
         {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000", "57600",
          "115200", "128000", "256000"},
         {"5", "6", "7", "8"},
-        {"None", "Odd", "Even", "Mark", "Space"},
+        {"No parity (default)", "Odd parity", "Even parity", "Mark parity", "Space parity"},
         {"1", "1.5", "2"},
         {"None", "XOnXOff", "RTS", "RTSXOnXOff"}};
     if (itemId < 0 || itemId >= static_cast<int32_t>(kTables.size())) return;
@@ -345,6 +347,7 @@ void FakeRecorder::Initialize() { Record(kInitialize); }
 void FakeRecorder::StartRecording(const std::string& device, const std::string& path, int32_t kind,
                                   const campanor::RecordFormatValues& f) {
     Record(kStartRecording, {device, path, kind, f.values[0], f.values[1], f.values[2], f.values[3], int32_t{0}});
+    if (startFails) return;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(bytesWritten, '\xff');
     isRecording = true;
     recordedBytes = static_cast<double>(bytesWritten);
@@ -367,6 +370,7 @@ double FakeRecorder::RecordedBytes() {
 
 void FakeConverter::Convert(const std::string& wavPath, const std::string& mp3Path) {
     Record(kConvert, {wavPath, mp3Path});
+    if (!convertError.empty()) throw oa::ComError(-2147467259, "Converter.Convert", convertError);
     isConverting = true;
     progressTotal = 0;
     progressDone = 0;
@@ -406,7 +410,13 @@ campanor::RecordFormatValues FakeConverter::GetRecordFormat() {
     Record(kGetRecordFormat);
     return recordFormat;
 }
-void FakeConverter::FinishRecording(const std::string& path) { Record(kFinishRecording, {path}); }
+bool FakeConverter::FinishRecording(const std::string& path) {
+    Record(kFinishRecording, {path});
+    if (finishRecordingFailure.empty()) return true;
+    if (laterMessages) laterMessages_.push_back(finishRecordingFailure);
+    else if (events.MessageRaised) events.MessageRaised(finishRecordingFailure);
+    return false;
+}
 void FakeConverter::SetBitrate(int32_t kbps) { Record(kBitrate, {kbps}); }
 void FakeConverter::SetEncoderDll(const std::string& name) { Record(kEncoderDll, {name}); }
 
@@ -422,6 +432,12 @@ void FakeConverter::FailConversion(const std::string& failure) {
 }
 void FakeConverter::RaiseConversionComplete() {
     if (events.ConversionComplete) events.ConversionComplete();
+}
+void FakeConverter::RaiseLaterMessages() {
+    std::vector<std::string> messages;
+    messages.swap(laterMessages_);
+    for (const auto& m : messages)
+        if (events.MessageRaised) events.MessageRaised(m);
 }
 
 std::vector<std::string> FakeConverter::Id3Genres() {

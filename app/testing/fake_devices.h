@@ -189,6 +189,9 @@ private:
 class FakeRecorder : public campanor::RecorderProxy, public CallLog {
 public:
     bool isRecording = false;
+    // When set, a recording does not start (no input device): no file is
+    // written and IsRecording stays false, as with the real recorder.
+    bool startFails = false;
     double recordedBytes = 0;
     std::vector<std::string> devices{"Line In", "Microphone"};
     // Each recording writes this many bytes of sound data into its file, so
@@ -213,6 +216,12 @@ public:
     std::vector<std::string> genres = Id3Genres();
     std::vector<int32_t> bitrates{64, 128, 192, 320};
     campanor::RecordFormatValues recordFormat{{44100, 2, 16, 128}};
+    // When set, Convert raises a COM error with this text instead of starting.
+    std::string convertError;
+    // When set, FinishRecording fails and raises MessageRaised with this text,
+    // during the call or, with `laterMessages`, at RaiseLaterMessages.
+    std::string finishRecordingFailure;
+    bool laterMessages = false;
 
     void Convert(const std::string& wavPath, const std::string& mp3Path) override;
     double ProgressTotal() override;
@@ -224,7 +233,7 @@ public:
                  const std::string& year, int32_t genre) override;
     void Abort() override;
     campanor::RecordFormatValues GetRecordFormat() override;
-    void FinishRecording(const std::string& path) override;
+    bool FinishRecording(const std::string& path) override;
     void SetBitrate(int32_t kbps) override;
     void SetEncoderDll(const std::string& name) override;
 
@@ -233,10 +242,12 @@ public:
     void CompleteConversion();
     void FailConversion(const std::string& failure);
     void RaiseConversionComplete();
+    void RaiseLaterMessages();
     static std::vector<std::string> Id3Genres();
 
 private:
     std::string mp3Path_;
+    std::vector<std::string> laterMessages_;
 };
 
 }  // namespace testing

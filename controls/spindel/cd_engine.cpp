@@ -39,6 +39,7 @@ constexpr int32_t kUnknownGenre = 17;
 
 // The payload of the notice being handed over.
 struct CDEngine::Notice {
+    uint64_t lookup = kNoLookup;
     std::string status;
     cddb::Match match;
     int32_t trackIndex = 0;
@@ -63,8 +64,10 @@ CDEngine::CDEngine(CDEngineEvents& sink, SpindelSettings settings)
 }
 
 // Destroying the window first releases a worker waiting on the host's thread
-// for a hand-over; every later hand-over returns at once, lookups see the
-// engine closing and end their transfers, and an extraction sees its abort.
+// for a hand-over, also the one whose notice the host is handling when it
+// lets the control go from inside that event; every later hand-over returns
+// at once, lookups see the engine closing and end their transfers, and an
+// extraction sees its abort.
 CDEngine::~CDEngine() {
     closing_ = true;
     abort_ = 1;
@@ -90,10 +93,11 @@ void CDEngine::JoinEndedWorkers() {
     });
 }
 
-template <class Current, class Fill>
-void CDEngine::HandOver(uint32_t code, Current current, Fill fill) {
+template <class Fill>
+void CDEngine::HandOver(uint32_t code, uint64_t lookup, Fill fill) {
     std::lock_guard lock(handOffMutex_);
-    if (closing_ || !current()) return;
+    if (closing_ || (lookup != kNoLookup && !QueryCurrent(lookup))) return;
+    notice_->lookup = lookup;
     fill(*notice_);
     window_.Notify(kEngineNotify, code);
 }
@@ -104,10 +108,15 @@ std::vector<cd::DriveInfo> CDEngine::GetDriveList() const {
     return drives;
 }
 
-std::unique_ptr<cd::CdDrive> CDEngine::OpenDrive(int32_t drive) const {
+std::optional<cd::DriveInfo> CDEngine::DriveAt(int32_t drive) const {
     const auto drives = GetDriveList();
-    if (drive < 0 || static_cast<size_t>(drive) >= drives.size()) return nullptr;
-    return cd::Drives()->Open(drives[static_cast<size_t>(drive)]);
+    if (drive < 0 || static_cast<size_t>(drive) >= drives.size()) return std::nullopt;
+    return drives[static_cast<size_t>(drive)];
+}
+
+std::unique_ptr<cd::CdDrive> CDEngine::OpenDrive(int32_t drive) const {
+    const auto info = DriveAt(drive);
+    return info ? cd::Drives()->Open(*info) : nullptr;
 }
 
 void CDEngine::ListTracks(int32_t drive) {
@@ -148,9 +157,7 @@ cddb::ServerSettings CDEngine::ServerSettings() const {
 }
 
 void CDEngine::Status(uint64_t generation, const char* status) {
-    HandOver(
-        kStatusText, [this, generation] { return QueryCurrent(generation); },
-        [status](Notice& n) { n.status = status; });
+    HandOver(kStatusText, generation, [status](Notice& n) { n.status = status; });
 }
 
 void CDEngine::StartCDDBQuery(int32_t drive) {
@@ -169,24 +176,25 @@ void CDEngine::StartCDDBQuery(int32_t drive) {
         const cddb::CddbClient client(server, [&current] { return !current(); });
         const auto reply = client.Query(*toc);
         if (!reply) return failed();
-        if (reply->code == 202) {
+        // An empty list of matches is the server's word that it knows none.
+        const bool listed = reply->code == 210 || reply->code == 211;
+        if (reply->code == 202 || (listed && reply->matches.empty())) {
             Status(generation, kStatusNoMatch);
-            HandOver(kDiscFound, current, [](Notice& n) { n.match = {}; });
+            HandOver(kDiscFound, generation, [](Notice& n) { n.match = {}; });
             return;
         }
-        const bool found = reply->code == 200 || reply->code == 210 || reply->code == 211;
-        if (!found || reply->matches.empty()) return failed();
+        if ((reply->code != 200 && !listed) || reply->matches.empty()) return failed();
 
         // The first match is the one used, however many there are.
         Status(generation, kStatusRetrieving);
         const cddb::Match& match = reply->matches.front();
         const auto record = client.Read(match);
         if (!record) return Status(generation, kStatusRetrieveFailed);
-        HandOver(kDiscFound, current, [&](Notice& n) { n.match = match; });
+        HandOver(kDiscFound, generation, [&](Notice& n) { n.match = match; });
         Status(generation, kStatusComplete);
         for (size_t i = 0; i < record->trackTitles.size(); ++i) {
             if (record->trackTitles[i].empty()) continue;
-            HandOver(kTrackName, current, [&](Notice& n) {
+            HandOver(kTrackName, generation, [&](Notice& n) {
                 n.trackIndex = static_cast<int32_t>(i);
                 n.trackName = record->trackTitles[i];
             });
@@ -214,6 +222,7 @@ msg::LRESULT CDEngine::NotifyWindowCallback(msg::Hwnd, msg::UINT message, msg::W
 
 void CDEngine::Dispatch(uint32_t code) {
     const Notice& n = *notice_;
+    if (n.lookup != kNoLookup && n.lookup != queryGeneration_) return;
     switch (code) {
         case kStatusText:
             sink_.OnQueryStatus(n.status);

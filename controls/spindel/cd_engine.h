@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,7 +76,8 @@ public:
 
 private:
     struct Notice;
-    enum class Outcome { Complete, CannotStart, WriteFailed };
+    // Failed: a write failed or the disc left the drive; the file is removed.
+    enum class Outcome { Complete, CannotStart, Failed };
 
     void RunQuery(uint64_t generation, int32_t drive);
     void RunServerList();
@@ -83,6 +85,7 @@ private:
     Outcome ExtractTrackToFile(int32_t drive, int32_t index, const std::string& path);
     void NotifyExtractionComplete(int32_t index);
     cddb::ServerSettings ServerSettings() const;
+    std::optional<cd::DriveInfo> DriveAt(int32_t drive) const;
     std::unique_ptr<cd::CdDrive> OpenDrive(int32_t drive) const;
 
     // Runs `work` on a worker of its own, kept until the engine goes.
@@ -90,14 +93,17 @@ private:
     void JoinEndedWorkers();
 
     // The hand-off: `fill` writes the payload, then the notice goes to the
-    // window and the worker waits until the host has handled it. Nothing is
-    // sent once `current` says the worker's result is no longer wanted.
-    template <class Current, class Fill>
-    void HandOver(uint32_t code, Current current, Fill fill);
+    // window and the worker waits until the host has handled it. A lookup's
+    // notice carries its lookup (0 for other notices): it is not sent once a
+    // newer lookup has started, and is dropped when it is delivered after one
+    // has (it may have waited for the host while the host started the next).
+    template <class Fill>
+    void HandOver(uint32_t code, uint64_t lookup, Fill fill);
     template <class Fill>
     void HandOver(uint32_t code, Fill fill) {
-        HandOver(code, [] { return true; }, fill);
+        HandOver(code, kNoLookup, fill);
     }
+    static constexpr uint64_t kNoLookup = 0;
     void Status(uint64_t generation, const char* status);
     bool QueryCurrent(uint64_t generation) const { return !closing_ && generation == queryGeneration_; }
 

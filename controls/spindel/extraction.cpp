@@ -3,7 +3,11 @@
 // header is written first with size 0 and again with the bytes written at the
 // end. A chunk that cannot be read is read again sector by sector, and a
 // sector that still cannot be read is written as silence, so the file keeps
-// the track's length and timing. Diagnostic lines go to standard output.
+// the track's length and timing; but reads that fail because the disc is gone
+// (no disc in the drive, or its table of contents no longer reads) fail the
+// extraction. An abort is looked for between reads, retries included, so it
+// ends the extraction once the read in progress is done. Diagnostic lines go
+// to standard output.
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -23,10 +27,21 @@ void Diagnostic(const char* format, auto... values) {
     std::fflush(stdout);
 }
 
-bool ReadWithRetries(cd::CdDrive& drive, uint32_t start, uint32_t count, std::span<uint8_t> out) {
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt)
+// Up to three attempts; false also when an abort came before one of them.
+bool ReadWithRetries(cd::CdDrive& drive, uint32_t start, uint32_t count, std::span<uint8_t> out,
+                     const std::atomic<int>& abort) {
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        if (abort) return false;
         if (drive.ReadAudio(start, count, out)) return true;
+    }
     return false;
+}
+
+// Whether the drive still holds a disc whose table of contents reads.
+bool DiscPresent(const cd::DriveInfo& info, cd::CdDrive& drive) {
+    if (!cd::Drives()->HasMedia(info)) return false;
+    const auto toc = drive.ReadToc();
+    return toc && cd::IsUsableToc(*toc);
 }
 
 }  // namespace
@@ -60,7 +75,9 @@ void CDEngine::RunExtraction(int32_t drive, int32_t index, const std::string& pa
 }
 
 CDEngine::Outcome CDEngine::ExtractTrackToFile(int32_t drive, int32_t index, const std::string& path) {
-    auto cdDrive = OpenDrive(drive);
+    const auto info = DriveAt(drive);
+    if (!info) return Outcome::CannotStart;
+    auto cdDrive = cd::Drives()->Open(*info);
     if (!cdDrive) return Outcome::CannotStart;
     const auto toc = cdDrive->ReadToc();
     if (!toc || !cd::IsUsableToc(*toc) || index < 0 || index >= toc->TrackCount()) return Outcome::CannotStart;
@@ -73,13 +90,16 @@ CDEngine::Outcome CDEngine::ExtractTrackToFile(int32_t drive, int32_t index, con
 
     std::FILE* file = std::fopen(path.c_str(), "w+b");
     if (!file) return Outcome::CannotStart;
-    const auto writeFailed = [&] {
+    // A failed extraction leaves no file behind.
+    const auto failed = [&](const char* why) {
         std::fclose(file);
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
-        Diagnostic("Writing %s failed\n", path.c_str());
-        return Outcome::WriteFailed;
+        Diagnostic("Extraction to %s failed: %s\n", path.c_str(), why);
+        return Outcome::Failed;
     };
+    const auto writeFailed = [&] { return failed("the file could not be written"); };
+    const auto discGone = [&] { return failed("the disc left the drive"); };
     if (!WriteWavHeader(file, 0)) return writeFailed();
     Diagnostic("Beginning to rip %u sectors starting at sector %u\n", total, start);
 
@@ -94,14 +114,19 @@ CDEngine::Outcome CDEngine::ExtractTrackToFile(int32_t drive, int32_t index, con
         if (chunks++ % 5 == 0) Diagnostic("%u: %u\n", current, remaining);
         if (remaining < chunkSize) chunkSize = remaining;
         const std::span<uint8_t> chunk(buffer.data(), static_cast<size_t>(chunkSize) * cd::kSectorBytes);
-        if (!ReadWithRetries(*cdDrive, current, chunkSize, chunk)) {
-            for (uint32_t i = 0; i < chunkSize; ++i) {
+        if (!ReadWithRetries(*cdDrive, current, chunkSize, chunk, abort_)) {
+            // A chunk cut short by an abort is left out of the file.
+            if (abort_) break;
+            if (!DiscPresent(*info, *cdDrive)) return discGone();
+            for (uint32_t i = 0; i < chunkSize && !abort_; ++i) {
                 const auto sector = chunk.subspan(static_cast<size_t>(i) * cd::kSectorBytes, cd::kSectorBytes);
-                if (ReadWithRetries(*cdDrive, current + i, 1, sector)) continue;
+                if (ReadWithRetries(*cdDrive, current + i, 1, sector, abort_) || abort_) continue;
+                if (!DiscPresent(*info, *cdDrive)) return discGone();
                 std::fill(sector.begin(), sector.end(), uint8_t{0});
                 ++unreadable;
                 Diagnostic("Error at %u: written as silence\n", current + i);
             }
+            if (abort_) break;
         }
         if (std::fwrite(chunk.data(), 1, chunk.size(), file) != chunk.size()) return writeFailed();
         bytesWritten += static_cast<uint32_t>(chunk.size());
@@ -113,7 +138,7 @@ CDEngine::Outcome CDEngine::ExtractTrackToFile(int32_t drive, int32_t index, con
     if (std::fclose(file) != 0) {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
-        return Outcome::WriteFailed;
+        return Outcome::Failed;
     }
     if (unreadable > 0) Diagnostic("%u unreadable sectors written as silence\n", unreadable);
     return Outcome::Complete;

@@ -69,7 +69,9 @@ void RecorderEngine::Run(std::unique_ptr<CaptureSource> input, std::FILE* file, 
     bytes_ += static_cast<long long>(bytes.size());
   };
   try {
-    Mp3Encoder encoder(input->Rate(), input->Channels(), bitrate, false);
+    // The first frame keeps the stream's length index, written once the
+    // recording ends, as a converted file has it.
+    Mp3Encoder encoder(input->Rate(), input->Channels(), bitrate, true);
     std::vector<float> block(kCaptureFrames * static_cast<std::size_t>(input->Channels()));
     // An input lost mid-way (a device unplugged) still ends the file with the frames the
     // encoder holds, so the recording keeps everything captured up to the loss.
@@ -85,6 +87,10 @@ void RecorderEngine::Run(std::unique_ptr<CaptureSource> input, std::FILE* file, 
       write(encoder.Encode(block.data(), got));
     }
     write(encoder.Flush());
+    const Bytes index = encoder.InfoFrame();
+    if (!index.empty() && (std::fseek(file, 0, SEEK_SET) != 0 ||
+                           std::fwrite(index.data(), 1, index.size(), file) != index.size()))
+      throw AudioError(kErrorEncode, "the recording could not be written");
     if (lost) throw *lost;
   } catch (const AudioError& e) {
     events_.RecordingError(ErrorCodeText(e.code()) + ": " + e.what());

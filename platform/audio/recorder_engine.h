@@ -1,6 +1,7 @@
 #pragma once
 // The Recorder's engine: captures from an input and writes MP3 frames with LAME at the
-// chosen bitrate, on its own thread. The Converter's FinishRecording adds the tags.
+// chosen bitrate, on its own thread, the first frame holding the stream's length index.
+// The Converter's FinishRecording adds the tags.
 
 #include <atomic>
 #include <cstdio>

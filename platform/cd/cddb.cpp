@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <span>
 
 #include "platform/oa/text.h"
 
@@ -112,6 +113,19 @@ std::string Unescaped(std::string_view value) {
 
 bool IsTerminator(std::string_view line) { return line == "."; }
 
+// The lines of a multi-line answer between its status line and its closing
+// "." line; nullopt when the "." never came (the answer was cut short).
+std::optional<std::span<const std::string_view>> BodyOf(const std::vector<std::string_view>& lines) {
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (IsTerminator(lines[i])) return std::span<const std::string_view>(lines).subspan(1, i - 1);
+    return std::nullopt;
+}
+
+// A record value as it stands once all its lines are joined: decoded, then
+// its escapes undone. Decoding the whole keeps a character, or an escape,
+// that a line break of the record split in two.
+std::string DecodedValue(std::string_view raw) { return Unescaped(TextOf(raw)); }
+
 }  // namespace
 
 uint32_t DiscId(const cd::TableOfContents& toc) {
@@ -198,8 +212,15 @@ std::optional<QueryReply> ParseQueryReply(std::string_view reply) {
     if (*code == 200) {
         if (auto m = MatchOf(lines[0].substr(3))) result.matches.push_back(std::move(*m));
     } else if (*code == 210 || *code == 211) {
-        for (size_t i = 1; i < lines.size() && !IsTerminator(lines[i]) && result.matches.size() < kMaxMatches; ++i)
-            if (auto m = MatchOf(lines[i])) result.matches.push_back(std::move(*m));
+        const auto body = BodyOf(lines);
+        if (!body) return std::nullopt;
+        for (const std::string_view line : *body) {
+            if (result.matches.size() == kMaxMatches) break;
+            if (auto m = MatchOf(line)) result.matches.push_back(std::move(*m));
+        }
+        // A list whose lines name no match cannot be read; an empty list is
+        // an answer: the server knows no match.
+        if (!body->empty() && result.matches.empty()) return std::nullopt;
     }
     return result;
 }
@@ -207,25 +228,31 @@ std::optional<QueryReply> ParseQueryReply(std::string_view reply) {
 std::optional<DiscRecord> ParseDiscRecord(std::string_view reply) {
     const auto lines = ReplyLines(reply);
     if (lines.empty() || StatusOf(lines[0]) != 210) return std::nullopt;
-    DiscRecord record;
-    for (size_t i = 1; i < lines.size() && !IsTerminator(lines[i]); ++i) {
-        const std::string_view line = lines[i];
+    const auto body = BodyOf(lines);
+    if (!body) return std::nullopt;
+    // The raw bytes of each key, its continuation lines joined in order.
+    std::string discTitle;
+    std::vector<std::string> trackTitles;
+    for (const std::string_view line : *body) {
         if (line.empty() || line.front() == '#') continue;
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
         const std::string_view key = line.substr(0, equals);
-        const std::string value = Unescaped(TextOf(line.substr(equals + 1)));
+        const std::string_view raw = line.substr(equals + 1);
         if (key == "DTITLE") {
-            record.discTitle += value;
+            discTitle += raw;
         } else if (key.size() > 6 && key.substr(0, 6) == "TTITLE") {
             const std::string_view digits = key.substr(6);
             size_t n = 0;
             const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
             if (error != std::errc{} || end != digits.data() + digits.size() || n >= cd::kMaxTracks) continue;
-            if (record.trackTitles.size() <= n) record.trackTitles.resize(n + 1);
-            record.trackTitles[n] += value;
+            if (trackTitles.size() <= n) trackTitles.resize(n + 1);
+            trackTitles[n] += raw;
         }
     }
+    DiscRecord record;
+    record.discTitle = DecodedValue(discTitle);
+    for (const std::string& raw : trackTitles) record.trackTitles.push_back(DecodedValue(raw));
     return record;
 }
 

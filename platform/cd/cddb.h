@@ -87,10 +87,13 @@ bool IsPlainPath(std::string_view cgi);
 // both are the whole text.
 std::pair<std::string, std::string> SplitDiscTitle(std::string_view dtitle);
 
-// The answer to a query; nullopt when it has no status line.
+// The answer to a query; nullopt when it has no status line, or when its list
+// of matches (210, 211) is cut short before its "." or names no readable match.
+// An empty list is an answer without matches.
 std::optional<QueryReply> ParseQueryReply(std::string_view reply);
 // The answer to a read: a 210 status, then the record up to "."; nullopt for
-// any other answer.
+// any other answer and for a record cut short before its ".". The lines of one
+// key are joined before the value is decoded and its escapes undone.
 std::optional<DiscRecord> ParseDiscRecord(std::string_view reply);
 // The answer to "sites": a 210 status, then one site a line up to ".".
 std::optional<std::vector<Site>> ParseSites(std::string_view reply);

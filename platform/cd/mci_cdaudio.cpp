@@ -83,16 +83,16 @@ public:
         Stop();
         if (!Ready()) return kMciDeviceNotReady;
         if (where == "start") {
-            position_ = FirstAudio();
+            MoveTo(FirstAudio());
             return kMciOk;
         }
         if (where == "end") {
-            position_ = End();
+            MoveTo(End());
             return kMciOk;
         }
         long sector = SectorOf(where);
         if (sector < 0) return kMciOutOfRange;
-        position_ = static_cast<uint32_t>(sector);
+        MoveTo(static_cast<uint32_t>(sector));
         return kMciOk;
     }
 
@@ -103,7 +103,9 @@ public:
         if (!from.empty()) {
             long sector = SectorOf(from);
             if (sector < 0) return kMciOutOfRange;
-            position_ = static_cast<uint32_t>(sector);
+            MoveTo(static_cast<uint32_t>(sector));
+        } else {
+            MoveTo(Position());
         }
         uint32_t end = End();
         if (!to.empty()) {
@@ -138,12 +140,19 @@ public:
         if (!Ready()) return {};
         if (item == "first track") return std::to_string(toc_->firstTrack);
         if (item == "number of tracks") return std::to_string(toc_->TrackCount());
-        if (item == "current track") return std::to_string(TrackAt(position_.load()));
-        if (item == "position") return Format(position_.load());
+        if (item == "current track") return std::to_string(TrackAt(Position()));
+        if (item == "position") return Format(Position());
         return {};
     }
 
 private:
+    // Where the device stands: where a seek or a play left it, and before
+    // either the start of the disc's first audio track.
+    uint32_t Position() const { return placed_ ? position_.load() : FirstAudio(); }
+    void MoveTo(uint32_t sector) {
+        position_ = sector;
+        placed_ = true;
+    }
     uint32_t FirstAudio() const {
         for (int i = 0; i < toc_->TrackCount(); ++i)
             if (!toc_->entries[static_cast<size_t>(i)].IsData()) return toc_->entries[static_cast<size_t>(i)].start;
@@ -249,6 +258,7 @@ private:
     std::optional<TableOfContents> toc_;
     TimeFormat format_ = TimeFormat::Milliseconds;
     std::atomic<uint32_t> position_{0};
+    bool placed_ = false;  // a seek or play has set the position
     std::atomic<bool> stop_{false};
     std::atomic<bool> playing_{false};
     std::thread player_;

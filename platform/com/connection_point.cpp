@@ -27,8 +27,9 @@ size_t ConnectionPoint::LiveCount() const {
 
 size_t ConnectionPoint::Fire(DispId id, const Args& args) const {
     size_t failures = 0;
+    const std::shared_ptr<bool> alive = alive_;
     const size_t count = places_.size();
-    for (size_t i = 0; i < count && i < places_.size(); ++i) {
+    for (size_t i = 0; i < count && *alive && i < places_.size(); ++i) {
         DispatchPtr sink = places_[i];
         if (!sink) continue;
         Args fresh = args;

@@ -16,6 +16,9 @@ using Cookie = uint32_t;
 class ConnectionPoint {
 public:
     explicit ConnectionPoint(Guid eventIid) : eventIid_(eventIid) {}
+    ~ConnectionPoint() { *alive_ = false; }
+    ConnectionPoint(const ConnectionPoint&) = delete;
+    ConnectionPoint& operator=(const ConnectionPoint&) = delete;
 
     const Guid& EventIid() const { return eventIid_; }
 
@@ -32,12 +35,16 @@ public:
     // Calls event `id` on every sink, in advising order. The number of places is
     // read once, so a sink advised from inside a handler hears the next event
     // only. Each sink gets its own copy of `args` and is held for its call; a sink
-    // that raises is skipped and the rest still run. Returns how many calls raised.
+    // that raises is skipped and the rest still run. A sink that releases the
+    // point's owner (so the point goes) ends the firing: the sinks after it do
+    // not hear the event of an object that is gone. Returns how many calls raised.
     size_t Fire(DispId id, const Args& args) const;
 
 private:
     Guid eventIid_;
     std::vector<DispatchPtr> places_;
+    // False once the point is destroyed; a firing holds it to notice that.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // An object that offers events.

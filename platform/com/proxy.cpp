@@ -75,6 +75,10 @@ IDispatch& Proxy::Target() const {
 }
 
 oa::Variant Proxy::Invoke(DispId id, InvokeFlags flags, Args& args) const {
+    // The caller holds the object for the length of the call: a host that lets
+    // it go from inside an event raised during the call does not end it while
+    // its member still runs.
+    const DispatchPtr object = object_;
     oa::Variant result;
     Target().Invoke(id, flags, args, &result);
     return result;

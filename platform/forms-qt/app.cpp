@@ -163,6 +163,9 @@ public:
         dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         QStringList filters = NameFilters(request.filter);
+        // The list shows each filter's name as the program wrote it; the
+        // patterns added for Qt stay out of sight.
+        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
         if (!filters.isEmpty()) {
             dialog.setNameFilters(filters);
             dialog.selectNameFilter(filters[std::clamp(request.filterIndex, 1, static_cast<int>(filters.size())) - 1]);
@@ -177,7 +180,11 @@ public:
         QWidget* panel = request.panel ? WidgetOf(*request.panel) : nullptr;
         QWidget* home = panel ? panel->parentWidget() : nullptr;
         QRect place = panel ? panel->geometry() : QRect();
+        QSize least = panel ? panel->minimumSize() : QSize();
         if (panel) {
+            // Its buttons stand where the program put them: the dialog's layout
+            // gives the panel at least the size it was drawn for.
+            panel->setMinimumSize(place.size());
             if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
                 grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
             } else {
@@ -188,6 +195,7 @@ public:
         int result = dialog.exec();
         if (panel) {
             if (dialog.layout()) dialog.layout()->removeWidget(panel);
+            panel->setMinimumSize(least);
             panel->setParent(home);
             panel->setGeometry(place);
             panel->setVisible(request.panel->Visible());

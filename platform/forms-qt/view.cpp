@@ -758,9 +758,11 @@ void ControlView::Build(QWidget* parent) {
                 if (key == 0) return false;
                 auto* model = static_cast<forms::TextBox*>(control_);
                 if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+                    // Both read before the model is told: its caret moves back to the box.
                     int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+                    int length = static_cast<int>(line->selectedText().toUtf8().size());
                     model->SetSelStart(start);
-                    model->SetSelLength(static_cast<int>(line->selectedText().toUtf8().size()));
+                    model->SetSelLength(length);
                 } else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
                     auto cursor = plain->textCursor();
                     QString before = plain->toPlainText().left(cursor.selectionStart());
@@ -1019,6 +1021,9 @@ void ControlView::WatchFocus() {
     w->installEventFilter(new EventFilter(w, [this](QObject*, QEvent* e) {
         if (e->type() != QEvent::FocusIn || !control_ || syncing_) return false;
         if (control_->HasFocus()) return false;
+        // The toolkit moves the focus among a hidden window's widgets as the
+        // window goes: no operator's move, so no Validate or LostFocus runs.
+        if (const forms::Form* model = form_.Form(); !model || !model->Visible()) return false;
         if (!control_->SetFocus()) QTimer::singleShot(0, widget_, [this] { form_.RestoreFocus(); });
         return false;
     }));
@@ -1087,7 +1092,9 @@ void ControlView::SyncKind() {
             auto& m = static_cast<forms::Label&>(c);
             auto* label = static_cast<QLabel*>(widget_.data());
             label->setText(Q(m.Caption()));
-            label->setAutoFillBackground(m.BackStyleOpaque());
+            // An opaque label of the window's own colour shows its container's
+            // face: a frame drawn a shade darker keeps its labels on that shade.
+            label->setAutoFillBackground(m.BackStyleOpaque() && m.BackColor() != forms::vbButtonFace);
             break;
         }
         case ControlKind::TextBox: {
@@ -1202,6 +1209,10 @@ void ControlView::SyncKind() {
                     continue;
                 }
                 QAction* action = bar->addAction(Q(button.Caption()));
+                // A tool button shows the action's icon text, which Qt derives
+                // from the text without a closing "...": the caption stands,
+                // but for the blanks around it, which a button does not show.
+                action->setIconText(Q(button.Caption()).trimmed());
                 if (images) action->setIcon(QIcon(ImageOf(images, button.Image(), Stand::Icon, imageSize)));
                 action->setToolTip(Q(button.ToolTipText()));
                 action->setCheckable(button.ButtonStyle() != forms::ToolbarButton::Default);
@@ -1268,8 +1279,11 @@ void ControlView::SyncKind() {
             auto& m = static_cast<forms::Frame&>(c);
             auto* box = static_cast<QGroupBox*>(widget_.data());
             // Without a border the frame is a plain area: no line, no caption.
+            // The rule names this box alone, so the frames inside it keep theirs.
             box->setTitle(m.BorderStyle() ? Q(m.Caption()) : QString());
-            box->setStyleSheet(m.BorderStyle() ? QString() : QStringLiteral("QGroupBox { border: 0; margin: 0; padding: 0; }"));
+            box->setProperty("borderless", m.BorderStyle() == 0);
+            box->setStyleSheet(m.BorderStyle() ? QString()
+                                               : QStringLiteral("QGroupBox[borderless=\"true\"] { border: 0; margin: 0; padding: 0; }"));
             break;
         }
         case ControlKind::TabStrip: {

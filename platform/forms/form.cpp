@@ -161,7 +161,10 @@ void Form::UserPressEnter() {
 }
 
 void Form::UserPressEscape() {
-    if (auto* button = CancelButton()) button->UserClick();
+    if (auto* button = CancelButton())
+        button->UserClick();
+    else if (active_ && active_->Kind() == ControlKind::TextBox)
+        static_cast<TextBox*>(active_)->UserKeyPress(27);
 }
 
 void Form::TellControlAdded(Control& control) {

@@ -122,7 +122,8 @@ public:
     // line break while a handler that sets KeyAscii to 0 swallows it; a focused
     // command button is clicked. Otherwise the Default button is clicked.
     void UserPressEnter();
-    // The operator presses Escape: the Cancel button is clicked.
+    // The operator presses Escape: the Cancel button is clicked; without one a
+    // focused text box sees the key (27) in its KeyPress, and types nothing.
     void UserPressEscape();
 
     // Lifecycle handlers, overridden by each window.

@@ -87,6 +87,8 @@ struct ThreadLoop {
     std::unordered_map<int, std::uint64_t> watchSerialByFd;
     std::uint64_t nextWatchSerial = 1;  // 0 marks the wake fd
     LoopHost* host = nullptr;
+    // Messages sent from other threads whose procedure runs now, innermost last.
+    std::vector<std::shared_ptr<SentMessage>> serving;
 };
 
 // The calling thread's loop, made on first use and ended when the thread ends.

@@ -97,7 +97,11 @@ void ServeSent(ThreadLoop& loop) {
             next = std::move(loop.sent.front());
             loop.sent.pop_front();
         }
-        Complete(*next, CallOwnedProc(loop, next->hwnd, next->message, next->wParam, next->lParam));
+        loop.serving.push_back(next);
+        const LRESULT result = CallOwnedProc(loop, next->hwnd, next->message, next->wParam, next->lParam);
+        loop.serving.pop_back();
+        // Already released when the procedure destroyed its own window.
+        if (!next->done.load(std::memory_order_acquire)) Complete(*next, result);
     }
 }
 
@@ -169,6 +173,11 @@ bool DestroyWindow(Hwnd hwnd) {
         released.assign(std::make_move_iterator(keep), std::make_move_iterator(loop.sent.end()));
         loop.sent.erase(keep, loop.sent.end());
     }
+    // A sender whose message the window is handling right now (the window is
+    // destroyed from inside that handling) is released too: the handler may
+    // go on to wait for the sender's thread.
+    for (const auto& s : loop.serving)
+        if (s->hwnd == hwnd && !s->done.load(std::memory_order_acquire)) released.push_back(s);
     {
         auto& reg = Reg();
         std::lock_guard lock(reg.mutex);

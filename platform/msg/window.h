@@ -56,7 +56,8 @@ bool UnregisterClass(std::string_view className);
 Hwnd CreateWindow(std::string_view className, std::string_view title, void* userData = nullptr);
 
 // Destroys a window of the calling thread: the procedure receives WM_DESTROY, its
-// timers stop, and every sender still blocked on it is released with 0. Returns
+// timers stop, and every sender still blocked on it is released with 0, the one
+// whose message the procedure is handling at that moment included. Returns
 // false for a handle that names no live window (so destroying twice is harmless) or
 // a window of another thread.
 bool DestroyWindow(Hwnd hwnd);

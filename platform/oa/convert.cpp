@@ -329,9 +329,34 @@ std::string DateOrder(const Locale& loc) {
     return order.size() == 3 ? order : "Mdy";
 }
 
+// The nearest token before (step -1) or after (step 1) token i that is no
+// blank, or none.
+const DateToken* NearestPart(const std::vector<DateToken>& tk, size_t i, int step) {
+    for (size_t k = i; step < 0 ? k-- > 0 : ++k < tk.size();)
+        if (tk[k].kind != DateToken::Blank) return &tk[k];
+    return nullptr;
+}
+
+// A date separator stands between two parts of a date: a number that is no
+// part of a time, or a name. So a sign in front of a time ("-1:00") or a
+// separator left over at either end is no date.
+bool SeparatorsStandBetweenDateParts(const std::vector<DateToken>& tk) {
+    auto inTime = [&tk](const DateToken* part) {
+        size_t k = static_cast<size_t>(part - tk.data());
+        return (k > 0 && tk[k - 1].kind == DateToken::TimeSep) || (k + 1 < tk.size() && tk[k + 1].kind == DateToken::TimeSep);
+    };
+    auto datePart = [&](const DateToken* part) {
+        return part && (part->kind == DateToken::Word || (part->kind == DateToken::Number && !inTime(part)));
+    };
+    for (size_t i = 0; i < tk.size(); ++i)
+        if (tk[i].kind == DateToken::DateSep && (!datePart(NearestPart(tk, i, -1)) || !datePart(NearestPart(tk, i, 1))))
+            return false;
+    return true;
+}
+
 std::optional<Date> ParseDate(std::string_view text, const Locale& loc) {
     const auto tokens = TokenizeDate(Trim(text));
-    if (!tokens || tokens->empty()) return std::nullopt;
+    if (!tokens || tokens->empty() || !SeparatorsStandBetweenDateParts(*tokens)) return std::nullopt;
 
     std::vector<DateToken> numbers;
     int monthName = 0;
@@ -355,6 +380,12 @@ std::optional<Date> ParseDate(std::string_view text, const Locale& loc) {
                     break;
                 }
             }
+        } else if (const DateToken* next = NearestPart(tk, i, 1);
+                   t.kind == DateToken::Number && next && next->kind == DateToken::Word && AmPmOf(next->text, loc) != 0) {
+            // An hour alone before its AM/PM text: "10 pm", "7am".
+            if (hasTime || t.text.size() > 2) return std::nullopt;
+            hasTime = true;
+            time[0] = t.value;
         } else if (t.kind == DateToken::Number) {
             if (numbers.size() == 3) return std::nullopt;
             numbers.push_back(t);
@@ -475,18 +506,39 @@ int32_t CLng(double value) { return RoundToInt<int32_t>(value, "CLng"); }
 int32_t CLng(std::string_view text) { return RoundToInt<int32_t>(NumberOrMismatch(text, "CLng"), "CLng"); }
 
 double Val(std::string_view text) {
+    // Blanks, tabs and line feeds do not count, wherever they stand: "1 5" is 15.
+    std::string t;
+    t.reserve(text.size());
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n') t += c;
     size_t pos = 0;
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
-    DecimalText t;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) t.negative = text[pos++] == '-';
-    while (pos < text.size() && IsDigit(text[pos])) t.intDigits += text[pos++];
-    if (pos < text.size() && text[pos] == '.') {
-        ++pos;
-        while (pos < text.size() && IsDigit(text[pos])) t.fracDigits += text[pos++];
+    bool negative = false;
+    if (pos < t.size() && (t[pos] == '+' || t[pos] == '-')) negative = t[pos++] == '-';
+    if (pos + 1 < t.size() && t[pos] == '&') {
+        // "&H" and "&O" lead hexadecimal and octal digits.
+        const char mark = t[pos + 1];
+        const int radix = (mark == 'H' || mark == 'h') ? 16 : (mark == 'O' || mark == 'o') ? 8 : 0;
+        if (radix == 0) return 0;
+        double value = 0;
+        for (pos += 2; pos < t.size(); ++pos) {
+            const char c = t[pos];
+            int digit = IsDigit(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : 99;
+            if (digit >= radix) break;
+            value = value * radix + digit;
+        }
+        if (!std::isfinite(value)) RaiseError(kErrOverflow, "Val");
+        return negative ? -value : value;
     }
-    if (t.intDigits.empty() && t.fracDigits.empty()) return 0;
-    ReadExponent(text, pos, t);
-    return ToDouble(t, "Val");
+    DecimalText d;
+    d.negative = negative;
+    while (pos < t.size() && IsDigit(t[pos])) d.intDigits += t[pos++];
+    if (pos < t.size() && t[pos] == '.') {
+        ++pos;
+        while (pos < t.size() && IsDigit(t[pos])) d.fracDigits += t[pos++];
+    }
+    if (d.intDigits.empty() && d.fracDigits.empty()) return 0;
+    ReadExponent(t, pos, d);
+    return ToDouble(d, "Val");
 }
 
 // ---- Variants ----

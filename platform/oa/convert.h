@@ -54,8 +54,10 @@ double CDbl(std::string_view text);
 // CDate: the locale's short date (any of "/", "-", "." between its parts; a
 // first part of three or four digits reads year-month-day), a month name in
 // place of the month number (day names are passed over), a time "h:mm[:ss]"
-// with an optional AM/PM text, or a date and a time. Two-digit years mean
-// 1930 to 2029. A date needs all three parts.
+// with an optional AM/PM text or an hour alone with its AM/PM text ("7 am",
+// "10pm"), or a date and a time. Two-digit years mean 1930 to 2029. A date
+// needs all three parts; a separator stands between two of them ("-1:00" is
+// no time).
 Date CDate(std::string_view text);
 // A number as a date; raises 6 outside the valid dates.
 Date CDate(double value);
@@ -77,9 +79,12 @@ template <std::same_as<Variant> V> bool CBool(const V& v) { return detail::CBool
 template <std::same_as<Variant> V> int16_t CInt(const V& v) { return detail::CIntOf(v); }
 template <std::same_as<Variant> V> int32_t CLng(const V& v) { return detail::CLngOf(v); }
 
-// The leading-number rule: leading blanks skipped, then the number at the start
-// of the text (optional sign, digits, "." as the decimal point whatever the
-// locale, an optional exponent); 0 when the text starts with no number.
+// The leading-number rule: the number the start of the text spells, with
+// blanks, tabs and line feeds ignored wherever they stand ("1 5" is 15): an
+// optional sign, then digits with "." as the decimal point whatever the locale
+// and an optional exponent, or "&H" and hexadecimal or "&O" and octal digits
+// ("&H10" is 16); reading stops at the first character that cannot continue
+// the number, and a text that starts with no number is 0.
 // Raises 6 only for a number too large for a double.
 double Val(std::string_view text);
 

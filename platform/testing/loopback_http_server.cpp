@@ -103,6 +103,10 @@ void LoopbackHttpServer::Answer(int client) {
         SendAll(client, head + answer.body);
         return;
     }
+    if (answer.kind == HttpAnswer::Kind::Unsized) {
+        SendAll(client, head + "\r\n" + answer.body);
+        return;
+    }
     if (!SendAll(client, head + "\r\n210 OK, site information follows (until terminating `.')\r\n")) return;
     const std::string line = "site.example.org http 80 /~cddb/cddb.cgi N000.00 W000.00 Endless\r\n";
     while (!stopping_ && SendAll(client, line)) {

@@ -14,7 +14,10 @@
 namespace testing {
 
 struct HttpAnswer {
-    enum class Kind { Whole, Never, Endless };
+    // Whole: the body with its length; Unsized: the body without a length, its
+    // end told only by the server closing the connection (as a server that
+    // stops halfway does).
+    enum class Kind { Whole, Never, Endless, Unsized };
     int status = 200;
     std::string body;
     Kind kind = Kind::Whole;
@@ -22,6 +25,7 @@ struct HttpAnswer {
     static HttpAnswer Ok(std::string body) { return {200, std::move(body), Kind::Whole}; }
     static HttpAnswer NeverAnswers() { return {200, {}, Kind::Never}; }
     static HttpAnswer EndlessBody() { return {200, {}, Kind::Endless}; }
+    static HttpAnswer ClosesAfter(std::string body) { return {200, std::move(body), Kind::Unsized}; }
 };
 
 class LoopbackHttpServer {

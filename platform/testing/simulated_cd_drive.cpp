@@ -33,26 +33,30 @@ cd::TableOfContents SimulatedDisc::Toc() const {
     return toc;
 }
 
+// An opened drive reads whatever disc its bay holds at the time of each
+// read: a disc taken out leaves it with no table and no sectors, as a real
+// drive is left.
 class SimulatedDriveSource::Drive : public cd::CdDrive {
 public:
-    Drive(std::shared_ptr<const SimulatedDisc> disc, SimulatedDriveSource& source)
-        : disc_(std::move(disc)), source_(source) {}
+    Drive(size_t bay, SimulatedDriveSource& source) : bay_(bay), source_(source) {}
 
     std::optional<cd::TableOfContents> ReadToc() override {
-        if (!disc_ || disc_->tableUnreadable) return std::nullopt;
-        return disc_->Toc();
+        const auto disc = source_.DiscIn(bay_);
+        if (!disc || disc->tableUnreadable) return std::nullopt;
+        return disc->Toc();
     }
 
     bool ReadAudio(uint32_t start, uint32_t count, std::span<uint8_t> out) override {
         ++source_.readCalls_;
         const auto delay = source_.readDelay_.load();
         if (delay.count() > 0) std::this_thread::sleep_for(delay);
-        if (!disc_ || out.size() < static_cast<size_t>(count) * cd::kSectorBytes) return false;
+        const auto disc = source_.DiscIn(bay_);
+        if (!disc || out.size() < static_cast<size_t>(count) * cd::kSectorBytes) return false;
         bool allRead = true;
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t sector = start + i;
             uint8_t* bytes = out.data() + static_cast<size_t>(i) * cd::kSectorBytes;
-            if (disc_->unreadable.count(sector)) {
+            if (disc->unreadable.count(sector)) {
                 allRead = false;
                 continue;
             }
@@ -62,7 +66,7 @@ public:
     }
 
 private:
-    std::shared_ptr<const SimulatedDisc> disc_;
+    const size_t bay_;
     SimulatedDriveSource& source_;
 };
 
@@ -79,6 +83,11 @@ void SimulatedDriveSource::Insert(size_t drive, SimulatedDisc disc) {
 void SimulatedDriveSource::Remove(size_t drive) {
     std::lock_guard lock(mutex_);
     bays_.at(drive).disc.reset();
+}
+
+std::shared_ptr<const SimulatedDisc> SimulatedDriveSource::DiscIn(size_t drive) const {
+    std::lock_guard lock(mutex_);
+    return bays_.at(drive).disc;
 }
 
 void SimulatedDriveSource::SetOpenFails(size_t drive, bool fails) {
@@ -104,7 +113,7 @@ std::unique_ptr<cd::CdDrive> SimulatedDriveSource::Open(const cd::DriveInfo& dri
     std::lock_guard lock(mutex_);
     const auto index = IndexOf(drive);
     if (!index || bays_[*index].openFails) return nullptr;
-    return std::make_unique<Drive>(bays_[*index].disc, *this);
+    return std::make_unique<Drive>(*index, *this);
 }
 
 bool SimulatedDriveSource::HasMedia(const cd::DriveInfo& drive) {

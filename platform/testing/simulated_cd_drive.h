@@ -2,8 +2,9 @@
 // lengths (a data session after the audio starts 11250 sectors after the last
 // audio track), sectors that never read, a table of contents given as is, a
 // drive that cannot be opened, and discs inserted and removed while the
-// system runs. Sector bytes follow SimulatedSectorByte, so a test can check
-// every byte written.
+// system runs (a drive opened before then reads the disc of the moment, so
+// one taken out leaves it with nothing to read). Sector bytes follow
+// SimulatedSectorByte, so a test can check every byte written.
 #pragma once
 
 #include <atomic>
@@ -71,6 +72,7 @@ private:
     };
     class Drive;
     std::optional<size_t> IndexOf(const cd::DriveInfo& drive) const;
+    std::shared_ptr<const SimulatedDisc> DiscIn(size_t drive) const;
 
     mutable std::mutex mutex_;
     std::vector<Bay> bays_;

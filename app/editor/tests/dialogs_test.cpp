@@ -217,12 +217,19 @@ TEST_F(PlayGroupDialog, AnEmptyTitleIsAskedForAndCancelAddsNothing) {
         w.CmdAddFolder.UserClick();
         EXPECT_EQ(ui_->boxes.size(), 1u);
         EXPECT_TRUE(forms::Forms::Exists<FrmAddFolder>());
+        // A backslash would cut the title the list shows: refused alike.
+        w.TxtTitle.SetText("Eve\\Day");
+        w.CmdAddFolder.UserClick();
+        EXPECT_EQ(ui_->boxes.size(), 2u);
+        EXPECT_TRUE(forms::Forms::Exists<FrmAddFolder>());
         w.TBFolders.UserClickButton(1);
         w.CmdCancel.UserClick();
     });
-    ASSERT_EQ(ui_->boxes.size(), 1u);
-    EXPECT_EQ(ui_->boxes[0].prompt, "Please enter a title for the folder");
-    EXPECT_EQ(ui_->boxes[0].style, forms::vbOKOnly | forms::vbExclamation);
+    ASSERT_EQ(ui_->boxes.size(), 2u);
+    for (const auto& box : ui_->boxes) {
+        EXPECT_EQ(box.prompt, "Please enter a title for the folder");
+        EXPECT_EQ(box.style, forms::vbOKOnly | forms::vbExclamation);
+    }
     EXPECT_EQ(g_playlist.Count(), 0);
     EXPECT_FALSE(forms::Forms::Exists<FrmAddFolder>());
 }

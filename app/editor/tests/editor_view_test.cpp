@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTimer>
 
@@ -20,13 +25,19 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/editor/frm_add_folder.h"
+#include "app/editor/frm_rename.h"
+#include "app/editor/new_line.h"
 #include "app/editor/open_file_dialog.h"
+#include "app/editor/tests/full_schedule.h"
 #include "app/engine/scan.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/program_folder.h"
 #include "app/shell/settings.h"
+#include "app/shell/strings.h"
 #include "app/testing/fake_devices.h"
 #include "platform/forms-qt/view.h"
 #include "platform/forms-qt/widgets.h"
@@ -46,15 +57,20 @@ void Settle() {
     }
 }
 
-// Runs `act` on the modal window once it is up (polling, so the test never
-// hangs: after about four seconds `giveUp` closes whatever is open).
+// Runs `act` on the modal window once it is up, or each of `steps` in turn,
+// each once it can act (polling, so the test never hangs: when a step cannot
+// act for about four seconds `giveUp` closes whatever is open).
 class Operator {
 public:
-    Operator(std::function<bool()> act, std::function<void()> giveUp) : act_(std::move(act)), giveUp_(std::move(giveUp)) {
+    Operator(std::function<bool()> act, std::function<void()> giveUp)
+        : Operator(std::vector<std::function<bool()>>{std::move(act)}, std::move(giveUp)) {}
+    Operator(std::vector<std::function<bool()>> steps, std::function<void()> giveUp)
+        : steps_(std::move(steps)), giveUp_(std::move(giveUp)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (done_) return;
-            if (act_()) {
-                done_ = true;
+            if (steps_[next_]()) {
+                attempts_ = 0;
+                done_ = ++next_ == steps_.size();
             } else if (++attempts_ > 80) {
                 done_ = true;
                 giveUp_();
@@ -62,15 +78,45 @@ public:
         });
         timer_.start(50);
     }
-    bool Acted() const { return done_ && attempts_ <= 80; }
+    bool Acted() const { return done_ && next_ == steps_.size(); }
+    // Lets the loop run until every step has acted or the operator gave up.
+    void Finish() {
+        while (!done_) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 
 private:
-    std::function<bool()> act_;
+    std::vector<std::function<bool()>> steps_;
     std::function<void()> giveUp_;
     QTimer timer_;
+    size_t next_ = 0;
     int attempts_ = 0;
     bool done_ = false;
 };
+
+// Closes the modal windows that are open, message boxes first.
+void CloseModalWindows() {
+    for (int i = 0; i < 5; ++i)
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+}
+
+// A step that answers the message box on screen with `button` and notes its text.
+std::function<bool()> Answer(QMessageBox::StandardButton button, std::vector<std::string>& shown) {
+    return [button, &shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->button(button)) return false;
+        shown.push_back(box->text().toStdString());
+        QTimer::singleShot(0, box->button(button), &QAbstractButton::click);
+        return true;
+    };
+}
+
+// The open-file dialog on screen once its file list shows the folder's (two
+// or more) entries, with that list; null while it is still reading.
+QFileDialog* FileDialogWithFolderRead(QAbstractItemView*& list) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    list = dialog ? dialog->findChild<QAbstractItemView*>("listView") : nullptr;
+    return list && list->model()->rowCount(list->rootIndex()) >= 2 ? dialog : nullptr;
+}
 
 void Type(QWidget* w, const std::string& text) {
     w->setFocus();
@@ -80,9 +126,23 @@ void Type(QWidget* w, const std::string& text) {
     }
 }
 
-void PressEnter(QWidget* w) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+void PressKey(QWidget* w, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &press);
+}
+
+void PressEnter(QWidget* w) { PressKey(w, Qt::Key_Return, "\r"); }
+
+// Replaces the whole text of a box, as the operator does: all of it selected,
+// Backspace, then the keys.
+void Retype(QWidget* w, const std::string& text) {
+    w->setFocus();
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    PressKey(w, Qt::Key_Backspace, "");
+    ASSERT_EQ(edit->text(), "");
+    Type(w, text);
 }
 
 void ClickToolbar(forms::Toolbar& bar, int button) {
@@ -99,6 +159,66 @@ void ClickRow(forms::ListView& list, int row) {
     QMouseEvent press(QEvent::MouseButtonPress, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(tree->viewport(), &press);
+}
+
+// A press of the right button on a row's title, as the operator makes it.
+void RightClickRow(forms::ListView& list, int row) {
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
+    ASSERT_NE(tree, nullptr);
+    QRect rect = tree->visualItemRect(tree->topLevelItem(row - 1));
+    QPoint at(rect.left() + 60, rect.center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, at, tree->viewport()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &press);
+}
+
+// The operator at the popup menu: picks the entry with the caption given; a
+// message box that comes up instead is closed and its text kept.
+struct MenuPick {
+    explicit MenuPick(const char* caption)
+        : op([this, caption] {
+                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                     message = box->text().toStdString();
+                     box->accept();
+                     return true;
+                 }
+                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                 if (!menu) return false;
+                 for (QAction* action : menu->actions()) {
+                     if (action->text() != caption) continue;
+                     menu->setActiveAction(action);
+                     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                     QApplication::sendEvent(menu, &enter);
+                     picked = true;
+                     return true;
+                 }
+                 menu->close();
+                 return true;
+             },
+             [] {
+                 if (auto* menu = QApplication::activePopupWidget()) menu->close();
+             }) {}
+    bool picked = false;
+    std::string message;
+    Operator op;
+};
+
+std::vector<std::string> Titles(forms::ListView& list) {
+    std::vector<std::string> out;
+    for (int r = 1; r <= list.Count(); ++r) out.push_back(list.Item(r).Text());
+    return out;
+}
+
+std::vector<std::string> Tags(forms::ListView& list) {
+    std::vector<std::string> out;
+    for (int r = 1; r <= list.Count(); ++r) out.push_back(list.Item(r).Tag());
+    return out;
+}
+
+std::vector<std::string> Paths() {
+    std::vector<std::string> out;
+    for (const auto& line : g_playlist) out.push_back(line->Filepath);
+    return out;
 }
 
 class EditorView : public ::testing::Test {
@@ -151,10 +271,9 @@ TEST_F(EditorView, TheOperatorBuildsASchedulePreviewsSavesAndReadsItBack) {
     bool panelInDialog = false;
     Operator pickFiles(
         [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QAbstractItemView* list = nullptr;
+            QFileDialog* dialog = FileDialogWithFolderRead(list);
             if (!dialog) return false;
-            auto* list = dialog->findChild<QAbstractItemView*>("listView");
-            if (!list || list->model()->rowCount(list->rootIndex()) < 2) return false;  // still reading the folder
             for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
                 QModelIndex index = list->model()->index(row, 0, list->rootIndex());
                 if (index.data().toString() == "angelus.wav") list->setCurrentIndex(index);
@@ -262,6 +381,496 @@ TEST_F(EditorView, TheOperatorBuildsASchedulePreviewsSavesAndReadsItBack) {
     }
     EXPECT_EQ(main.LVFiles.Count(), 3);
     EXPECT_TRUE(main.LVFiles.Item(3).Bold());
+}
+
+TEST_F(EditorView, NumbersTypedIntoThePaneIgnoreBlanksAndReadHexAndOctal) {
+    auto& main = Main();
+    main.Show();
+    ClickToolbar(main.TbSchedule, 2);  // a season line: both number boxes take entries
+    Settle();
+    ClickRow(main.LVFiles, 1);
+    Settle();
+    ASSERT_TRUE(main.LVFiles.Item(1).Selected());
+    QWidget* duration = forms_qt::WidgetOf(main.TxtDuration);
+    QWidget* remote = forms_qt::WidgetOf(main.TxtRemoteNo);
+    ASSERT_TRUE(duration && duration->isEnabled());
+    ASSERT_TRUE(remote && remote->isEnabled());
+
+    const struct {
+        const char* typed;
+        double seconds;
+        const char* shown;
+    } durations[] = {
+        {"1 5", 900, "15:00"},      // blanks inside the number do not end it
+        {"&H10", 960, "16:00"},     // hexadecimal minutes
+        {"&O10:1 2", 492, "8:12"},  // octal minutes, seconds with a blank
+        {"2 :3 0", 150, "2:30"},
+    };
+    for (const auto& c : durations) {
+        Retype(duration, c.typed);
+        PressEnter(duration);
+        Settle();
+        EXPECT_EQ(g_playlist(1).Duration, c.seconds) << c.typed;
+        EXPECT_EQ(qobject_cast<QLineEdit*>(duration)->text().toStdString(), c.shown) << c.typed;
+    }
+
+    const std::pair<const char*, int32_t> remotes[] = {{"1 5", 15}, {"&H9", 9}, {"&O7", 7}, {" 07", 7}};
+    for (const auto& [typed, number] : remotes) {
+        Retype(remote, typed);
+        Settle();
+        EXPECT_EQ(g_playlist(1).RemoteNo, number) << typed;
+    }
+}
+
+TEST_F(EditorView, TheContextMenuActsOnTheRowUnderTheRightClick) {
+    auto& main = Main();
+    main.Show();
+    auto fill = [&] {
+        for (const char* name : {"angelus.wav", "easter-peal.wav", "chime-three.wav"})
+            main.AddFile(name, nullptr, static_cast<int16_t>(g_playlist.Count()),
+                         static_cast<int16_t>(main.LVFiles.Count()), false);
+        Settle();
+    };
+    auto titles = [] {
+        std::vector<std::string> out;
+        for (const auto& line : g_playlist) out.push_back(line->Filepath);
+        return out;
+    };
+    const std::vector<std::string> kFirst{"angelus.wav", "easter-peal.wav", "chime-three.wav"};
+    const struct {
+        const char* entry;
+        int leftClicked;  // the row the operator clicked before, 0 for none
+        int rightClicked;
+        std::vector<std::string> order;
+    } cases[] = {
+        {"Move Up", 2, 3, {"angelus.wav", "chime-three.wav", "easter-peal.wav"}},
+        {"Move Up", 0, 3, {"angelus.wav", "chime-three.wav", "easter-peal.wav"}},
+        {"Move Down", 2, 1, {"easter-peal.wav", "angelus.wav", "chime-three.wav"}},
+        {"Move Down", 0, 1, {"easter-peal.wav", "angelus.wav", "chime-three.wav"}},
+        {"Play", 1, 3, kFirst},
+        {"Play", 0, 2, kFirst},
+        {"Copy", 1, 3, kFirst},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " after a left click on row " + std::to_string(c.leftClicked) +
+                     ", right click on row " + std::to_string(c.rightClicked));
+        ResetScheduleState();
+        main.LVFiles.Clear();
+        player->calls.clear();
+        fill();
+        if (c.leftClicked) {
+            ClickRow(main.LVFiles, c.leftClicked);
+            Settle();
+        }
+        const std::string target = g_playlist(c.rightClicked).Filepath;
+        MenuPick pick(c.entry);
+        RightClickRow(main.LVFiles, c.rightClicked);
+        Settle();
+        EXPECT_TRUE(pick.picked);
+        EXPECT_EQ(pick.message, "");
+        EXPECT_EQ(titles(), c.order);
+        if (std::string(c.entry) == "Play") {
+            ASSERT_EQ(player->Of(PlayerProxy::kPlayFile).size(), 1u);
+            EXPECT_EQ(player->Of(PlayerProxy::kPlayFile)[0].args[0].Get<std::string>(), target);
+        } else if (std::string(c.entry) == "Copy") {
+            ASSERT_EQ(g_clipboard.Count(), 1);
+            EXPECT_EQ(g_clipboard(1).Filepath, target);
+        } else {
+            // The moved line's row is the current and selected one.
+            ASSERT_NE(main.LVFiles.SelectedItem(), nullptr);
+            EXPECT_EQ(main.LVFiles.SelectedItem()->Text(), target);
+            EXPECT_TRUE(main.LVFiles.SelectedItem()->Selected());
+        }
+    }
+}
+
+// A group line of the given songs.
+std::unique_ptr<ScheduleItem> Group(const char* title, std::initializer_list<const char*> songs) {
+    auto group = NewLine(std::string("*Folder*\\") + title);
+    group->IsFolder = true;
+    for (const char* song : songs) group->AddSubItem(NewLine(song));
+    return group;
+}
+
+// Appends lines to the schedule as the editor's commands do, groups expanded.
+void Append(std::unique_ptr<ScheduleItem> line) {
+    std::string path = line->Filepath;
+    Main().AddFile(path, std::move(line), static_cast<int16_t>(g_playlist.Count()),
+                   static_cast<int16_t>(Main().LVFiles.Count()), true);
+}
+
+QMouseEvent* LeftMouse(QWidget* w, QPoint at, QEvent::Type type) {
+    Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    return new QMouseEvent(type, at, w->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+}
+
+// A toolbar's button by its position and caption.
+QWidget* ToolbarButton(forms::Toolbar& toolbar, int index, const char* caption) {
+    auto* bar = qobject_cast<QToolBar*>(forms_qt::WidgetOf(toolbar));
+    if (!bar) return nullptr;
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().at(index - 1)));
+    return button && button->text().trimmed() == caption ? button : nullptr;
+}
+QWidget* RemoveLineButton() { return ToolbarButton(Main().TbSchedule, 4, "Remove Line"); }
+
+// A left click on the icon of row `row`, waiting in the queue.
+void QueueIconClick(forms::ListView& list, int row) {
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
+    const forms::RowLayout place = list.Layout(list.Item(row));
+    const int y = tree->visualItemRect(tree->topLevelItem(row - 1)).center().y();
+    const QPoint icon(place.iconLeft / forms::kTwipsPerPixel + 3, y);
+    QApplication::postEvent(tree->viewport(), LeftMouse(tree->viewport(), icon, QEvent::MouseButtonPress));
+    QApplication::postEvent(tree->viewport(), LeftMouse(tree->viewport(), icon, QEvent::MouseButtonRelease));
+}
+
+// A click on the button now; `queued` (posted before it) waits for the loop,
+// as the operator's next click does while the command of this one runs.
+void ClickWithQueued(QWidget* button, const std::function<void()>& queued) {
+    queued();
+    const QPoint at = button->rect().center();
+    std::unique_ptr<QMouseEvent> press(LeftMouse(button, at, QEvent::MouseButtonPress));
+    std::unique_ptr<QMouseEvent> release(LeftMouse(button, at, QEvent::MouseButtonRelease));
+    QApplication::sendEvent(button, press.get());
+    QApplication::sendEvent(button, release.get());
+    Settle();
+}
+
+// Rows: 1 Lent, 2-4 its three songs, 5 Advent, 6-7 its two songs, 8 after.wav.
+void LentAdventAndALine() {
+    Append(Group("Lent", {"psalm-one.wav", "psalm-two.wav", "psalm-three.wav"}));
+    Append(Group("Advent", {"carol-one.wav", "carol-two.wav"}));
+    Append(NewLine("after.wav"));
+    Settle();
+}
+
+// While Lent plays, a double click on "Remove Line" with Advent selected
+// removes Advent once: not the line after it, and the removal waiting on
+// the first click never reads the group the second click freed.
+TEST_F(EditorView, ADoubleClickOnRemoveLineRemovesTheSelectedGroupAndNothingElse) {
+    auto& main = Main();
+    main.Show();
+    LentAdventAndALine();
+    ASSERT_EQ(main.LVFiles.Count(), 8);
+    main.LVFiles.SetSelectedItem(&main.LVFiles.Item(1));
+    main.PlaySelected();  // Lent's songs wait in the group's song queue
+    ASSERT_EQ(player->Count(PlayerProxy::kPlayGroup), 1u);
+    main.LVFiles.Item(1).SetSelected(false);
+    main.LVFiles.Item(5).SetSelected(true);
+    Settle();
+    QWidget* remove = RemoveLineButton();
+    ASSERT_NE(remove, nullptr);
+
+    ClickWithQueued(remove, [remove] {
+        const QPoint at = remove->rect().center();
+        QApplication::postEvent(remove, LeftMouse(remove, at, QEvent::MouseButtonDblClick));
+        QApplication::postEvent(remove, LeftMouse(remove, at, QEvent::MouseButtonRelease));
+    });
+
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"*Folder*\\Lent", "after.wav"}));
+    EXPECT_EQ(Titles(main.LVFiles),
+              (std::vector<std::string>{"Lent", "psalm-one.wav", "psalm-two.wav", "psalm-three.wav", "after.wav"}));
+    EXPECT_EQ(main.LVFiles.Item(5).Tag(), "Index:2\\0");
+}
+
+// A click that collapses a group above the one being removed, taken while
+// the removal lets messages run, moves its row up: the removal follows it.
+// (With the scheduler on, that click leaves no row selected.)
+TEST_F(EditorView, RemoveLineFindsItsGroupAgainWhenRowsAboveItChangedMeanwhile) {
+    auto& main = Main();
+    main.SetSchedulerEnabled(true);
+    main.Show();
+    LentAdventAndALine();
+    ASSERT_EQ(main.LVFiles.Count(), 8);
+    main.LVFiles.Item(5).SetSelected(true);  // Advent
+    Settle();
+    QWidget* remove = RemoveLineButton();
+    ASSERT_NE(remove, nullptr);
+
+    ClickWithQueued(remove, [&main] { QueueIconClick(main.LVFiles, 1); });
+
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"*Folder*\\Lent", "after.wav"}));
+    EXPECT_EQ(g_playlist(1).SubItemCount(), 3);
+    ASSERT_EQ(main.LVFiles.Count(), 2);  // Lent collapsed by the click
+    EXPECT_EQ(main.LVFiles.Item(1).Text(), "Lent");
+    EXPECT_EQ(main.LVFiles.Item(1).StateImage(), kStateCollapsed);
+    EXPECT_EQ(main.LVFiles.Item(2).Text(), "after.wav");
+    EXPECT_EQ(main.LVFiles.Item(2).Tag(), "Index:2\\0");
+}
+
+// With 32,767 lines the toolbar's add commands say that the schedule is full
+// and add nothing; no dialog opens. (The lines have no rows: the commands
+// refuse before they look at the list.)
+TEST_F(EditorView, TheToolbarSaysAFullScheduleIsFullAndAddsNothing) {
+    auto& main = Main();
+    editor_test::FillSchedule(kMostLines, false);
+    main.Show();
+    Settle();
+    for (int button : {1, 2, 3}) {
+        std::string shown;
+        bool otherWindow = false;
+        Operator answer(
+            [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (!modal) return false;
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    shown = box->text().toStdString();
+                    box->button(QMessageBox::Ok)->click();
+                } else {
+                    otherWindow = true;
+                    modal->close();
+                }
+                return true;
+            },
+            [] {});
+        ClickToolbar(main.TbSchedule, button);
+        Settle();
+        EXPECT_TRUE(answer.Acted()) << button;
+        EXPECT_EQ(shown, "The schedule is full: it holds at most 32,767 lines.") << button;
+        EXPECT_FALSE(otherWindow) << button;
+        EXPECT_EQ(g_playlist.Count(), kMostLines) << button;
+        EXPECT_EQ(main.LVFiles.Count(), 0) << button;
+    }
+}
+
+// A song moved within its group has the group's rows redrawn, which lets
+// messages run: a click that collapses a group above meanwhile moves the rows
+// up, and the redraw and the selection follow the group.
+TEST_F(EditorView, MovingASongFollowsItsGroupWhenRowsAboveItChangedMeanwhile) {
+    auto& main = Main();
+    main.Show();
+    LentAdventAndALine();
+    ASSERT_EQ(main.LVFiles.Count(), 8);
+    ClickRow(main.LVFiles, 6);  // carol-one, current
+    Settle();
+    ASSERT_EQ(main.LVFiles.SelectedItem(), &main.LVFiles.Item(6));
+    QWidget* down = ToolbarButton(main.TbMove, 2, "Move Down");
+    ASSERT_NE(down, nullptr);
+
+    ClickWithQueued(down, [&main] { QueueIconClick(main.LVFiles, 1); });
+
+    std::vector<std::string> songs;
+    for (const auto& song : g_playlist(2).SubItems) songs.push_back(song->Filepath);
+    EXPECT_EQ(songs, (std::vector<std::string>{"carol-two.wav", "carol-one.wav"}));
+    EXPECT_EQ(Titles(main.LVFiles),
+              (std::vector<std::string>{"Lent", "Advent", "carol-two.wav", "carol-one.wav", "after.wav"}));
+    EXPECT_EQ(Tags(main.LVFiles),
+              (std::vector<std::string>{"Index:1", "Index:2", "Index:2\\1", "Index:2\\2", "Index:3"}));
+    ASSERT_NE(main.LVFiles.SelectedItem(), nullptr);
+    EXPECT_EQ(main.LVFiles.SelectedItem()->Text(), "carol-one.wav");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+
+// The schedule holds exactly `path` as its one line, its row selected and current.
+void OneLine(FrmMain& main, const std::string& path, bool group) {
+    ResetScheduleState();
+    main.LVFiles.Clear();
+    auto line = NewLine(path);
+    line->IsFolder = group;
+    main.AddFile(path, std::move(line), 0, 0, true);
+    main.LVFiles.Item(1).SetSelected(true);
+    main.LVFiles.SetSelectedItem(&main.LVFiles.Item(1));
+}
+
+TEST_F(EditorView, RenameTakesANameOnEnterRefusesWhatDefineGroupRefusesAndEscapeKeepsTheOldName) {
+    const std::string refused = "Please enter a title for the folder";
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* typed;
+        Qt::Key key;
+        const char* after;
+    } cases[] = {
+        {"a group's new name", "*Folder*\\Christmas", "Advent", Qt::Key_Return, "*Folder*\\Advent"},
+        {"a comment's new text", "*Comment*\\<b>Evening", "Night", Qt::Key_Return, "*Comment*\\<b>Night"},
+        {"escape keeps the old name", "*Folder*\\Christmas", "Advent", Qt::Key_Escape, "*Folder*\\Christmas"},
+        {"an empty name", "*Folder*\\Christmas", "", Qt::Key_Return, "*Folder*\\Christmas"},
+        {"a backslash in a group's name", "*Folder*\\Christmas", "Eve\\Day", Qt::Key_Return, "*Folder*\\Christmas"},
+        {"a backslash in a comment", "*Comment*\\<b>Evening", "a\\b", Qt::Key_Return, "*Comment*\\<b>Evening"},
+    };
+    auto& main = Main();
+    main.Show();
+    for (const Case& c : cases) {
+        OneLine(main, c.path, std::string(c.path).rfind("*Folder*", 0) == 0);
+        const bool refusal = c.key == Qt::Key_Return && std::string(c.path) == c.after;
+        std::vector<std::string> shown;
+        bool stayedOpen = false;
+        auto renameWindowText = []() -> QLineEdit* {
+            if (!forms::Forms::Exists<FrmRename>()) return nullptr;
+            auto* text = qobject_cast<QLineEdit*>(forms_qt::WidgetOf(forms::Forms::Get<FrmRename>().Text1));
+            return text && text->isVisible() ? text : nullptr;
+        };
+        std::vector<std::function<bool()>> steps{[&] {
+            QLineEdit* text = renameWindowText();
+            if (!text) return false;
+            text->setFocus();
+            text->selectAll();
+            PressKey(text, Qt::Key_Backspace, "\b");
+            Type(text, c.typed);
+            // Pressed from a turn of the loop of its own, so a message box it
+            // raises leaves this operator free to answer it.
+            QTimer::singleShot(0, text, [text, key = c.key] { PressKey(text, key, key == Qt::Key_Return ? "\r" : "\x1b"); });
+            return true;
+        }};
+        if (refusal) {
+            steps.push_back(Answer(QMessageBox::Ok, shown));
+            steps.push_back([&] {
+                QLineEdit* text = renameWindowText();
+                if (!text || QApplication::activeModalWidget() != text->window()) return false;
+                stayedOpen = true;
+                QTimer::singleShot(0, text, [text] { PressKey(text, Qt::Key_Escape, "\x1b"); });
+                return true;
+            });
+        }
+        // The window is gone once the key has been taken (else the operator gives up and closes it).
+        steps.push_back([] { return !forms::Forms::Exists<FrmRename>(); });
+        Operator rename(steps, CloseModalWindows);
+        main.mnuRename.UserClick();
+        rename.Finish();
+        EXPECT_TRUE(rename.Acted()) << c.name;
+        EXPECT_FALSE(forms::Forms::Exists<FrmRename>()) << c.name;
+        EXPECT_EQ(g_playlist(1).Filepath, c.after) << c.name;
+        EXPECT_EQ(main.LVFiles.Item(1).Text(), GetFileTitle(c.after)) << c.name;
+        EXPECT_EQ(shown, refusal ? std::vector<std::string>{refused} : std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(stayedOpen, refusal) << c.name;
+    }
+}
+
+TEST_F(EditorView, APlayTimeBoxReadsAnHourWithItsAmOrPmAndRefusesANegativeTime) {
+    const std::string night = "This date lies between 10pm and 6am. Are you sure you want to select it?";
+    const std::string invalid = "The specified time is invalid. Please correct it and try again.";
+    struct Case {
+        const char* typed;
+        std::optional<QMessageBox::StandardButton> answer;
+        double stored;
+        const char* shows;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"10 pm", QMessageBox::Yes, oa::TimeSerial(22, 0, 0).Value(), "10:00:00 PM", {night}},
+        {"10pm", QMessageBox::Yes, oa::TimeSerial(22, 0, 0).Value(), "10:00:00 PM", {night}},
+        {"7 am", std::nullopt, oa::TimeSerial(7, 0, 0).Value(), "7:00:00 AM", {}},
+        {"3PM", std::nullopt, oa::TimeSerial(15, 0, 0).Value(), "3:00:00 PM", {}},
+        {"-1:00", QMessageBox::Ok, 0, "", {invalid}},
+        {"-7 am", QMessageBox::Ok, 0, "", {invalid}},
+    };
+    auto& main = Main();
+    main.Show();
+    QWidget* time1 = forms_qt::WidgetOf(*main.TextTime[0]);
+    ASSERT_NE(time1, nullptr);
+    for (const Case& c : cases) {
+        OneLine(main, "/songs/angelus.wav", false);
+        ClickRow(main.LVFiles, 1);
+        Settle();
+        std::vector<std::string> shown;
+        std::optional<Operator> answer;
+        if (c.answer) answer.emplace(std::vector<std::function<bool()>>{Answer(*c.answer, shown)}, CloseModalWindows);
+        Type(time1, c.typed);
+        PressEnter(time1);
+        Settle();
+        if (answer) {
+            EXPECT_TRUE(answer->Acted()) << c.typed;
+        }
+        EXPECT_EQ(shown, c.messages) << c.typed;
+        EXPECT_EQ(g_playlist(1).StartTime, c.stored) << c.typed;
+        EXPECT_EQ(qobject_cast<QLineEdit*>(time1)->text().toStdString(), c.shows) << c.typed;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+
+TEST_F(EditorView, TheOpenFileDialogNamesItsFiltersOnceAndShowsThePreviewPanelWhole) {
+    const fs::path songs = folder_ / "songs";
+    for (const char* name : {"angelus.wav", "noon.mp3", "readme.txt"}) std::ofstream(songs / name) << "RIFF";
+    g_settings.LastDialogPath = songs.string();
+    auto& main = Main();
+    main.Show();
+    Settle();
+    QStringList filters, listed;
+    QRect panelPlace, dialogArea;
+    const fs::path picture = fs::path(TK_TEST_OUTPUT_DIR) / "open_file_dialog.png";
+    Operator look(
+        [&] {
+            QAbstractItemView* list = nullptr;
+            QFileDialog* dialog = FileDialogWithFolderRead(list);
+            if (!dialog) return false;
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+            if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"))
+                for (int i = 0; i < types->count(); ++i) filters << types->itemText(i);
+            QWidget* panel = forms_qt::WidgetOf(main.FramePreview(0));
+            if (panel && panel->isVisible()) panelPlace = QRect(panel->mapTo(dialog, QPoint(0, 0)), panel->size());
+            dialogArea = dialog->rect();
+            dialog->grab().save(QString::fromStdString(picture.string()));
+            dialog->reject();
+            return true;
+        },
+        CloseModalWindows);
+    ClickToolbar(main.TbSchedule, 1);
+    look.Finish();
+    EXPECT_TRUE(look.Acted());
+    EXPECT_EQ(filters.join(" | ").toStdString(),
+              "All Audio Files | MP3 Files (*.mp3) | Wav files (*.wav) | All Files (*.*)");
+    // "All Audio Files" is chosen: the sound files show, the text file does not.
+    listed.sort();
+    EXPECT_EQ(listed.join(" ").toStdString(), "angelus.wav noon.mp3");
+    // The panel keeps at least the size it was drawn for, and lies whole inside the dialog.
+    const forms::Frame& panel = main.FramePreview(0);
+    EXPECT_GE(panelPlace.width(), panel.Width() / 15);
+    EXPECT_GE(panelPlace.height(), panel.Height() / 15);
+    EXPECT_TRUE(dialogArea.contains(panelPlace))
+        << "panel " << panelPlace.left() << ".." << panelPlace.right() << " in a dialog " << dialogArea.width() << " wide";
+    EXPECT_EQ(g_playlist.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+
+// How many pixels of the row's state-image slot differ from the slot's corner
+// (the row's background), as the list draws it.
+int MarksInStateSlot(forms::ListView& list, int row) {
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
+    if (!tree) return -1;
+    forms::RowLayout place = list.Layout(list.Item(row));
+    QRect rect = tree->visualItemRect(tree->topLevelItem(row - 1));
+    QRect slot(rect.left() + place.stateLeft / 15, rect.top(), place.stateWidth / 15, rect.height());
+    QImage image = tree->viewport()->grab().toImage();
+    QRgb background = image.pixel(slot.topLeft());
+    int marks = 0;
+    for (int y = slot.top(); y <= slot.bottom(); ++y)
+        for (int x = slot.left(); x <= slot.right(); ++x)
+            if (image.pixel(x, y) != background) ++marks;
+    return marks;
+}
+
+TEST_F(EditorView, AnExpandedGroupShowsItsMinusAndItsSongsNoExpander) {
+    auto& main = Main();
+    main.Show();
+    const std::string path = "*Folder*\\Christmas";
+    auto group = NewLine(path);
+    group->IsFolder = true;
+    for (const char* song : {"/songs/angelus.wav", "/songs/noon.mp3"}) group->AddSubItem(NewLine(song));
+    main.AddFile(path, std::move(group), 0, 0, true);
+    Settle();
+    ASSERT_EQ(main.LVFiles.Count(), 3);
+    EXPECT_GT(MarksInStateSlot(main.LVFiles, 1), 0);
+    EXPECT_EQ(MarksInStateSlot(main.LVFiles, 2), 0);
+    EXPECT_EQ(MarksInStateSlot(main.LVFiles, 3), 0);
+    // Collapsed, the group shows its plus.
+    main.RemoveSubItemsOfLVItem(1, 0);
+    Settle();
+    ASSERT_EQ(main.LVFiles.Count(), 1);
+    EXPECT_GT(MarksInStateSlot(main.LVFiles, 1), 0);
 }
 
 }  // namespace

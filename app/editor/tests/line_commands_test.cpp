@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "app/editor/frm_add_folder.h"
 #include "app/editor/frm_rename.h"
+#include "app/editor/new_line.h"
+#include "app/editor/tests/full_schedule.h"
 #include "app/editor/tests/editor_fixture.h"
 #include "app/engine/scan.h"
+#include "app/shell/settings.h"
 
 namespace {
 
@@ -243,6 +247,119 @@ TEST_F(LineCommands, TheContextMenuShowsOnlyWhenNoGroupOrCommentHadToBeDeselecte
         EXPECT_EQ(ui_->popupsShown.size(), c.menu ? 1u : 0u) << c.name;
         if (c.menu) {
             EXPECT_EQ(ui_->popupsShown[0], "mnuLVFiles") << c.name;
+        }
+    }
+}
+
+// Lines and songs are counted in 16 bits: every way of adding refuses what
+// would pass 32,767 lines, or 32,767 songs in a group, says so and changes
+// nothing; up to the limit everything is taken.
+TEST_F(LineCommands, EveryWayOfAddingRefusesWhatWouldPassAFullScheduleOrGroup) {
+    auto& m = M();
+    const std::string kScheduleFull = "The schedule is full: it holds at most 32,767 lines.";
+    const std::string kGroupFull = "The play group is full: it holds at most 32,767 songs.";
+    auto files = [this](int count) {
+        std::vector<std::string> chosen;
+        for (int k = 1; k <= count; ++k) chosen.push_back("/s/new-" + std::to_string(k) + ".mp3");
+        ui_->openFileAnswers = {chosen};
+    };
+    auto addSongs = [&m, files](int count) {
+        return [&m, files, count] {
+            files(count);
+            m.TbSchedule.UserClickButton(1);
+        };
+    };
+    auto defineGroup = [&m] {
+        AtModalWindow<FrmAddFolder>([] {
+            auto& w = forms::Forms::Get<FrmAddFolder>();
+            w.TxtTitle.UserSetText("Advent");
+            w.CmdAddFolder.UserClick();
+        });
+        m.TbSchedule.UserClickButton(3);
+    };
+    auto defineGroupOfTooManySongs = [&m, files] {
+        files(static_cast<int>(kMostSongs) + 1);
+        AtModalWindow<FrmAddFolder>([] {
+            auto& w = forms::Forms::Get<FrmAddFolder>();
+            w.TBFolders.UserClickButton(1);
+            EXPECT_EQ(w.LVSongs.Count(), 0);
+            w.CmdCancel.UserClick();
+        });
+        m.TbSchedule.UserClickButton(3);
+    };
+    auto pasteTwo = [&m] {
+        for (const char* path : {"/c/one.mp3", "/c/two.mp3"}) g_clipboard.Add(Line(path));
+        m.mnuPaste_Click();
+    };
+    auto scheduleTwoRecordings = [&m] {
+        for (const char* path : {"/r/one.wav", "/r/two.wav"}) {
+            auto item = std::make_unique<RecordItem>();
+            item->Filepath = path;
+            g_recordings.Add(std::move(item));
+            m.LVRecordings.Add(0, {}, path).SetSelected(true);
+        }
+        m.TBRecorder.UserClickButton(1);
+    };
+    const struct Case {
+        const char* name;
+        long lines;       // lines before
+        long groupSongs;  // above 0: line 1 is a group of that many songs, its row current
+        std::function<void()> act;
+        long linesAfter;
+        long songsAfter;
+        std::string box;  // the message shown, "" for none
+        size_t dialogs;   // open-file dialogs shown
+        long clipboardAfter = 0;
+    } cases[] = {
+        {"a song into a full schedule", kMostLines, 0, addSongs(1), kMostLines, 0, kScheduleFull, 0},
+        {"three songs with room for two", kMostLines - 2, 0, addSongs(3), kMostLines - 2, 0, kScheduleFull, 1},
+        {"three songs with room for three", kMostLines - 3, 0, addSongs(3), kMostLines, 0, "", 1},
+        {"the season line into a full schedule", kMostLines, 0, [&m] { m.TbSchedule.UserClickButton(2); }, kMostLines,
+         0, kScheduleFull, 0},
+        {"the season line as the last line", kMostLines - 1, 0, [&m] { m.TbSchedule.UserClickButton(2); },
+         kMostLines, 0, "", 0},
+        {"a play group into a full schedule", kMostLines, 0, defineGroup, kMostLines, 0, kScheduleFull, 0},
+        {"a play group as the last line", kMostLines - 1, 0, defineGroup, kMostLines, 0, "", 0},
+        {"a paste of two with room for one", kMostLines - 1, 0, pasteTwo, kMostLines - 1, 0, kScheduleFull, 0, 2},
+        {"two recordings with room for one", kMostLines - 1, 0, scheduleTwoRecordings, kMostLines - 1, 0,
+         kScheduleFull, 0},
+        {"a song into a full group", 1, kMostSongs, addSongs(1), 1, kMostSongs, kGroupFull, 0},
+        {"two songs into a group with room for one", 1, kMostSongs - 1, addSongs(2), 1, kMostSongs - 1, kGroupFull, 1},
+        {"a song as the group's last", 1, kMostSongs - 1, addSongs(1), 1, kMostSongs, "", 1},
+        {"too many songs for a new group", 0, 0, defineGroupOfTooManySongs, 0, 0, kGroupFull, 1},
+    };
+    for (const auto& c : cases) {
+        ResetScheduleState();
+        g_recordings.Clear();
+        m.LVFiles.Clear();
+        m.LVRecordings.Clear();
+        ui_->boxes.clear();
+        ui_->openFileRequests.clear();
+        if (c.groupSongs > 0) {
+            Append(Line("*Folder*\\Bells"));
+            editor_test::FillGroup(g_playlist(1), c.groupSongs);
+            MakeCurrent(1);
+        }
+        editor_test::FillSchedule(c.lines);
+
+        c.act();
+
+        EXPECT_EQ(g_playlist.Count(), c.linesAfter) << c.name;
+        if (c.groupSongs > 0) {
+            EXPECT_EQ(g_playlist(1).SubItemCount(), c.songsAfter) << c.name;
+        }
+        EXPECT_EQ(ui_->openFileRequests.size(), c.dialogs) << c.name;
+        if (c.box.empty()) {
+            EXPECT_TRUE(ui_->boxes.empty()) << c.name;
+            EXPECT_EQ(m.LVFiles.Count(), c.linesAfter) << c.name;  // every group collapsed or without songs
+        } else {
+            EXPECT_EQ(ui_->boxes.size(), 1u) << c.name;
+            if (!ui_->boxes.empty()) {
+                EXPECT_EQ(ui_->boxes[0].prompt, c.box) << c.name;
+                EXPECT_EQ(ui_->boxes[0].style, forms::vbOKOnly | forms::vbExclamation) << c.name;
+            }
+            EXPECT_EQ(m.LVFiles.Count(), c.lines) << c.name;  // nothing changed
+            EXPECT_EQ(g_clipboard.Count(), c.clipboardAfter) << c.name;  // a refused paste keeps its copies
         }
     }
 }

@@ -486,24 +486,45 @@ TEST_F(QueuedPlays, ClockStepsNearAPlayLoseNothing) {
     }
 }
 
+// The repeats of a play just before the clocks go back follow one another as
+// the Player ends each, through the repeated hour: the zone's new offset moves
+// no queued play an hour on.
 TEST_F(QueuedPlays, ARepeatWaitingThroughTheRepeatedAutumnHourPlays) {
-    struct Case {
+    struct Zone {
         const char* zone;
         int month, day, hour;  // the last hour of summer time, which repeats
-    } cases[] = {{"Europe/Berlin", 10, 27, 2}, {"America/New_York", 11, 3, 1}};
-    for (const auto& c : cases) {
-        campanor_test::UseTimeZone(c.zone);
-        Reset();
-        player->playSeconds = 120;  // the first play outlasts the hour's end
-        // The first time the clock reads hour:58:30 (an hour after (hour - 1):58:30).
-        const msg::TimePoint start = Local(2024, c.month, c.day, c.hour - 1, 58, 30) + std::chrono::hours(1);
-        SetNow(start);
-        Append(Line("/m/bell.mp3", {At(c.hour, 59)})).PlayCount = 2;
-        Main().SetSchedulerEnabled(true);
-        std::vector<Start> starts;
-        RunUntil(start + std::chrono::hours(3), starts);
-        ASSERT_EQ(starts.size(), 2u) << c.zone;
-        EXPECT_TRUE(g_pendingPlays.Empty()) << c.zone;
+    } zones[] = {{"Europe/Berlin", 10, 27, 2}, {"America/New_York", 11, 3, 1}};
+    struct Case {
+        int playSeconds;
+        int32_t playCount;
+    } cases[] = {{120, 2} /* the first play outlasts the hour's end */, {30, 3} /* the third waits at its end */};
+    for (const auto& z : zones) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(z.zone) + ", " + std::to_string(c.playCount) + " plays of " +
+                                     std::to_string(c.playSeconds) + " s";
+            campanor_test::UseTimeZone(z.zone);
+            Reset();
+            player->playSeconds = c.playSeconds;
+            // The first time the clock reads hour:58:30 (an hour after (hour - 1):58:30).
+            const msg::TimePoint start = Local(2024, z.month, z.day, z.hour - 1, 58, 30) + std::chrono::hours(1);
+            const msg::TimePoint play = start + std::chrono::seconds(30);
+            SetNow(start);
+            Append(Line("/m/bell.mp3", {At(z.hour, 59)})).PlayCount = c.playCount;
+            Main().SetSchedulerEnabled(true);
+            std::vector<msg::TimePoint> startedAt;
+            while (msg::GetClock().Now() < start + std::chrono::hours(3)) {
+                size_t before = player->started.size();
+                Run(std::chrono::milliseconds(250));
+                if (player->started.size() > before) startedAt.push_back(msg::GetClock().Now());
+            }
+            ASSERT_EQ(startedAt.size(), static_cast<size_t>(c.playCount)) << what;
+            for (size_t i = 0; i < startedAt.size(); ++i) {
+                const auto late = startedAt[i] - (play + std::chrono::seconds(c.playSeconds * static_cast<int>(i)));
+                EXPECT_GE(late, std::chrono::seconds(0)) << what << ", play " << i + 1;
+                EXPECT_LE(late, std::chrono::seconds(3)) << what << ", play " << i + 1;
+            }
+            EXPECT_TRUE(g_pendingPlays.Empty()) << what;
+        }
     }
 }
 

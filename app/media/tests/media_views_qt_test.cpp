@@ -147,4 +147,26 @@ TEST_F(MediaViewsQt, TheOperatorRecordsFromTheSoundRecorderView) {
     Grab("sound_recorder_view_done.png");
 }
 
+// Without a capture device the operator's click records nothing: the start
+// error is shown and the buttons and the list stay as they were.
+TEST_F(MediaViewsQt, ARecordThatCannotStartLeavesTheViewIdle) {
+    auto& main = Main();
+    ShowMain();
+    main.mnuViewSndRrcord.UserClick();
+    testing::Settle();
+    recorder->startFails = true;
+    Click(main.CommandRecord);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"There was an unexpected error when starting the recording."}));
+    EXPECT_EQ(main.LVRecordings.Count(), 0);
+    auto* record = qobject_cast<QAbstractButton*>(forms_qt::WidgetOf(main.CommandRecord));
+    auto* stop = qobject_cast<QAbstractButton*>(forms_qt::WidgetOf(main.CommandStopRecord));
+    ASSERT_TRUE(record && stop);
+    EXPECT_TRUE(record->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+    auto* list = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(main.LVRecordings));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    Grab("sound_recorder_view_no_device.png");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "app/media/tests/media_fixture.h"
@@ -106,6 +107,40 @@ TEST_F(RealSound, HostileCDDBNamesAreRippedIntoSafeFileNames) {
     EXPECT_EQ(V1Title(songs_ / "Highway_To_Hell_.mp3"), "Highway/To\\Hell?");
 }
 
+// A disc whose titles clash with the operator's files and with each other:
+// every track's MP3 is there under a free name, tagged with its own title,
+// and nothing of the operator's is replaced.
+TEST_F(RealSound, TitlesThatClashReplaceNoFileAndEachMp3KeepsItsTitle) {
+    const std::map<std::string, std::string> operators = {
+        {"Processional.mp3", "the operator's processional"},
+        {"Processional.wav", "the operator's recording"},
+        {"Track 1.mp3", "an earlier disc's first track"},
+    };
+    for (const auto& [name, content] : operators) std::ofstream(songs_ / name, std::ios::binary) << content;
+    StartCDReader(Tracks({"Track 1", "Track 2", "Track 3", "Track 4"}, 65));
+    spindel->AnswerCDDB("Choir", "Hymns", 38, {"Processional", "Processional", "Track 1", "...And Can It Be"});
+    auto& main = Main();
+    main.mnuSelectAll.UserClick();
+    main.TBRipper.UserClickButton(1);
+    ASSERT_TRUE(RunUntil([&] { return g_rippingTrackIndex == 0 && !main.LVCD.Item(4).Checked(); }));
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"Processional (2).mp3", "Processional (3).mp3",
+                                                     "Processional.mp3", "Processional.wav", "Track 1 (2).mp3",
+                                                     "Track 1.mp3", "___And Can It Be.mp3"}));
+    for (const auto& [name, content] : operators) EXPECT_TRUE(Bytes(songs_ / name) == content) << name << " was replaced";
+    const std::pair<const char*, const char*> ripped[] = {{"Processional (2).mp3", "Processional"},
+                                                          {"Processional (3).mp3", "Processional"},
+                                                          {"Track 1 (2).mp3", "Track 1"},
+                                                          {"___And Can It Be.mp3", "...And Can It Be"}};
+    for (const auto& [file, title] : ripped) {
+        EXPECT_EQ(V1Title(songs_ / file), title) << file;
+        EXPECT_NE(Bytes(songs_ / file).find(std::string("TIT2")), std::string::npos) << file;
+        EXPECT_NEAR(DecodedSeconds(songs_ / file), 1.0, 0.1) << file;
+    }
+    EXPECT_EQ(main.LVCD.Item(1).Text(), "Processional");
+    EXPECT_EQ(Lengths(), std::vector<std::string>(4, "Complete (1:05)"));
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
 TEST_F(RealSound, AnUnreadableTrackKeepsItsWavAndTheNextIsRipped) {
     auto tracks = Tracks({"Scratched", "Clean"});
     tracks[0].unreadable = true;
@@ -143,6 +178,40 @@ TEST_F(RealSound, TheDiscLeavingMidRipAbortsIt) {
     EXPECT_EQ(Lengths(), (std::vector<std::string>{"Aborted", "1:35"}));
     EXPECT_TRUE(SongFiles().empty());
     EXPECT_EQ(spindel->Count(SpindelProxy::kExtractTrack), 1u);
+}
+
+// A recording the converter cannot complete, stopped while a track is encoded:
+// its message is shown and the rip's tracks are all encoded.
+TEST_F(RealSound, ARecordingThatCannotBeCompletedLeavesTheRipAlone) {
+    testing::WriteToneWav(source_, 30);
+    spindel->wavSecondsLimit = 120;
+    StartCDReader(Tracks({"Long Peal", "Short Peal"}, 600));
+    auto& main = Main();
+    main.mnuSelectAll.UserClick();
+    main.TBRipper.UserClickButton(1);
+    ASSERT_TRUE(RunUntil([&] { return realConverter->IsConverting(); }));
+    main.CommandRecord.UserClick();
+    ASSERT_TRUE(RunUntil([&] { return realRecorder->RecordedBytes() > 0; }));
+    std::filesystem::remove(records_ / "capture.mp3");  // the file is gone under the recorder
+    ASSERT_TRUE(realConverter->IsConverting()) << "the recording must end while the track is encoded";
+    main.CommandStopRecord.UserClick();
+    ASSERT_TRUE(RunUntil([&] { return g_rippingTrackIndex == 0 && !main.LVCD.Item(2).Checked(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"Complete (10:00)", "Complete (10:00)"}));
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"Long Peal.mp3", "Short Peal.mp3"}));
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"The recording " + (records_ / "capture.mp3").string() + " could not be completed."});
+}
+
+// No input to record from: the real recorder does not start, and the view
+// shows the start error with no row and its buttons as they were.
+TEST_F(RealSound, WithNoInputARecordingDoesNotSeemToRun) {
+    auto& main = Main();
+    main.CommandRecord.UserClick();  // the test source's file was never written
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"There was an unexpected error when starting the recording."}));
+    EXPECT_EQ(main.LVRecordings.Count(), 0);
+    EXPECT_TRUE(main.CommandRecord.Enabled());
+    EXPECT_FALSE(main.CommandStopRecord.Enabled());
+    EXPECT_FALSE(std::filesystem::exists(records_ / "capture.mp3"));
 }
 
 // A recording from the test source: the file is a tagged MP3 of the sound.

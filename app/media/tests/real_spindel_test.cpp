@@ -1,7 +1,7 @@
 // The rip loop over the real CD reader control (loaded by ProgID, reading a
 // simulated drive) and the real converter: checked tracks become tagged MP3
 // files, unreadable sectors are ripped as silence, and a disc leaving mid-rip
-// aborts the rip.
+// ends the rip without a file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -90,7 +90,10 @@ TEST_F(RealSpindel, CheckedTracksOfTheDiscBecomeTaggedMp3Files) {
     EXPECT_TRUE(ui_->boxes.empty());
 }
 
-TEST_F(RealSpindel, TheDiscLeavingMidRipAbortsIt) {
+// The rip ends either way round: the control fails the track whose disc left
+// (and the next one cannot start), or the removal notice aborts it first.
+// Neither leaves a file, and no row is ripped from the missing disc.
+TEST_F(RealSpindel, TheDiscLeavingMidRipEndsItWithoutAFile) {
     int notices = 0;
     auto inserted = realSpindel->events.CDInserted;
     realSpindel->events.CDInserted = [&, inserted](const std::string& d) {
@@ -111,11 +114,15 @@ TEST_F(RealSpindel, TheDiscLeavingMidRipAbortsIt) {
     main.TBRipper.UserClickButton(1);
     ASSERT_TRUE(RunUntil([&] { return realSpindel->ExtractionProgress() > 0.5; }));
     drives_->Remove(0);
-    ASSERT_TRUE(RunUntil([&] { return notices == 2; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(RunUntil([&] { return notices == 2 && g_rippingTrackIndex == 0; }, std::chrono::seconds(5)));
     RunUntil([] { return false; }, std::chrono::seconds(1));
-    EXPECT_EQ(Lengths()[0], "Aborted");
+    EXPECT_EQ(g_rippingTrackIndex, 0);
+    EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Write MP3s");
     EXPECT_TRUE(SongFiles().empty());
-    EXPECT_TRUE(main.LVCD.Item(2).Checked()) << "nothing more is ripped from the missing disc";
+    for (int r = 1; r <= main.LVCD.Count(); ++r) {
+        EXPECT_TRUE(main.LVCD.Item(r).Checked()) << "nothing is ripped from the missing disc: row " << r;
+        EXPECT_EQ(main.LVCD.Item(r).SubItems(1).rfind("Complete", 0), std::string::npos) << r;
+    }
 }
 
 }  // namespace

@@ -131,6 +131,30 @@ TEST_F(RecorderView, AFailingStartShowsTheMessageAndKeepsTheStepsDone) {
     EXPECT_TRUE(main.CommandRecord.Enabled());
 }
 
+// No capture device: the recorder does not record, the view says so and stays idle.
+TEST_F(RecorderView, ARecordingThatDoesNotStartShowsTheStartErrorAndNoRow) {
+    AddSaved("earlier.mp3");
+    recorder->startFails = true;
+    auto& main = Main();
+    main.CommandRecord.UserClick();
+    EXPECT_EQ(recorder->Count(RP::kStartRecording), 1u);
+    ASSERT_EQ(BoxTexts(), (std::vector<std::string>{"There was an unexpected error when starting the recording."}));
+    EXPECT_EQ(ui_->boxes[0].style, forms::vbCritical);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{Rec("earlier.mp3")}));
+    EXPECT_EQ(Items(), (std::vector<std::string>{Rec("earlier.mp3")}));
+    EXPECT_EQ(main.LVRecordings.Item(1).SubItems(1), "0:10");
+    EXPECT_TRUE(main.CommandRecord.Enabled());
+    EXPECT_FALSE(main.CommandStopRecord.Enabled());
+    main.TimerSec_Timer();
+    EXPECT_EQ(main.StatusBar.Panels(2).text.find("Recording"), std::string::npos);
+    // The device back, the next start records.
+    recorder->startFails = false;
+    main.CommandRecord.UserClick();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{Rec("earlier.mp3"), Rec("capture.mp3")}));
+    EXPECT_EQ(main.LVRecordings.Item(2).SubItems(1), "Recording");
+    EXPECT_FALSE(main.CommandRecord.Enabled());
+}
+
 TEST_F(RecorderView, FinishRecordingStopsARunningRecordingOnly) {
     auto& main = Main();
     main.FinishRecording();

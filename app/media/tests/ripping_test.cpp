@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/media/tests/media_fixture.h"
 #include "platform/testing/simulated_cd_drive.h"
@@ -94,7 +95,7 @@ TEST_F(Ripping, NamesFromCDDBBecomeSafeFileNamesAndStayTheTagTitle) {
         Pump();
         converter->CompleteConversion();
     }
-    EXPECT_EQ(SongFiles(), (std::vector<std::string>{".._.._etc_passwd.mp3", "AC_DC_ Live_.mp3", "Bell_Tower___1_.mp3"}));
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"AC_DC_ Live_.mp3", "Bell_Tower___1_.mp3", "___.._etc_passwd.mp3"}));
     auto tags = converter->Of(CV::kSetTags);
     ASSERT_EQ(tags.size(), 3u);
     EXPECT_EQ(tags[0].args[2], oa::Variant("AC/DC: Live?"));
@@ -108,12 +109,96 @@ TEST(TrackFileName, ReplacesWhatAPathCannotHoldAndCutsLongNames) {
         {"AC/DC: Live?", "AC_DC_ Live_"},
         {"a\\b*c\"d<e>f|g", "a_b_c_d_e_f_g"},
         {"Bell\x07Tower\r\n\x7f", "Bell_Tower___"},
-        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"../../etc/passwd", "___.._etc_passwd"},
+        // A leading full stop would hide the file from the folder's listings.
+        {"...And Can It Be", "___And Can It Be"},
+        {".", "_"},
+        {"", "_"},
+        {"St. Anne.", "St. Anne."},
         {"Choral \xC3\xA9t\xC3\xA9", "Choral \xC3\xA9t\xC3\xA9"},
         {std::string(199, 'x') + "\xC3\xA9" + "tail", std::string(199, 'x')},
         {std::string(300, 'y'), std::string(200, 'y')},
     };
     for (const auto& c : cases) EXPECT_EQ(TrackFileName(c.name), c.file) << c.name;
+}
+
+// A rip takes the first name free for both its WAV and its MP3, adding " (2)",
+// " (3)", ... before the extension; the row and the tag keep the track's title.
+TEST_F(Ripping, ARipReplacesNoFile) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> present;  // files of the operator in the folder
+        std::vector<const char*> titles;
+        std::vector<const char*> stems;  // of each track's WAV and MP3
+    } cases[] = {
+        {"the operator's own files", {"Processional.mp3", "Processional.wav"}, {"Processional"}, {"Processional (2)"}},
+        {"a WAV alone", {"Amen.wav"}, {"Amen"}, {"Amen (2)"}},
+        {"one title twice", {}, {"Gloria", "Gloria"}, {"Gloria", "Gloria (2)"}},
+        {"a gap is taken", {"Kyrie.mp3", "Kyrie (3).mp3"}, {"Kyrie", "Kyrie"}, {"Kyrie (2)", "Kyrie (4)"}},
+        {"a folder of the name", {"Sanctus.mp3/"}, {"Sanctus"}, {"Sanctus (2)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(songs_);
+        std::filesystem::create_directories(songs_);
+        spindel->calls.clear();
+        converter->calls.clear();
+        for (std::string name : c.present) {
+            if (name.back() == '/') std::filesystem::create_directories(songs_ / name);
+            else std::ofstream(songs_ / name) << "the operator's " << name;
+        }
+        const std::vector<const char*>& titles = c.titles;
+        std::vector<testing::FakeSpindel::Track> tracks;
+        for (const char* t : titles) tracks.push_back({t, 95, false});
+        StartCDReader(tracks);
+        Main().mnuSelectAll.UserClick();
+        Main().TBRipper.UserClickButton(1);
+        for (size_t i = 0; i < titles.size(); ++i) {
+            Pump();
+            converter->CompleteConversion();
+        }
+        ASSERT_EQ(converter->Count(CV::kConvert), titles.size());
+        for (size_t i = 0; i < titles.size(); ++i) {
+            EXPECT_EQ(spindel->Of(SP::kExtractTrack)[i].args[2], oa::Variant(Wav(c.stems[i])));
+            EXPECT_EQ(converter->Of(CV::kConvert)[i].args, (V{Wav(c.stems[i]), Mp3(c.stems[i])}));
+            EXPECT_EQ(converter->Of(CV::kSetTags)[i].args[2], oa::Variant(titles[i]));
+            EXPECT_EQ(Main().LVCD.Item(static_cast<int>(i) + 1).Text(), titles[i]);
+            EXPECT_TRUE(std::filesystem::exists(Mp3(c.stems[i])));
+        }
+        for (std::string name : c.present) {
+            if (name.back() == '/') EXPECT_TRUE(std::filesystem::is_directory(songs_ / name));
+            else EXPECT_EQ(campanor_test::ReadFile(songs_ / name), "the operator's " + name);
+        }
+    }
+}
+
+// An abort and a failure delete only the WAV the rip wrote itself.
+TEST_F(Ripping, AnAbortedRipLeavesTheOperatorsWavOfTheName) {
+    std::ofstream(songs_ / "One.wav") << "the operator's";
+    StartCDReader(Tracks({"One"}));
+    spindel->autoComplete = false;
+    Check({1});
+    Main().TBRipper.UserClickButton(1);
+    spindel->CompleteExtraction();
+    Main().TBRipper.UserClickButton(1);
+    EXPECT_EQ(Lengths()[0], "Aborted");
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"One.wav"}));
+    EXPECT_EQ(campanor_test::ReadFile(songs_ / "One.wav"), "the operator's");
+}
+
+// A file that takes the MP3's name while the track is extracted is not
+// replaced either: the MP3 takes the next free name.
+TEST_F(Ripping, AnMp3NameTakenDuringTheExtractionIsNotReplaced) {
+    StartCDReader(Tracks({"One"}));
+    spindel->autoComplete = false;
+    Check({1});
+    Main().TBRipper.UserClickButton(1);
+    std::ofstream(Mp3("One")) << "the operator's";
+    spindel->CompleteExtraction();
+    EXPECT_EQ(converter->Of(CV::kConvert)[0].args, (V{Wav("One"), Mp3("One (2)")}));
+    converter->CompleteConversion();
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"One (2).mp3", "One.mp3"}));
+    EXPECT_EQ(campanor_test::ReadFile(Mp3("One")), "the operator's");
 }
 
 TEST_F(Ripping, TheFilesAndTitleAreFixedWhenTheExtractionStarts) {
@@ -213,6 +298,70 @@ TEST_F(Ripping, AConverterFailureMarksTheRowShowsTheTextAndGoesOn) {
     // A message while no rip encodes changes no row.
     converter->FailConversion("Unrelated");
     EXPECT_EQ(Lengths(), (std::vector<std::string>{"Failed", "Failed"}));
+}
+
+// An error in a handler of the rip is logged once, as in any device event, and
+// fails the track whose step it broke; the job goes on with the next.
+TEST_F(Ripping, AnErrorInARipStepIsLoggedAndFailsItsTrackOnly) {
+    forms::Forms::Get<FrmLog>().InitLogging();
+    StartCDReader(Tracks({"One", "Two", "Three"}));
+    spindel->autoComplete = false;
+    Check({1, 2, 3});
+    converter->convertError = "Unspecified error";
+    Main().TBRipper.UserClickButton(1);
+    spindel->CompleteExtraction();
+    EXPECT_EQ(Lengths()[0], "Failed");
+    EXPECT_EQ(g_rippingTrackIndex, 2);
+    spindel->CompleteExtraction();
+    EXPECT_EQ(Lengths()[1], "Failed");
+    converter->convertError.clear();
+    spindel->CompleteExtraction();
+    converter->CompleteConversion();
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"Failed", "Failed", "Complete (1:35)"}));
+    EXPECT_EQ(Main().TBRipper.Buttons(1).Caption(), "Write MP3s");
+    const std::string log = LogText();
+    const std::string line = "Error in Spindel_TrackExtractionComplete: Unspecified error (-2147467259)";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "logged once";
+}
+
+// The converter is shared: the message of a recording it could not complete,
+// whenever it arrives, leaves the track being encoded alone.
+TEST_F(Ripping, ARecordingsMessageLeavesTheRipAlone) {
+    for (bool later : {false, true}) {
+        SCOPED_TRACE(later ? "message delivered later" : "message during the call");
+        std::filesystem::remove_all(songs_);
+        std::filesystem::create_directories(songs_);
+        ui_->boxes.clear();
+        converter->calls.clear();
+        StartCDReader(Tracks({"One", "Two"}));
+        auto& main = Main();
+        Check({1, 2});
+        main.TBRipper.UserClickButton(1);
+        Pump();
+        ASSERT_EQ(main.TBRipper.Buttons(1).Caption(), "Abort Convert");
+        const std::string text = "The recording " + records_.string() + "/capture.mp3 could not be completed.";
+        converter->finishRecordingFailure = text;
+        converter->laterMessages = later;
+        main.CommandRecord.UserClick();
+        main.CommandStopRecord.UserClick();
+        converter->RaiseLaterMessages();
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{text});
+        EXPECT_EQ(g_rippingTrackIndex, 1);
+        EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Abort Convert");
+        converter->CompleteConversion();
+        Pump();
+        converter->CompleteConversion();
+        EXPECT_EQ(Lengths(), (std::vector<std::string>{"Complete (1:35)", "Complete (1:35)"}));
+        EXPECT_EQ(SongFiles(), (std::vector<std::string>{"One.mp3", "Two.mp3"}));
+        // A failure of the rip's own conversion still fails its track.
+        converter->finishRecordingFailure.clear();
+        Check({1});
+        main.TBRipper.UserClickButton(1);
+        Pump();
+        converter->FailConversion("The conversion to MP3 failed.");
+        EXPECT_EQ(Lengths()[0], "Failed");
+    }
 }
 
 TEST_F(Ripping, TheDiscLeavingMidRipAbortsIt) {

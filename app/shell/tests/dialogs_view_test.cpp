@@ -24,6 +24,7 @@
 #include "app/shell/frm_add_server.h"
 #include "app/shell/frm_advanced_ir_options.h"
 #include "app/shell/tests/dialogs_fixture.h"
+#include "platform/forms-qt/testing/window_check.h"
 #include "platform/forms-qt/view.h"
 #include "platform/forms-qt/widgets.h"
 #include "platform/msg/loop.h"
@@ -196,6 +197,8 @@ TEST_F(DialogsView, TheRemotePortDialogSavesThePickedLineSettings) {
         emit parity->activated(2);
         emit Widget<QComboBox>(d.CmbStopBits)->activated(1);
         EXPECT_FALSE(forms_qt::WidgetOf(d.CmbReceiver)->isVisible());
+        // Each of the receiver's entries shows whole in its list ("No parity (default)").
+        EXPECT_EQ(forms_qt::testing::TextsThatDoNotFit(d), std::vector<std::string>{});
         Picture(d, "campanor_remote_port.png");
         Widget<QPushButton>(d.CmdSave)->click();
     }));

@@ -60,16 +60,18 @@ TEST_F(Log, RecordsBlanksAndSeparators) {
               "3/5/2024: midnight\r\n");
 }
 
-TEST_F(Log, TheWindowShowsTheWeekOnceAndEveryNewRecord) {
+TEST_F(Log, TheWindowShowsTheWeekAgainAtEachAskAndEveryNewRecord) {
     Window().InitLogging();
     Window().Trace("first");
     Window().Trace("-");  // written while the window is closed: file only
     EXPECT_EQ(Window().TxtLog.Text(), "");
     Window().Show();
     Window().DisplayLogInWindow();
-    Window().DisplayLogInWindow();  // opening it again shows the file once
+    const std::string week = "\r\n3/4/2024 12:00:00 PM: first\r\n \r\n----------------------------------\r\n ";
+    EXPECT_EQ(Window().TxtLog.Text(), week);
+    Window().DisplayLogInWindow();  // asked for again: the week again, below
     std::string shown = Window().TxtLog.Text();
-    EXPECT_EQ(shown, "\r\n3/4/2024 12:00:00 PM: first\r\n \r\n----------------------------------\r\n ");
+    EXPECT_EQ(shown, week + week);
     Window().Trace("-");
     Window().Trace("second");
     EXPECT_EQ(Window().TxtLog.Text(), shown + "\r\n\r\n--------------\r\n" + "\r\n3/4/2024 12:00:00 PM: second");

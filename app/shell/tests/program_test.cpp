@@ -4,6 +4,7 @@
 // schedule loads, plays and is saved back as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <fstream>
 
 #include "app/engine/tests/campanor_fixture.h"
+#include "app/shell/tests/failure_fixtures.h"
 #include "platform/sys/process.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/temporary_folder.h"
@@ -205,6 +207,64 @@ TEST_F(Program, AFullScheduleLoadsPlaysItsDueLineAndIsSavedBackUnchanged) {
     EXPECT_TRUE(saved == before) << "settings.xml changed at byte " << at << " of " << before.size() << ": written \""
                                  << before.substr(at > 80 ? at - 80 : 0, 240) << "\", saved \""
                                  << saved.substr(at > 80 ? at - 80 : 0, 240) << "\"";
+}
+
+// A number its setting cannot hold neither stops start-up nor stays: the
+// program comes up, ends with 0, and saves the default.
+TEST_F(Program, AValueBeyondItsSettingsRangeNeitherStopsStartUpNorStays) {
+    for (const char* stopBits : {"3000000000", "1e308"}) {
+        SCOPED_TRACE(stopBits);
+        std::ofstream(SettingsPath(), std::ios::binary)
+            << "<TolmekSettings><Remote><StopBits>" << stopBits << "</StopBits></Remote></TolmekSettings>";
+        const auto program = StartProgram();
+        Stop(*program);
+        EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("<StopBits>1</StopBits>"), std::string::npos);
+    }
+}
+
+// A settings file the program cannot take in, damaged or of another kind, is
+// set aside, and one line on stderr names it.
+TEST_F(Program, ASettingsFileThatCannotBeReadIsSetAsideAndNamedOnStderr) {
+    for (const auto& [name, text] : campanor_test::kUnreadableSettings) {
+        SCOPED_TRACE(name);
+        for (const auto& e : std::filesystem::directory_iterator(folder_))
+            if (e.path().filename().string().rfind("settings.xml", 0) == 0) std::filesystem::remove(e.path());
+        std::ofstream(SettingsPath(), std::ios::binary) << text;
+        campanor_test::StderrFile err(folder_ / "stderr.txt");
+        const auto program = StartProgram();
+        err.Restore();
+        Stop(*program);
+        const auto aside = campanor_test::SetAsideFiles(folder_);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(campanor_test::ReadFile(aside[0]), text);
+        EXPECT_EQ(err.LinesStartingWith("campanor: settings.xml could not be read; it was set aside as " + aside[0].string()).size(), 1u)
+            << err.Text();
+        EXPECT_EQ(campanor_test::ReadFile(SettingsPath()).rfind("<TolmekSettings>", 0), 0u);
+    }
+}
+
+// A program folder nothing can be written to: stderr says once that there is
+// no log and once that settings cannot be saved, and the shutdown, whose save
+// failed, ends with 1.
+TEST_F(Program, AReadOnlyProgramFolderIsSaidAndItsShutdownEndsNonZero) {
+    const auto locked = campanor_test::UnwritableFolder(folder_ / "locked");
+    if (!locked) GTEST_SKIP() << "no folder here keeps files out";
+    ::testing::ScopedEnv home("TOLMEK_HOME", locked->string());
+    campanor_test::StderrFile err(folder_ / "stderr.txt");
+    ::testing::ChildProcess program(TK_CAMPANOR_PROGRAM, std::vector<std::string>{});
+    err.Restore();
+    ASSERT_TRUE(program) << program.Reason();
+    ASSERT_TRUE(::testing::WaitFor([&] { return !err.LinesStartingWith("campanor: the log cannot be written").empty(); },
+                                   std::chrono::seconds(60)))
+        << err.Text();
+    // The stop is carried out once start-up has ended; its save fails.
+    const sys::ExitResult exit = program.Stop(std::chrono::seconds(60));
+    EXPECT_TRUE(exit.exited) << exit.reason;
+    EXPECT_EQ(exit.code, 1);
+    EXPECT_EQ(err.LinesStartingWith("campanor: the log cannot be written: " + locked->string() + "/log/").size(), 1u)
+        << err.Text();
+    EXPECT_EQ(err.LinesStartingWith("campanor: settings cannot be saved: ").size(), 1u) << err.Text();
+    ::chmod(locked->c_str(), 0755);
 }
 
 }  // namespace

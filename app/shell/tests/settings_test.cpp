@@ -199,7 +199,7 @@ TEST_F(Settings, ValuesLeftUnreadAndOddElements) {
     EXPECT_TRUE(g_irSettings.DTR);
     EXPECT_EQ(g_irSettings.VirtualPulse, 300);
     EXPECT_EQ(g_irSettings.StopBits, 2);
-    EXPECT_EQ(g_irSettings.Delay, 0);
+    EXPECT_EQ(g_irSettings.Delay, 5);  // beyond 32 bits: the default stays
 }
 
 // Line i takes its values by place from the i-th element and its songs from the
@@ -370,6 +370,34 @@ TEST_F(SettingsFile, AMissingElementKeepsItsValue) {
     SaveSettings();
     EXPECT_NE(ReadFile(SettingsPath()).find("<Remote><ComPort>COM2</ComPort><BaudRate>9600</BaudRate>"),
               std::string::npos);
+}
+
+// A number its member cannot hold keeps that member's default: beyond 32 bits
+// for a Long (and for the stop bits, which the receiver takes as a Long), beyond
+// 16 bits for a Boolean. The file saved after such a load is the defaults' file.
+TEST_F(SettingsFile, AValueBeyondItsMembersRangeKeepsItsDefault) {
+    LoadSettings();
+    g_saveAllowed = true;
+    SaveSettings();
+    const std::string defaults = ReadFile(SettingsPath());
+    const std::pair<const char*, const char*> cases[] = {
+        {"Remote", "<StopBits>3000000000</StopBits>"},
+        {"Remote", "<StopBits>1e308</StopBits>"},
+        {"Remote", "<StopBits>-2147483649</StopBits>"},
+        {"Remote", "<BaudRate>3000000000</BaudRate>"},
+        {"Remote", "<Delay>-1e12</Delay>"},
+        {"Scheduler", "<InsideSpeakerBalance>2147483648</InsideSpeakerBalance>"},
+        {"Scheduler", "<InsideSpeakerEnabledAsDefault>32768</InsideSpeakerEnabledAsDefault>"},
+        {"Spindel", "<OutputBitrate>1e400</OutputBitrate>"},
+    };
+    for (const auto& [section, value] : cases) {
+        SCOPED_TRACE(value);
+        SetDefaultSettings();
+        WriteSettings(std::string("<TolmekSettings><") + section + ">" + value + "</" + section + "></TolmekSettings>");
+        ASSERT_NO_THROW(LoadSettings());
+        SaveSettings();
+        EXPECT_EQ(ReadFile(SettingsPath()), defaults);
+    }
 }
 
 // Positions are 16-bit: what does not fit is left out, logged, and the file

@@ -1,7 +1,12 @@
 // The program's start-up and shutdown with every device scripted: the order of
 // the steps, what each leaves behind, and the same with each device missing.
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "app/shell/frm_options.h"
 #include "app/shell/tests/started_program.h"
+#include "app/shell/tests/failure_fixtures.h"
 
 namespace {
 
@@ -265,6 +270,126 @@ TEST_F(AfterShutdown, AWindowTouchedLaterIsABareOneAndStartsNothing) {
     campanor::FrmMain& late = campanor::Main();
     EXPECT_FALSE(late.Visible());
     EXPECT_TRUE(journal.empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+using campanor_test::At;
+using Failures = campanor_test::StartedProgram;
+
+// A receiver whose stop fails: the remote step of start-up meets an error.
+TEST_F(Failures, AStartUpStepThatFailsIsLoggedAndStartUpGoesOn) {
+    watchedNocturo->onStop = [] { throw oa::ComError(oa::kErrOverflow, "Nocturo", "Overflow"); };
+    FrmMain& main = Start();
+    watchedNocturo->onStop = nullptr;
+    EXPECT_TRUE(main.Visible());
+    EXPECT_TRUE(main.SchedulerEnabled());
+    EXPECT_FALSE(forms::Forms::Exists<FrmSplash>());
+    const std::vector<std::string> log = LogMessages();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Error in start-up (remote receiver): Overflow (6)"), log.end());
+    EXPECT_EQ(log.back(), "Application started");
+}
+
+// A file the reader cannot take in, damaged or of another kind, is set aside;
+// the operator reads its new name on stderr and in a box that holds nothing.
+TEST_F(Failures, ASettingsFileThatCannotBeReadIsSetAsideAndTheOperatorIsTold) {
+    for (const auto& [name, text] : campanor_test::kUnreadableSettings) {
+        SCOPED_TRACE(name);
+        std::ofstream(SettingsPath(), std::ios::binary) << text;
+        campanor_test::StderrFile err(folder_ / "stderr.txt");
+        FrmMain& main = Start();
+        err.Restore();
+        const auto aside = campanor_test::SetAsideFiles(folder_);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(campanor_test::ReadFile(aside[0]), text);
+        const std::string said = "campanor: settings.xml could not be read; it was set aside as " + aside[0].string() +
+                                 " and the schedule starts empty";
+        EXPECT_EQ(err.LinesStartingWith("campanor: "), std::vector<std::string>{said});
+        ASSERT_EQ(ui_->boxes.size(), 1u);
+        EXPECT_TRUE(ui_->boxes[0].modeless);
+        EXPECT_NE(ui_->boxes[0].prompt.find(aside[0].string()), std::string::npos) << ui_->boxes[0].prompt;
+        // Start-up went on: the window is up and the next save writes a settings file.
+        EXPECT_TRUE(main.Visible());
+        main.mnuSave.UserClick();
+        EXPECT_EQ(campanor_test::ReadFile(SettingsPath()).rfind("<TolmekSettings>", 0), 0u);
+        EXPECT_EQ(campanor_test::ReadFile(aside[0]), text);
+
+        forms::Forms::UnloadAll();
+        std::filesystem::remove(aside[0]);
+        std::filesystem::remove(SettingsPath());
+        ResetLoggedOnce();
+        ResetScheduleState();
+        ResetSettingsState();
+        ui_->boxes.clear();
+    }
+}
+
+// Saves that fail say so once on stderr and in status-bar panel 1 while
+// nothing plays; the bells ring on; a save that works again clears it.
+TEST_F(Failures, SettingsThatCannotBeSavedAreShownAndTheBellsRingOn) {
+    const auto locked = campanor_test::UnwritableFolder(folder_ / "locked");
+    if (!locked) GTEST_SKIP() << "no folder here keeps files out";
+    WriteSettings(0, At(12, 0, 3), true);
+    FrmMain& main = Start();
+    SetProgramFolder(locked->string());
+    campanor_test::StderrFile err(folder_ / "stderr.txt");
+    main.mnuSave.UserClick();
+    const std::string problem = main.StatusBar.Panels(1).text;
+    EXPECT_EQ(problem.rfind("Settings cannot be saved: ", 0), 0u) << problem;
+    EXPECT_GT(problem.size(), std::string("Settings cannot be saved: ").size());
+    Run(std::chrono::seconds(4));
+    main.mnuSave.UserClick();
+    Run(std::chrono::seconds(1));
+    EXPECT_EQ(player->started, (std::vector<std::string>{"/bells/due.wav"}));
+    EXPECT_EQ(main.StatusBar.Panels(1).text, problem);
+    err.Restore();
+    const std::vector<std::string> lines = err.LinesStartingWith("campanor: ");
+    ASSERT_EQ(lines.size(), 1u) << err.Text();
+    EXPECT_EQ(lines[0].rfind("campanor: settings cannot be saved: cannot create a temporary file beside " +
+                                  locked->string() + "/settings.xml: ",
+                              0),
+              0u)
+        << lines[0];
+    EXPECT_EQ(SaveProblem(), problem);
+
+    SetProgramFolder(folder_.string());
+    ::chmod(locked->c_str(), 0755);
+    main.mnuSave.UserClick();
+    Run(std::chrono::seconds(2));
+    EXPECT_EQ(SaveProblem(), "");
+    EXPECT_EQ(main.StatusBar.Panels(1).text, "");
+}
+
+// A player that fails when asked for a line's length: the load stops partway.
+class FailingPlayer : public testing::FakePlayer {
+public:
+    void RequestDuration(const std::string&, int32_t, int32_t) override {
+        throw oa::ComError(oa::kErrOverflow, "Player", "Overflow");
+    }
+};
+
+// A load cut short switches saving off for the run, and says why: stderr once,
+// status-bar panel 1; the file stays as it was.
+TEST_F(Failures, ALoadCutShortSwitchesSavingOffAndSaysWhy) {
+    WriteSettings(3, 0, true);
+    const std::string before = campanor_test::ReadFile(SettingsPath());
+    Devices devices = AllDevices();
+    devices.player = std::make_shared<FailingPlayer>();
+    campanor_test::StderrFile err(folder_ / "stderr.txt");
+    FrmMain& main = Start(devices);
+    main.mnuSave.UserClick();
+    Run(std::chrono::seconds(2));
+    const std::string why = "settings.xml could not be loaded completely (Overflow)";
+    err.Restore();
+    EXPECT_EQ(err.LinesStartingWith("campanor: "),
+              std::vector<std::string>{"campanor: settings will not be saved in this run: " + why});
+    EXPECT_EQ(main.StatusBar.Panels(1).text, "Settings are not saved in this run: " + why);
+    EXPECT_EQ(SaveProblem(), main.StatusBar.Panels(1).text);
+    EXPECT_TRUE(main.SchedulerEnabled());
+    EXPECT_EQ(campanor_test::ReadFile(SettingsPath()), before);
 }
 
 }  // namespace

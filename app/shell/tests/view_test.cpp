@@ -1,16 +1,32 @@
 // The started program through the Qt view, offscreen: the operator's clicks
 // and picks reach the main window's handlers, and the window is grabbed.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "app/editor/frm_add_folder.h"
+#include "app/shell/frm_about.h"
+#include "app/shell/frm_log.h"
+#include "app/shell/frm_options.h"
+#include "app/shell/settings.h"
 #include "app/shell/tests/started_program.h"
+#include "platform/forms-qt/testing/window_check.h"
 #include "platform/forms-qt/tests/offscreen.h"
 #include "platform/forms-qt/widgets.h"
 
@@ -128,6 +144,260 @@ TEST_F(SplashView, ASaveWhileHiddenShowsItsProgressInTheSplashWindow) {
     EXPECT_TRUE(title->font().bold());
     if (const char* dir = std::getenv("TK_GRAB_DIR"))
         forms_qt::SaveWindowImage(splash, (std::filesystem::path(dir) / "campanor-splash.png").string());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace campanor;
+using Look = MainWindowView;
+
+// Every control of a container and of the containers inside it.
+void ForEachControl(const forms::Container& container, const std::function<void(const forms::Control&)>& visit) {
+    for (const forms::Control* c : container.Controls()) {
+        visit(*c);
+        if (auto* inner = dynamic_cast<const forms::Container*>(c)) ForEachControl(*inner, visit);
+    }
+}
+
+// A tool button shows its caption as the window has it, "..." included.
+TEST_F(Look, ToolButtonsShowTheirCaptionsWhole) {
+    FrmMain& main = Start();
+    testing::Settle();
+    forms_qt::testing::ShowAndSettle(forms::Forms::Get<FrmAddFolder>());
+    std::vector<std::string> shown;
+    for (forms::Form* form : std::initializer_list<forms::Form*>{&main, &forms::Forms::Get<FrmAddFolder>()})
+        ForEachControl(*form, [&](const forms::Control& c) {
+            auto* model = const_cast<forms::Toolbar*>(dynamic_cast<const forms::Toolbar*>(&c));
+            auto* bar = qobject_cast<QToolBar*>(forms_qt::WidgetOf(c));
+            if (!model || !bar) return;
+            ASSERT_EQ(bar->actions().size(), model->ButtonCount()) << c.Name();
+            for (int i = 1; i <= model->ButtonCount(); ++i) {
+                auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions()[i - 1]));
+                if (!button || model->Buttons(i).Caption().empty()) continue;
+                EXPECT_EQ(button->text().toStdString(), QString::fromStdString(model->Buttons(i).Caption()).trimmed().toStdString())
+                    << c.Name() << " button " << i;
+                shown.push_back(button->text().toStdString());
+            }
+        });
+    for (const char* caption : {"Settings...", "Add File..."})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), caption), shown.end()) << caption;
+}
+
+// Whether a frame draws a line down its left edge, as the operator sees it.
+bool DrawsLeftEdge(QWidget& box) {
+    const QImage image = box.grab().toImage();
+    const int face = box.palette().color(QPalette::Window).lightness();
+    for (int x = 0; x < 3 && x < image.width(); ++x)
+        if (std::abs(QColor(image.pixel(x, image.height() / 2)).lightness() - face) > 12) return true;
+    return false;
+}
+
+// The three views lose their frames' line; every captioned box inside them
+// keeps its own.
+TEST_F(Look, OnlyTheThreeViewFramesLoseTheirLine) {
+    FrmMain& main = Start();
+    testing::Settle();
+    const forms::Frame* views[] = {&main.FrameSchedule, &main.FrameSpindel, &main.FrameSoundRecord};
+    for (int view = 0; view < 3; ++view) {
+        main.SwitchView(view);
+        testing::Settle();
+        auto* frame = qobject_cast<QGroupBox*>(forms_qt::WidgetOf(*views[view]));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(DrawsLeftEdge(*frame)) << views[view]->Name();
+        std::vector<std::string> boxes;
+        ForEachControl(*views[view], [&](const forms::Control& c) {
+            auto* model = dynamic_cast<const forms::Frame*>(&c);
+            if (!model || model->Caption().empty()) return;
+            auto* box = qobject_cast<QGroupBox*>(forms_qt::WidgetOf(c));
+            ASSERT_NE(box, nullptr) << c.Name();
+            EXPECT_TRUE(DrawsLeftEdge(*box)) << model->Caption();
+            boxes.push_back(model->Caption());
+        });
+        EXPECT_FALSE(boxes.empty()) << views[view]->Name();
+    }
+}
+
+// "Schedule Log..." shows the week's file in a box that scrolls down; asked
+// for again, the week's file again below it.
+TEST_F(Look, TheLogWindowScrollsAndShowsTheWeekAgainAtEachAsk) {
+    FrmMain& main = Start();
+    testing::Settle();
+    QAction* entry = MenuEntry(main, "&View", "Schedule Log...");
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    testing::Settle();
+    auto* box = qobject_cast<QPlainTextEdit*>(forms_qt::WidgetOf(forms::Forms::Get<FrmLog>().TxtLog));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(box->toPlainText().count("Application started"), 1);
+    entry->trigger();
+    testing::Settle();
+    EXPECT_EQ(box->toPlainText().count("Application started"), 2);
+    if (const char* dir = std::getenv("TK_GRAB_DIR"))
+        forms_qt::SaveWindowImage(forms::Forms::Get<FrmLog>(), (std::filesystem::path(dir) / "campanor-log.png").string());
+}
+
+// The hint label stands at 240 twips in the detail pane, 5790 wide, its text
+// whole above the marquee.
+TEST_F(Look, TheHintLabelStandsAtItsPlace) {
+    FrmMain& main = Start();
+    testing::Settle();
+    QWidget* hint = forms_qt::WidgetOf(main.ucFormattedLabel);
+    QWidget* marquee = forms_qt::WidgetOf(main.Label27);
+    ASSERT_TRUE(hint && marquee);
+    EXPECT_EQ(hint->x(), 240 / forms::kTwipsPerPixel);
+    EXPECT_EQ(hint->width(), 5790 / forms::kTwipsPerPixel);
+    EXPECT_EQ(hint->y(), 5700 / forms::kTwipsPerPixel);
+    EXPECT_LE(hint->geometry().bottom(), marquee->geometry().top());
+}
+
+// A label of the window's own colour shows the face of the frame it stands
+// in: no lighter box around its caption.
+TEST_F(Look, LabelsInTheSettingsWindowShowTheirFramesFace) {
+    Start();
+    testing::Settle();
+    FrmOptions& options = forms::Forms::Get<FrmOptions>();
+    options.Show(false, &Main());
+    testing::Settle();
+    QWidget* client = forms_qt::ClientOf(options);
+    const QImage window = client->grab().toImage();
+    int checked = 0;
+    for (const forms::Label* label : {&options.Label15, &options.Label16, &options.Label7, &options.Label1}) {
+        QWidget* w = forms_qt::WidgetOf(*label);
+        auto* frame = qobject_cast<QGroupBox*>(w->parentWidget());
+        ASSERT_NE(frame, nullptr) << label->Name();
+        // Below the caption's last line, at the label's lower right corner,
+        // and in the frame just left of the label.
+        const QPoint corner = w->mapTo(client, QPoint(w->width() - 1, w->height() - 1));
+        const QPoint beside = w->mapTo(client, QPoint(-2, w->height() - 1));
+        EXPECT_EQ(QColor(window.pixel(corner)).name().toStdString(), QColor(window.pixel(beside)).name().toStdString())
+            << label->Caption();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
+}
+
+// The about box shows the bell of the program's icon.
+TEST_F(Look, TheAboutBoxShowsTheProgramsBell) {
+    FrmMain& main = Start();
+    testing::Settle();
+    FrmAbout& about = forms::Forms::Get<FrmAbout>();
+    forms_qt::testing::ShowAndSettle(about);
+    auto* picture = qobject_cast<QLabel*>(forms_qt::WidgetOf(about.Image1));
+    ASSERT_NE(picture, nullptr);
+    const QImage shown = picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(shown.isNull());
+    const QImage icon =
+        forms_qt::WindowOf(main)->windowIcon().pixmap(shown.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(shown == icon);
+}
+
+using ExitView = MainWindowView;
+
+void ClickRowOf(forms::ListView& list, int row) {
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
+    ASSERT_NE(tree, nullptr);
+    QRect rect = tree->visualItemRect(tree->topLevelItem(row - 1));
+    QPoint at(rect.left() + 60, rect.center().y());
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &event);
+    }
+}
+
+void TypeInto(QWidget* w, const std::string& text) {
+    w->setFocus();
+    for (char ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(ch)));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+// Every way the program ends carries out an edit the operator has made in the
+// detail pane but not yet confirmed, while the window is still on screen,
+// before the save; nothing of the editor runs after it.
+TEST_F(ExitView, TheFocusedBoxsPendingEditIsCarriedOutBeforeTheWindowGoesAndTheSave) {
+    const std::string night = "This date lies between 10pm and 6am. Are you sure you want to select it?";
+    enum class Edit { UntickMonday, TypeMorning, TypeNight };
+    enum class Way { MenuExit, CloseBox, SystemStop };
+    struct Case {
+        const char* name;
+        Edit edit;
+        Way way;
+    } cases[] = {
+        {"a weekday unticked, then Exit", Edit::UntickMonday, Way::MenuExit},
+        {"a weekday unticked, then the close box", Edit::UntickMonday, Way::CloseBox},
+        {"a time typed, then the system's stop", Edit::TypeMorning, Way::SystemStop},
+        {"a time typed, then Exit", Edit::TypeMorning, Way::MenuExit},
+        {"a night time typed, then Exit", Edit::TypeNight, Way::MenuExit},
+        {"a night time typed, then the system's stop", Edit::TypeNight, Way::SystemStop},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(SettingsPath());
+        ResetScheduleState();
+        ResetScanState();
+        ResetSettingsState();
+        WriteSettings(2, 0, true);
+        FrmMain& main = Start();
+        testing::Settle();
+        main.SetSchedulerEnabled(false);  // edits reach the selected rows only while it is off
+        ClickRowOf(main.LVFiles, 1);
+        testing::Settle();
+        ASSERT_TRUE(main.LVFiles.Item(1).Selected()) << c.name;
+        if (c.edit == Edit::UntickMonday) {
+            auto* monday = qobject_cast<QCheckBox*>(forms_qt::WidgetOf(*main.CheckDay[0]));
+            ASSERT_NE(monday, nullptr);
+            monday->setFocus();
+            monday->click();
+        } else {
+            TypeInto(forms_qt::WidgetOf(*main.TextTime[1]), c.edit == Edit::TypeNight ? "23:00" : "9:15");
+        }
+        testing::Settle();
+
+        // The night question is answered Yes (its default); whether the window
+        // still showed then is noted.
+        std::vector<std::string> asked;
+        bool shownWhenAsked = false;
+        ui_->boxes.clear();
+        ui_->whileOpen = [&](const ::testing::ShownBox& box) {
+            asked.push_back(box.prompt);
+            QWidget* window = forms::Forms::Exists<FrmMain>() ? forms_qt::WindowOf(main) : nullptr;
+            shownWhenAsked = window && window->isVisible() && main.Visible();
+        };
+        if (c.way == Way::MenuExit) {
+            QAction* exit = MenuEntry(main, "&File", "Exit");
+            ASSERT_NE(exit, nullptr);
+            exit->trigger();
+        } else if (c.way == Way::CloseBox) {
+            forms_qt::WindowOf(main)->close();
+        } else {
+            forms::Forms::Unload<FrmMain>(forms::vbAppTaskManager);
+        }
+        testing::Settle();
+        ui_->whileOpen = nullptr;
+        EXPECT_FALSE(forms::Forms::Exists<FrmMain>()) << c.name;
+        EXPECT_EQ(asked, c.edit == Edit::TypeNight ? std::vector<std::string>{night} : std::vector<std::string>{})
+            << c.name;
+        if (c.edit == Edit::TypeNight) {
+            EXPECT_TRUE(shownWhenAsked) << c.name;
+        }
+
+        // What the save wrote.
+        ResetScheduleState();
+        LoadSettings();
+        ASSERT_EQ(g_playlist.Count(), 2) << c.name;
+        EXPECT_EQ(g_playlist(1).DayChecked(0), c.edit != Edit::UntickMonday) << c.name;
+        const double second = c.edit == Edit::TypeNight    ? oa::TimeSerial(23, 0, 0).Value()
+                              : c.edit == Edit::TypeMorning ? oa::TimeSerial(9, 15, 0).Value()
+                                                            : 0;
+        EXPECT_EQ(g_playlist(1).StartTime2, second) << c.name;
+        EXPECT_EQ(g_playlist(2).StartTime2, 0) << c.name;
+        forms::Forms::UnloadAll();
+        FrmMain::ForgetConfiguration();
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "controls/spindel/tests/spindel_fixture.h"
+#include "platform/testing/wait_for.h"
 
 namespace spindel_test {
 namespace {
@@ -226,6 +227,58 @@ TEST_F(Extraction, AWriteThatFailsEndsWithTheCompletionALengthOfZeroAndNoFile) {
     EXPECT_EQ(control_.ExtractedFileLength(), 0.0);
     EXPECT_FALSE(std::filesystem::exists(Target()));
 }
+
+// The sector-by-sector retry of an unreadable chunk looks for the abort
+// between its reads: the abort costs at most the read in progress, and the
+// chunk it cut short stays out of the file.
+TEST_F(Extraction, AnAbortDuringTheRetryOfUnreadableSectorsEndsItAfterTheReadInProgress) {
+    SimulatedDisc disc = SimulatedDisc::Audio({600});
+    for (uint32_t sector = 100; sector < 600; ++sector) disc.unreadable.insert(sector);
+    drives_->Insert(0, disc);
+    drives_->SetReadDelay(std::chrono::milliseconds(5));
+    control_.ExtractTrack(0, 0, Target());
+    // Three good chunks, then the chunk reaching sector 100 and its retry, then
+    // deep into the retry of the next chunk (3 + 26 × 3 reads).
+    ASSERT_TRUE(testing::WaitFor([&] { return drives_->ReadCalls() > 50; }, std::chrono::seconds(10)));
+    const size_t readsBefore = drives_->ReadCalls();
+    control_.AbortExtraction();
+    EXPECT_LE(drives_->ReadCalls(), readsBefore + 1) << "reads after the abort was asked";
+    ASSERT_TRUE(HearLine("complete 0"));
+    EXPECT_DOUBLE_EQ(control_.ExtractionProgress(), 104 / 75.0);
+    ExpectWavHeader(testing::Slurp(Target()), 104 * cd::kSectorBytes);
+}
+
+// Reads that fail because the disc is gone end the extraction as failed, as a
+// failed write does: the completion, a length of 0 and no file.
+struct DiscLossCase {
+    const char* name;
+    bool replacedByUnreadable;  // else taken out
+};
+
+class DiscLoss : public Extraction, public ::testing::WithParamInterface<DiscLossCase> {};
+
+TEST_P(DiscLoss, EndsTheExtractionAsFailed) {
+    drives_->Insert(0, SimulatedDisc::Audio({600}));
+    drives_->SetReadDelay(std::chrono::milliseconds(2));
+    control_.ExtractTrack(0, 0, Target());
+    ASSERT_TRUE(testing::WaitFor([&] { return control_.ExtractionProgress() > 0.5; }, std::chrono::seconds(10)));
+    if (GetParam().replacedByUnreadable) {
+        SimulatedDisc unreadable = SimulatedDisc::Audio({600});
+        unreadable.tableUnreadable = true;
+        for (uint32_t sector = 0; sector < 600; ++sector) unreadable.unreadable.insert(sector);
+        drives_->Insert(0, unreadable);
+    } else {
+        drives_->Remove(0);
+    }
+    ASSERT_TRUE(HearLine("complete 0", 20000));
+    EXPECT_EQ(control_.ExtractedFileLength(), 0.0);
+    EXPECT_FALSE(std::filesystem::exists(Target()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, DiscLoss,
+                         ::testing::Values(DiscLossCase{"TakenOut", false},
+                                           DiscLossCase{"TableNoLongerReads", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Extraction, DestroyingTheControlDuringARipStopsAndJoinsItsWorker) {
     drives_->Insert(0, SimulatedDisc::Audio({75 * 600}));

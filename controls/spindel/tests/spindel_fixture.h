@@ -73,8 +73,9 @@ protected:
 
     // Discs inserted and removed are heard apart, since every test inserts discs.
     void HearMedia(std::string line) {
-        media_.push_back(std::move(line));
+        media_.push_back(line);
         if (std::this_thread::get_id() != hostThread_) offThread_ = true;
+        if (onHeard_) onHeard_(line);
     }
 
     // Runs the host's loop until `count` events were heard, or the limit passed.

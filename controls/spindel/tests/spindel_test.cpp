@@ -109,6 +109,22 @@ TEST_F(SpindelControl, ListsNothingForAMissingDriveADisclessDriveOrAnUnreadableT
     EXPECT_TRUE(heard_.empty());
 }
 
+// A host that lets the control go from inside an event raised during one of
+// its members: the member runs to its end, and nothing more is heard.
+TEST_F(SpindelControl, ReleasedInsideAnEventOfAMemberItEndsOnceTheMemberReturns) {
+    drives_->Insert(1, SimulatedDisc::Audio({750, 750, 750}));
+    onHeard_ = [&](const std::string& line) {
+        if (line == "track Track 1 10") DestroyControl();
+    };
+    control_.ListSongsOnCD(1);
+    EXPECT_FALSE(control_);
+    EXPECT_EQ(heard_, Lines{"track Track 1 10"});
+    onHeard_ = nullptr;
+    CreateControl();
+    control_.ListSongsOnCD(1);
+    EXPECT_EQ(heard_.size(), 4u);
+}
+
 TEST_F(SpindelControl, ListsTheTwoBuiltInServersInsideTheCallForAnyValueButFalse) {
     const com::Proxy proxy(control_.Object());
     for (int32_t onlyDefault : {-1, 1}) {

@@ -61,6 +61,34 @@ TEST(RecorderEngine, RecordsTheTestSourceToMp3AtTheChosenBitrate) {
   EXPECT_NEAR(test::ToneHz(sound, 0, 4410, 40000), 620, 2);
 }
 
+// A recording's first frame holds the length index, as a converted file's
+// does: decoders that read it give back the sound without the encoder's lead-in
+// and with its exact length, also once the recording is tagged.
+TEST(RecorderEngine, ARecordingDecodesToExactlyTheSoundRecorded) {
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    TempDir dir;
+    test::WriteTone(dir.File("input.wav"), {.seconds = 1.5, .channels = channels});
+    Events events;
+    RecorderEngine recorder(events, "wav:" + dir.File("input.wav"));
+    ASSERT_TRUE(recorder.StartRecording("", dir.File("capture.mp3"), {}));
+    WaitUntilIdle(recorder);
+    recorder.StopRecording();
+    ASSERT_TRUE(events.errors.empty());
+    EXPECT_EQ(recorder.RecordedBytes(), static_cast<double>(std::filesystem::file_size(dir.File("capture.mp3"))));
+    EXPECT_NEAR(DecodedSeconds(dir.File("capture.mp3")), 1.5, 0.001);
+
+    class NoMessages : public ConverterEvents {
+      void MessageRaised(const std::string& text) override { ADD_FAILURE() << text; }
+      void ConversionComplete() override {}
+    } quiet;
+    ConverterEngine converter(quiet);
+    converter.SetTags({"Recordings", "Bells", "capture", "2002", 38});
+    ASSERT_TRUE(converter.FinishRecording(dir.File("capture.mp3")));
+    EXPECT_NEAR(DecodedSeconds(dir.File("capture.mp3")), 1.5, 0.001);
+  }
+}
+
 TEST(RecorderEngine, InputOrTargetThatCannotOpenIsReported) {
   TempDir dir;
   test::WriteTone(dir.File("input.wav"), {.seconds = 0.1});

@@ -65,6 +65,28 @@ TEST(AudioSectors, LeaveOutTheGapBeforeADataSessionOnly) {
     EXPECT_EQ(cd::AudioSectorsOf(shortOne, 0), 11250u);
 }
 
+// The simulated drive is left as a real one is: a drive opened before its
+// disc was taken out has no table and no sectors to read, and reads the next
+// disc put in.
+TEST(SimulatedDrive, AnOpenedDriveReadsTheDiscOfTheMoment) {
+    auto drives = std::make_shared<testing::SimulatedDriveSource>(1);
+    testing::ScopedDriveSource scoped(drives);
+    drives->Insert(0, SimulatedDisc::Audio({75}));
+    const auto drive = cd::Drives()->Open(cd::Drives()->ListDrives().at(0));
+    ASSERT_TRUE(drive);
+    std::vector<uint8_t> sector(cd::kSectorBytes);
+    ASSERT_TRUE(drive->ReadToc());
+    EXPECT_TRUE(drive->ReadAudio(10, 1, sector));
+    drives->Remove(0);
+    EXPECT_FALSE(drive->ReadToc());
+    EXPECT_FALSE(drive->ReadAudio(10, 1, sector));
+    drives->Insert(0, SimulatedDisc::Audio({150, 150}));
+    const auto toc = drive->ReadToc();
+    ASSERT_TRUE(toc);
+    EXPECT_EQ(toc->TrackCount(), 2);
+    EXPECT_TRUE(drive->ReadAudio(200, 1, sector));
+}
+
 class MediaChanges : public ::testing::Test {
 protected:
     void WaitFor(size_t count) {

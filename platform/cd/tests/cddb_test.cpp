@@ -151,6 +151,58 @@ TEST(CddbAnswers, TextsAreUtf8OrElseReadAsWindows1252) {
     EXPECT_EQ(query->matches[0].artist, "K\u00f6nig");
 }
 
+// A key's value is decoded once its lines are joined, so a character or an
+// escape that a line break split in two is read whole.
+struct SplitCase {
+    const char* name;
+    const char* lines;
+    const char* title;
+};
+
+class SplitValues : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitValues, AreDecodedWhole) {
+    const auto record = cddb::ParseDiscRecord(std::string("210 misc 1 x\r\n") + GetParam().lines + ".\r\n");
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->trackTitles.size(), 1u);
+    EXPECT_EQ(record->trackTitles[0], GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, SplitValues,
+    ::testing::Values(SplitCase{"Utf8Character", "TTITLE0=Caf\xC3\r\nTTITLE0=\xA9 au lait\r\n", "Caf\u00e9 au lait"},
+                      SplitCase{"Windows1252Text", "TTITLE0=Caf\xE9\r\nTTITLE0= \x80\r\n", "Caf\u00e9 \u20ac"},
+                      SplitCase{"Escape", "TTITLE0=back\\\r\nTTITLE0=nslash\r\n", "back slash"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CddbAnswers, ADiscTitleSplitAcrossLinesIsDecodedWhole) {
+    const auto record = cddb::ParseDiscRecord("210 misc 1 x\nDTITLE=K\xC3\nDTITLE=\xB6nig / Lieder\n.\n");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->discTitle, "K\u00f6nig / Lieder");
+}
+
+// A list of matches or a record whose closing "." never came was cut short:
+// it is no answer, not a complete one.
+TEST(CddbAnswers, AnAnswerCutShortBeforeItsClosingLineIsNone) {
+    for (const char* reply : {"211 Found inexact matches\r\njazz 920ef00b Quartet / Live\r\n",
+                              "210 Found exact matches\r\njazz 920ef00b Quartet / Live\r\nrock 920ef00b Ot",
+                              "211 Found inexact matches\r\n", "211 Found inexact matches\r\n..\r\n"})
+        EXPECT_FALSE(cddb::ParseQueryReply(reply)) << reply;
+    for (const char* reply : {"210 jazz 920ef00b entry follows\r\nDTITLE=Quartet / Live\r\nTTITLE0=Fir",
+                              "210 jazz 920ef00b entry follows\r\nDTITLE=Quartet / Live\r\nTTITLE0=First\r\n",
+                              "210 jazz 920ef00b entry follows\r\n"})
+        EXPECT_FALSE(cddb::ParseDiscRecord(reply)) << reply;
+}
+
+TEST(CddbAnswers, AnEmptyListOfMatchesIsAnAnswerAndAListOfNoMatchesIsNone) {
+    for (const char* reply : {"211 Found inexact matches\r\n.\r\n", "210 Found exact matches\n.\n"}) {
+        const auto answer = cddb::ParseQueryReply(reply);
+        ASSERT_TRUE(answer) << reply;
+        EXPECT_TRUE(answer->matches.empty()) << reply;
+    }
+    EXPECT_FALSE(cddb::ParseQueryReply("211 Found inexact matches\r\njazz\r\nrock 920ef00b\r\n.\r\n"));
+}
+
 TEST(CddbAnswers, TheSiteListKeepsAtMostEightSitesWithAUsablePort) {
     const auto sites = cddb::ParseSites(Fixture("sites_210.txt"));
     ASSERT_TRUE(sites);

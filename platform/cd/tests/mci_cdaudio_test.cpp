@@ -98,6 +98,28 @@ TEST_F(CdAudio, StatusTellsTheDiscsFirstTrackAndTracksAndPositions) {
     EXPECT_EQ(Status("position"), "00:04:10");  // 75 + 85 sectors, plus the two-second lead-in
 }
 
+// A disc that opens with a data track: before any seek the device stands at
+// the first audio track, so the position reads as that track's start and a
+// play without "from" plays the audio.
+TEST_F(CdAudio, BeforeAnySeekThePositionIsTheStartOfTheFirstAudioTrack) {
+    testing::SimulatedDisc disc;
+    disc.tracks = {{300, true}, {75, false}, {30, false}};
+    source_->Insert(0, disc);
+    ASSERT_EQ(MciSendString("open cdaudio alias cd"), kMciOk);
+    EXPECT_EQ(Status("position"), "0");
+    EXPECT_EQ(Status("current track"), "2");
+    ASSERT_EQ(MciSendString("set cd time format tmsf"), kMciOk);
+    EXPECT_EQ(Status("position"), "02:00:00:00");
+    ASSERT_EQ(MciSendString("set cd time format msf"), kMciOk);
+    EXPECT_EQ(Status("position"), "00:06:00");  // 300 sectors, plus the two-second lead-in
+    ASSERT_EQ(MciSendString("play cd"), kMciOk);
+    WaitUntilStopped();
+    ASSERT_EQ(MciSendString("close all"), kMciOk);
+    std::vector<int16_t> played = Played();
+    ASSERT_EQ(played.size(), (75u + 30u) * 588 * 2);
+    EXPECT_NEAR(played[10], Expected(300, 10), 1);
+}
+
 TEST_F(CdAudio, PauseStopsWherePlayingWasAndStopStopsAtOnce) {
     source_->Insert(0, testing::SimulatedDisc::Audio({7500}));
     source_->SetReadDelay(std::chrono::milliseconds(2));

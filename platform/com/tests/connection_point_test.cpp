@@ -110,6 +110,22 @@ TEST(ConnectionPoint, ASinkAdvisedDuringAnEventHearsOnlyTheNextOne) {
     EXPECT_EQ(log.size(), 1u);
 }
 
+// A host that releases the object from inside one of its events: the point
+// goes with the object, and the firing ends there.
+TEST(ConnectionPoint, ASinkThatDestroysThePointEndsTheFiring) {
+    std::vector<Heard> log;
+    auto point = std::make_unique<com::ConnectionPoint>(kEvents);
+    auto releasing = std::make_shared<com::EventSink>();
+    releasing->On(1, [&](com::Args&) { point.reset(); });
+    point->Advise(releasing);
+    point->Advise(Listener("after", log));
+    for (int i = 0; i < 64; ++i) point->Advise(Listener("more", log));
+
+    EXPECT_EQ(point->Fire(1, {}), 0u);
+    EXPECT_FALSE(point);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST(Connection, AdvisesAndUnadvisesThroughTheContainer) {
     auto source = std::make_shared<testing::ScriptedObject>(kEvents);
     std::vector<Heard> log;

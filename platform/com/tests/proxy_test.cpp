@@ -24,6 +24,28 @@ TEST(Proxy, CallsGetsAndPutsByDispatchId) {
     EXPECT_EQ(object->Calls()[2].flags, com::kPropertyGet);
 }
 
+// A caller that lets the object go from inside an event the object raises
+// during one of its members: the object lives until the member returns.
+TEST(Proxy, KeepsTheObjectAliveUntilTheCallReturns) {
+    constexpr com::Guid kEvents = com::Guid::Parse("{5B0C3E11-7A2B-4C9D-8E6F-1A2B3C4D5E02}");
+    auto object = std::make_shared<testing::ScriptedObject>(kEvents);
+    const std::weak_ptr<testing::ScriptedObject> watch = object;
+    com::Proxy proxy(object);
+    bool aliveAfterTheEvent = false;
+    object->OnCall(1, [&, raw = object.get()](com::Args&, oa::Variant&) {
+        raw->Fire(1, {});
+        aliveAfterTheEvent = !watch.expired();
+    });
+    auto sink = std::make_shared<com::EventSink>();
+    sink->On(1, [&](com::Args&) { proxy = com::Proxy(); });
+    object->Events().Advise(sink);
+    object.reset();
+
+    proxy.Call(1);
+    EXPECT_TRUE(aliveAfterTheEvent);
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST(Proxy, ReadsByReferenceArgumentsBack) {
     auto object = std::make_shared<testing::ScriptedObject>();
     object->OnCall(6, [](com::Args& args, oa::Variant&) { args[0] = oa::Variant("COM1"); });

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <climits>
 #include <cmath>
@@ -112,6 +114,20 @@ std::vector<std::string> TextsThatDoNotFit(const forms::Form& form) {
             QFontMetricsF metrics(line->font());
             int frame = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, line) : 0;
             needs = QSize(0, static_cast<int>(std::lround(metrics.ascent() + metrics.descent())) + 2 * frame);
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            // Every entry of the list must show whole once chosen.
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = combo->isEditable();
+            const int field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+            QFontMetricsF metrics(combo->font());
+            for (int i = 0; i < combo->count(); ++i) {
+                const int wide = static_cast<int>(std::ceil(metrics.horizontalAdvance(combo->itemText(i))));
+                if (wide > field)
+                    faults.push_back(Describe(form, control, "entry \"" + combo->itemText(i).toStdString() + "\" needs " +
+                                                                 std::to_string(wide) + " of " + std::to_string(field)));
+            }
+            return;
         } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
             if (group->title().isEmpty()) return;
             needs = QSize(static_cast<int>(std::lround(QFontMetricsF(group->font()).horizontalAdvance(group->title()))) + 16, 0);

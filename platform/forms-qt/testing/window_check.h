@@ -1,7 +1,7 @@
 // Checks of a window as the desktop view draws it, for the tests of every
 // program's windows: each control lies inside the window's client area, and
-// each label's, check box's, option button's, text box's and button's text
-// fits its control. Run offscreen; a fault is one line naming the control.
+// each label's, check box's, option button's, text box's and button's text,
+// and each entry of a combo box, fits its control. Run offscreen; a fault is one line naming the control.
 #pragma once
 
 #include <string>
@@ -21,7 +21,8 @@ void ShowAndSettle(forms::Form& form);
 
 // Controls whose widgets reach outside the window's client area.
 std::vector<std::string> ControlsOutsideClientArea(const forms::Form& form);
-// Controls whose text the view cannot show whole.
+// Controls whose text the view cannot show whole; for a combo box, any of its
+// entries once chosen.
 std::vector<std::string> TextsThatDoNotFit(const forms::Form& form);
 // Both checks, for a shown window.
 std::vector<std::string> LayoutFaults(const forms::Form& form);

@@ -10,6 +10,7 @@
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QTemporaryDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "platform/forms-qt/tests/offscreen.h"
 #include "platform/forms-qt/view.h"
@@ -277,6 +279,42 @@ TEST_F(QtView, OperatorActionsFollowTheModelsRules) {
     EXPECT_EQ(form.TxtTitle.Text(), "Angeluss");
     EXPECT_EQ(edit->text(), "Angeluss");
     EXPECT_EQ(changes, 1);
+    // A key typed over a selection replaces it; Backspace removes it.
+    for (auto [key, text, left] : {std::tuple{Qt::Key_X, "x", "x"}, std::tuple{Qt::Key_Backspace, "\b", ""}}) {
+        edit->selectAll();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &press);
+        EXPECT_EQ(form.TxtTitle.Text(), left);
+        EXPECT_EQ(edit->text().toStdString(), left);
+    }
+}
+
+// Focus moves the toolkit makes among the widgets of a hidden window (as it
+// does while the window goes) are no operator's: the model's focus stays put
+// and no LostFocus runs.
+TEST_F(QtView, FocusMovesInAHiddenWindowDoNotReachTheModel) {
+    auto& form = Forms::Get<FrmEverything>();
+    form.Show();
+    Settle();
+    std::string events;
+    form.TxtTitle.LostFocus = [&] { events += "TxtTitle.LostFocus;"; };
+    form.TxtNotes.GotFocus = [&] { events += "TxtNotes.GotFocus;"; };
+    QWidget* title = forms_qt::WidgetOf(form.TxtTitle);
+    QWidget* notes = forms_qt::WidgetOf(form.TxtNotes);
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(title, &in);
+    ASSERT_EQ(form.ActiveControl(), &form.TxtTitle);
+    form.Hide();
+    Settle();
+    QApplication::sendEvent(notes, &in);
+    EXPECT_EQ(form.ActiveControl(), &form.TxtTitle);
+    EXPECT_EQ(events, "");
+    // Shown again, the operator's moves reach it as before.
+    form.Show();
+    Settle();
+    QApplication::sendEvent(notes, &in);
+    EXPECT_EQ(form.ActiveControl(), &form.TxtNotes);
+    EXPECT_EQ(events, "TxtTitle.LostFocus;TxtNotes.GotFocus;");
 }
 
 // An error escaping an operator's action is reported with the handler's name;
@@ -450,6 +488,8 @@ TEST_F(QtView, TheOpenDialogLendsItsPanelAndReportsSelections) {
     QWidget* panel = forms_qt::WidgetOf(form.Frame1);
     QWidget* home = panel->parentWidget();
     bool panelInDialog = false;
+    QRect panelPlace, dialogArea;
+    QStringList filterNames;
     // The operator: once the dialog has read the folder, picks a file and opens it
     // (the dialog is cancelled if that never works, so the test cannot hang).
     QTimer operatorTimer;
@@ -458,6 +498,10 @@ TEST_F(QtView, TheOpenDialogLendsItsPanelAndReportsSelections) {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         panelInDialog = panel->window() == dialog && panel->isVisible();
+        panelPlace = QRect(panel->mapTo(dialog, QPoint(0, 0)), panel->size());
+        dialogArea = dialog->rect();
+        if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"); types && filterNames.isEmpty())
+            for (int i = 0; i < types->count(); ++i) filterNames << types->itemText(i);
         // A click on the file in the dialog's list.
         auto* list = dialog->findChild<QAbstractItemView*>("listView");
         for (int row = 0; list && row < list->model()->rowCount(list->rootIndex()); ++row) {
@@ -474,13 +518,19 @@ TEST_F(QtView, TheOpenDialogLendsItsPanelAndReportsSelections) {
     OpenFileRequest request;
     request.title = "Add files";
     request.initialDir = dir.path().toStdString();
-    request.filter = "All Audio Files|*.mp3;*.wav|All Files (*.*)|*.*";
+    request.filter = "All Audio Files|*.mp3;*.wav|MP3 Files (*.mp3)|*.mp3|All Files (*.*)|*.*";
     request.multiSelect = true;
     request.panel = &form.Frame1;
     request.selectionChanged = [&](const std::string& path) { selections.push_back(path); };
     auto chosen = GetUiService().GetOpenFileName(request);
     std::string expected = dir.filePath("angelus.wav").toStdString();
     EXPECT_TRUE(panelInDialog);
+    // The filters show their names as written; the panel lies whole inside the
+    // dialog at its first size.
+    EXPECT_EQ(filterNames.join(" | ").toStdString(), "All Audio Files | MP3 Files (*.mp3) | All Files (*.*)");
+    EXPECT_GE(panelPlace.width(), form.Frame1.Width() / 15);
+    EXPECT_GE(panelPlace.height(), form.Frame1.Height() / 15);
+    EXPECT_TRUE(dialogArea.contains(panelPlace)) << panelPlace.x() << "+" << panelPlace.width() << " in " << dialogArea.width();
     EXPECT_EQ(chosen, std::vector<std::string>{expected});
     EXPECT_NE(std::find(selections.begin(), selections.end(), expected), selections.end());
     // The panel is back on its window, at its place.

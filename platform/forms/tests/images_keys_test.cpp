@@ -326,6 +326,10 @@ TEST(FormKeys, EnterClicksTheDefaultButtonAndEscapeTheCancelButton) {
         {"enter on a focused button", [](FrmDialog& f) { f.CmdCancel.SetFocus(); f.UserPressEnter(); }, "Cancel;"},
         {"enter with the default disabled", [](FrmDialog& f) { f.CmdOK.SetEnabled(false); f.UserPressEnter(); }, ""},
         {"escape", [](FrmDialog& f) { f.TxtName.SetFocus(); f.UserPressEscape(); }, "Cancel;"},
+        {"escape without a cancel button reaches the text box",
+         [](FrmDialog& f) { f.CmdCancel.SetCancel(false); f.TxtName.SetFocus(); f.UserPressEscape(); }, "KeyPress(27);"},
+        {"escape without a cancel button on a check box",
+         [](FrmDialog& f) { f.CmdCancel.SetCancel(false); f.CheckAll.SetFocus(); f.UserPressEscape(); }, ""},
     };
     for (const auto& c : cases) {
         FrmDialog form;
@@ -336,6 +340,11 @@ TEST(FormKeys, EnterClicksTheDefaultButtonAndEscapeTheCancelButton) {
     form.TxtNotes.SetFocus();
     form.UserPressEnter();
     EXPECT_EQ(form.TxtNotes.Text(), "\r\n");
+    // Escape types nothing into the box it reaches.
+    form.CmdCancel.SetCancel(false);
+    form.TxtName.SetFocus();
+    form.UserPressEscape();
+    EXPECT_EQ(form.TxtName.Text(), "");
 }
 
 struct AddedLog : FormObserver {

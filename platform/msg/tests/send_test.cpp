@@ -10,6 +10,7 @@
 
 #include "platform/msg/loop.h"
 #include "platform/msg/window.h"
+#include "platform/testing/wait_for.h"
 #include "test_window.h"
 
 namespace msg {
@@ -67,6 +68,26 @@ TEST(SendMessage, DestroyingTheWindowReleasesABlockedSenderWithZero) {
     sender.thread.join();
     EXPECT_EQ(sender.result, 0);
     EXPECT_EQ(window.seen, (std::vector<UINT>{WM_CREATE, WM_DESTROY})) << "the message never ran";
+}
+
+// A procedure that destroys its own window while it handles a sent message
+// releases that sender at once, so it may then wait for the sender's thread.
+TEST(SendMessage, DestroyingTheWindowInsideTheHandlingOfASentMessageReleasesItsSender) {
+    std::unique_ptr<Sender> sender;
+    bool releasedInside = false;
+    Hwnd hwnd = MakeWindow([&](Hwnd h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m != WM_USER) return DefWindowProc(h, m, w, l);
+        EXPECT_TRUE(DestroyWindow(h));
+        releasedInside = testing::WaitFor([&] { return sender->returned.load(); }, std::chrono::seconds(5));
+        return 7;
+    });
+    DoEvents();  // nothing stale may look like the send arriving
+    sender = std::make_unique<Sender>(hwnd, 1);
+    ASSERT_TRUE(WaitUntilQueued());
+    DoEvents();
+    sender->thread.join();
+    EXPECT_TRUE(releasedInside);
+    EXPECT_EQ(sender->result, 0);
 }
 
 TEST(SendMessage, TheOwnerThreadEndingReleasesABlockedSenderWithZero) {

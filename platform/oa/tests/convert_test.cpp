@@ -102,6 +102,11 @@ const ReadDateCase kReadDates[] = {
     {"en_US", "29 february 2024 1:05 pm", At(2024, 2, 29, 13, 5)},
     {"en_US", "12:30 AM", TimeSerial(0, 30, 0)},
     {"en_US", "12:30 PM", TimeSerial(12, 30, 0)},
+    {"en_US", "10 pm", TimeSerial(22, 0, 0)},
+    {"en_US", "10pm", TimeSerial(22, 0, 0)},
+    {"en_US", " 7 AM ", TimeSerial(7, 0, 0)},
+    {"en_US", "12am", TimeSerial(0, 0, 0)},
+    {"en_US", "2/29/2024 7 pm", At(2024, 2, 29, 19)},
     {"en_US", "1/1/29", At(2029, 1, 1)},
     {"en_US", "1/1/30", At(1930, 1, 1)},
     {"de_DE", "29.2.2024", At(2024, 2, 29)},
@@ -119,7 +124,9 @@ TEST_F(WithLocale, CDateReadsTheLocaleOrderAndTheCommonForms) {
 TEST_F(WithLocale, CDateRaisesTypeMismatchForTextThatIsNoDate) {
     const char* texts[] = {"",        "abc",        "2/30/2024", "13/1/2024",  "2/29/2023", "1/2",
                            "25:00",   "12:60",      "13:00 PM",  "12:00 PM PM", "PM 12:00", "1/2/3/4",
-                           "1/1/10000", "12:00:00:00", "2024-02-29x", "45351",   "1.5"};
+                           "1/1/10000", "12:00:00:00", "2024-02-29x", "45351",   "1.5",
+                           "-1:00",   "- 1:00",     "1:00-",     "2/29/2024-1:00", "/2/29/2024", "-7 am",
+                           "13 pm",   "100 am",     "7 am 8 pm"};
     for (const char* t : texts) EXPECT_EQ(ErrorOf([&] { CDate(t); }), kErrTypeMismatch) << t;
     SetLocale("de_DE");
     EXPECT_EQ(ErrorOf([] { CDate("2/29/2024"); }), kErrTypeMismatch);  // month 29
@@ -240,13 +247,18 @@ TEST_F(WithLocale, ValReadsTheLeadingNumberWithAPointWhateverTheLocale) {
     const std::pair<const char*, double> cases[] = {
         {"  12abc", 12}, {"abc", 0},     {"", 0},         {"1.5", 1.5},    {"1,5", 1},     {"-3.25x", -3.25},
         {"\t7", 7},      {".5", 0.5},    {"1e3", 1000},   {"1e", 1},       {"2E-2", 0.02}, {"1.5.6", 1.5},
-        {"+4", 4},       {"- 4", 0},     {"4 5", 4},      {"-", 0},        {".", 0},       {"1e-999", 0},
+        {"+4", 4},       {"- 4", -4},    {"4 5", 45},     {"-", 0},        {".", 0},       {"1e-999", 0},
+        // Blanks, tabs and line feeds count nowhere; &H and &O read hexadecimal and octal.
+        {"1 5", 15},     {" 1\t2\n3x", 123}, {"1 . 5", 1.5}, {"2 e 2", 200}, {"&H10", 16},   {"&hff", 255},
+        {"&O17", 15},    {"&o8", 0},     {"& H 1 A", 26}, {"-&H10", -16},  {"&H", 0},      {"&X1", 0},
+        {"&H1G2", 1},    {"&O777.5", 511},
     };
     for (const char* locale : {"en_US", "de_DE"}) {
         SetLocale(locale);
         for (const auto& [text, expected] : cases) EXPECT_DOUBLE_EQ(Val(text), expected) << locale << " " << text;
     }
     EXPECT_EQ(ErrorOf([] { Val("1e999"); }), kErrOverflow);
+    EXPECT_EQ(ErrorOf([] { Val("&H" + std::string(300, 'F')); }), kErrOverflow);
     // The whole-number rule: the leading number rounded half to even.
     EXPECT_EQ(CInt(Val("1.5")), 2);
     EXPECT_EQ(CInt(Val("2.5 bits")), 2);
