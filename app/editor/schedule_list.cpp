@@ -114,11 +114,7 @@ void FrmMain::RemoveItem(int16_t iIndexLV) {
     int16_t m = GetScheduleSubIndex(iIndexLV);
     ScheduleItem& item = GetItem(iIndexLV);
     if (m > 0) {
-        ForgetPlayedItem(item);
-        ScheduleItem& line = g_playlist(n);
-        line.RemoveSubItem(m);
-        LVFiles.Remove(iIndexLV);
-        int last = iIndexLV + line.SubItemCount() - m;
+        int last = RemoveSongRow(iIndexLV, n, m);
         for (int r = iIndexLV; r <= last && r <= LVFiles.Count(); ++r)
             LVFiles.Item(r).SetTag(RowTag(n, GetScheduleSubIndex(static_cast<int16_t>(r)) - 1));
         return;
@@ -131,15 +127,27 @@ void FrmMain::RemoveItem(int16_t iIndexLV) {
         if (iIndexLV == 0) return;
         n = static_cast<int16_t>(g_playlist.PositionOf(line));
     }
+    RemoveLineRow(iIndexLV, n);
+    RetagRows(iIndexLV, LVFiles.Count(), -1);
+    RemovePendingPlay(n);
+}
+
+void FrmMain::RemoveLineRow(int16_t iIndexLV, int16_t n) {
+    const ScheduleItem* line = &g_playlist(n);
     // Commands further out that wait on this line find it gone.
-    std::replace(m_linesInUse.begin(), m_linesInUse.end(), static_cast<const ScheduleItem*>(line),
-                 static_cast<const ScheduleItem*>(nullptr));
+    std::replace(m_linesInUse.begin(), m_linesInUse.end(), line, static_cast<const ScheduleItem*>(nullptr));
     // The played item is forgotten only once nothing can start it.
     ForgetPlayedItem(*line);
     g_playlist.Remove(n);
     LVFiles.Remove(iIndexLV);
-    RetagRows(iIndexLV, LVFiles.Count(), -1);
-    RemovePendingPlay(n);
+}
+
+int FrmMain::RemoveSongRow(int16_t iIndexLV, int16_t n, int16_t m) {
+    ScheduleItem& line = g_playlist(n);
+    ForgetPlayedItem(line.SubItems(m));
+    line.RemoveSubItem(m);
+    LVFiles.Remove(iIndexLV);
+    return iIndexLV + line.SubItemCount() - m;
 }
 
 int16_t FrmMain::CollapseGroupRow(const ScheduleItem& group, int16_t row) {
@@ -183,16 +191,72 @@ void FrmMain::ForgetPlayedItem(const ScheduleItem& item) {
 }
 
 void FrmMain::RemoveAllSelected() {
+    // The selected rows go from the top down. The rows below a removed line
+    // move up one line number, and the later songs of a group one song number
+    // below a removed song; rather than re-tag them for each removed row, the
+    // rows from `from` on are known to lie `delta` line numbers too high (and
+    // the song rows `songsFrom` to `songsLast` `songsDelta` song numbers), and
+    // are re-tagged once, when rows of another kind or the end come. A group
+    // is removed with every tag in place, since its removal lets pending
+    // messages run. Rows above a removed row were unselected and stay so while
+    // no message runs: the search for the next selected row goes on from there.
+    int from = 0, delta = 0;
+    int songsFrom = 0, songsLast = 0, songsDelta = 0;
+    int16_t songsLine = 0;
+    auto retagSongs = [&](int first, int last) {
+        for (int r = first; r <= last && r <= LVFiles.Count(); ++r)
+            LVFiles.Item(r).SetTag(RowTag(songsLine, GetScheduleSubIndex(static_cast<int16_t>(r)) + songsDelta));
+    };
+    auto settleSongs = [&] {
+        if (songsFrom > 0) retagSongs(songsFrom, songsLast);
+        songsFrom = songsLast = songsDelta = 0;
+    };
+    auto settleLines = [&] {
+        if (from > 0) RetagRows(from, LVFiles.Count(), delta);
+        from = delta = 0;
+    };
+    int searchFrom = 1;
     for (;;) {
         int found = 0;
-        for (int r = 1; r <= LVFiles.Count(); ++r)
+        for (int r = searchFrom; r <= LVFiles.Count(); ++r)
             if (LVFiles.Item(r).Selected()) {
                 found = r;
                 break;
             }
         if (found == 0) break;
-        RemoveItem(static_cast<int16_t>(found));
+        const int16_t row = static_cast<int16_t>(found);
+        searchFrom = found;
+        if (int16_t m = GetScheduleSubIndex(row); m > 0) {
+            const bool sameRun = songsFrom > 0 && found <= songsLast;
+            if (!sameRun) settleSongs();
+            settleLines();
+            const int16_t n = GetScheduleIndex(row);
+            const int last = RemoveSongRow(row, n, static_cast<int16_t>(m + songsDelta));
+            // The songs between the last removed song and this one are done moving.
+            if (sameRun) retagSongs(songsFrom, found - 1);
+            songsFrom = found;
+            songsLast = last;
+            songsLine = n;
+            --songsDelta;
+            continue;
+        }
+        settleSongs();
+        const int16_t n = static_cast<int16_t>(GetScheduleIndex(row) + (from > 0 ? delta : 0));
+        if (g_playlist(n).SubItemCount() == 0) {
+            RemoveLineRow(row, n);
+            // The rows between the last removed line and this one are done moving.
+            if (from > 0) RetagRows(from, found - 1, delta);
+            from = found;
+            --delta;
+            RemovePendingPlay(n);
+        } else {
+            settleLines();
+            RemoveItem(row);
+            searchFrom = 1;
+        }
     }
+    settleSongs();
+    settleLines();
     LabelFileTitle.SetCaption("");
     for (auto& box : TextTime) box->SetText("");
     for (auto& day : CheckDay) day->SetValue(0);

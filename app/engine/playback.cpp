@@ -227,7 +227,10 @@ void FrmMain::Player_DurationRetrieved(const std::string& path, int32_t n, int32
     } else if (line.Duration == 0) {
         line.Duration = duration;
     }
-    for (int r = 1; r <= LVFiles.Count(); ++r) {
+    // Line n's row and its songs' rows lie at row n or below (every line
+    // above takes a row): the rows above are not looked at, so a schedule
+    // whose lengths all come in at start does not walk it once per answer.
+    for (int r = n; r <= LVFiles.Count(); ++r) {
         int16_t row = static_cast<int16_t>(r);
         if (GetScheduleIndex(row) != n) continue;
         int16_t sub = GetScheduleSubIndex(row);

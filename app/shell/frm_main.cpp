@@ -485,26 +485,48 @@ ConverterProxy* FrmMain::ConverterIfPresent() {
 namespace {
 
 // The tag without its first six characters (not compared).
-std::string TagNumbers(const std::string& tag) { return tag.size() > 6 ? tag.substr(6) : std::string(); }
+std::string_view TagNumbers(const std::string& tag) {
+    return tag.size() > 6 ? std::string_view(tag).substr(6) : std::string_view();
+}
+
+// A number of a tag. The tags this program writes hold plain digits, read
+// here at once (the timers look up every row); any other text takes CInt's rules.
+int16_t TagNumber(std::string_view s) {
+    if (!s.empty() && s.size() <= 5) {
+        int value = 0;
+        for (char c : s) {
+            if (c < '0' || c > '9') return oa::CInt(s);
+            value = value * 10 + (c - '0');
+        }
+        if (value <= 32767) return static_cast<int16_t>(value);
+    }
+    return oa::CInt(s);
+}
+
+// A tag's line number text and song number text ("0" when it names no song).
+struct TagParts {
+    std::string_view line, song;
+};
+TagParts SplitTag(const std::string& tag) {
+    std::string_view s = TagNumbers(tag);
+    size_t slash = s.find('\\');
+    if (slash == std::string_view::npos) return {s, "0"};
+    return {s.substr(0, slash), s.substr(slash + 1)};
+}
+
+int16_t LineNumber(const TagParts& parts) { return parts.line.empty() ? 0 : TagNumber(parts.line); }
 
 }  // namespace
 
-int16_t FrmMain::GetScheduleIndex(int16_t iLVIndex) {
-    std::string s = TagNumbers(LVFiles.Item(iLVIndex).Tag());
-    size_t slash = s.find('\\');
-    if (slash != std::string::npos) s.erase(slash);
-    return s.empty() ? 0 : oa::CInt(s);
-}
+int16_t FrmMain::GetScheduleIndex(int16_t iLVIndex) { return LineNumber(SplitTag(LVFiles.Item(iLVIndex).Tag())); }
 
-int16_t FrmMain::GetScheduleSubIndex(int16_t iLVIndex) {
-    std::string s = TagNumbers(LVFiles.Item(iLVIndex).Tag());
-    size_t slash = s.find('\\');
-    return oa::CInt(slash == std::string::npos ? std::string("0") : s.substr(slash + 1));
-}
+int16_t FrmMain::GetScheduleSubIndex(int16_t iLVIndex) { return TagNumber(SplitTag(LVFiles.Item(iLVIndex).Tag()).song); }
 
 ScheduleItem& FrmMain::GetItem(int16_t iLVIndex) {
-    int16_t n = GetScheduleIndex(iLVIndex);
-    int16_t m = GetScheduleSubIndex(iLVIndex);
+    // The tag read once for both numbers.
+    const TagParts parts = SplitTag(LVFiles.Item(iLVIndex).Tag());
+    int16_t n = LineNumber(parts);
+    int16_t m = TagNumber(parts.song);
     ScheduleItem& line = g_playlist(n);
     return m != 0 ? line.SubItems(m) : line;
 }

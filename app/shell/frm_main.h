@@ -494,6 +494,13 @@ private:
     void ApplyVolumeOverride(const ScheduleItem& source);
     // Re-tags rows first..last as "Index:" (n + delta) "\" m.
     void RetagRows(int first, int last, int delta);
+    // Takes line n, shown without songs on row iIndexLV, out of the schedule;
+    // the rows below keep their tags (the caller re-tags them).
+    void RemoveLineRow(int16_t iIndexLV, int16_t n);
+    // Takes song m of line n, shown on row iIndexLV, out of its group; returns
+    // the last row of the group's later songs, which keep their tags (the
+    // caller re-tags them).
+    int RemoveSongRow(int16_t iIndexLV, int16_t n, int16_t m);
     void CollapseListItem(int item, int level);
     // Collapses the group whose row is `row` and returns its row afterwards,
     // or 0 when a command run while messages were let through removed it.

@@ -35,6 +35,7 @@
 #include <tuple>
 
 #include "platform/forms-qt/convert.h"
+#include "platform/forms-qt/list_view_rows.h"
 #include "platform/forms-qt/view_internal.h"
 #include "platform/forms-qt/widgets.h"
 #include "platform/forms/bars.h"
@@ -718,6 +719,7 @@ ControlView::~ControlView() {
 void ControlView::ControlDestroyed() {
     form_.Forget(*control_);
     control_ = nullptr;
+    if (rows_) rows_->Detach();
     if (widget_) widget_->hide();
     if (tray_) tray_->hide();
 }
@@ -846,6 +848,7 @@ void ControlView::Build(QWidget* parent) {
             tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
             tree->setUniformRowHeights(true);
             tree->setItemDelegate(new RowDelegate(tree, *this));
+            rows_ = std::make_unique<ListViewRows>(static_cast<forms::ListView&>(c), *tree, syncing_);
             // Rows and header at the model's heights, scrolled a row at a time.
             tree->header()->setFixedHeight(Px(forms::ListView::kHeaderHeight));
             tree->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -1197,34 +1200,7 @@ void ControlView::SyncKind() {
         case ControlKind::ListView: {
             auto& m = static_cast<forms::ListView&>(c);
             auto* tree = static_cast<QTreeWidget*>(widget_.data());
-            int columns = std::max<int>(1, static_cast<int>(m.ColumnHeaders().size()));
-            tree->setColumnCount(columns);
-            QStringList headers;
-            for (auto& h : m.ColumnHeaders()) headers << Q(h.text);
-            if (!headers.isEmpty()) tree->setHeaderLabels(headers);
-            for (int i = 0; i < static_cast<int>(m.ColumnHeaders().size()); ++i)
-                tree->setColumnWidth(i, Px(m.ColumnHeaders()[static_cast<size_t>(i)].width));
-            // The rows are kept and rewritten, so the scroll position holds.
-            while (tree->topLevelItemCount() > m.Count()) delete tree->takeTopLevelItem(tree->topLevelItemCount() - 1);
-            while (tree->topLevelItemCount() < m.Count()) new QTreeWidgetItem(tree);
-            QFont plain = tree->font(), bold = tree->font();
-            bold.setBold(true);
-            QTreeWidgetItem* current = nullptr;
-            for (int row = 1; row <= m.Count(); ++row) {
-                const auto& item = m.Item(row);
-                auto* qitem = tree->topLevelItem(row - 1);
-                qitem->setText(0, Q(item.Text()));
-                for (int col = 1; col < columns; ++col) qitem->setText(col, Q(item.SubItems(col)));
-                for (int col = 0; col < columns; ++col) qitem->setFont(col, item.Bold() ? bold : plain);
-                qitem->setSelected(item.Selected());
-                if (&item == m.SelectedItem()) current = qitem;
-            }
-            if (current) tree->selectionModel()->setCurrentIndex(tree->indexFromItem(current), QItemSelectionModel::NoUpdate);
-            if (tree->verticalScrollBar()->value() != m.TopIndex() - 1) {
-                if (auto* top = tree->topLevelItem(m.TopIndex() - 1)) tree->scrollToItem(top, QAbstractItemView::PositionAtTop);
-            }
-            // Icons and state images are drawn from the model: draw the rows afresh.
-            tree->viewport()->update();
+            rows_->SyncList();
             if (m.EditStamp() != editStamp_) {
                 editStamp_ = m.EditStamp();
                 if (m.SelectedItem()) OpenLabelEditor(*tree, m.SelectedItem()->Index());

@@ -21,6 +21,7 @@ class QTreeWidget;
 namespace forms_qt {
 
 class FormView;
+class ListViewRows;
 
 // Runs a function for the events of the objects it filters.
 class EventFilter : public QObject {
@@ -68,6 +69,8 @@ private:
     QPointer<QWidget> widget_;
     QTabBar* tabBar_ = nullptr;
     std::unique_ptr<QSystemTrayIcon> tray_;
+    // A list view's rows, followed one by one.
+    std::unique_ptr<ListViewRows> rows_;
     bool syncing_ = false;
     long zStamp_ = 0;
     long selStamp_ = 0;

@@ -7,10 +7,15 @@
 
 namespace forms {
 
+int ListItem::Index() const {
+    if (owner_) owner_->RenumberIfStale();
+    return index_;
+}
+
 void ListItem::SetText(std::string v) {
     if (v == text_) return;
     text_ = std::move(v);
-    if (owner_) owner_->ItemChanged();
+    if (owner_) owner_->ItemChanged(*this);
 }
 
 std::string ListItem::SubItems(int column) const {
@@ -22,17 +27,28 @@ void ListItem::SetSubItems(int column, std::string v) {
     if (column < 1) throw oa::ComError(380, "ListItem", "Invalid property value");
     if (static_cast<int>(subItems_.size()) < column) subItems_.resize(static_cast<size_t>(column));
     subItems_[static_cast<size_t>(column - 1)] = std::move(v);
-    if (owner_) owner_->ItemChanged();
+    if (owner_) owner_->ItemChanged(*this);
 }
+
+void ListItem::SetImage(int& field, int v) {
+    if (v == field) return;
+    if (owner_) owner_->CountImages(*this, -1);
+    field = v;
+    if (!owner_) return;
+    owner_->CountImages(*this, +1);
+    owner_->ItemChanged(*this);
+}
+
+void ListItem::SetSmallIcon(int v) { SetImage(smallIcon_, v); }
+
+void ListItem::SetStateImage(int v) { SetImage(stateImage_, v); }
 
 #define TK_LISTITEM_SETTER(Name, field)          \
     void ListItem::Set##Name(decltype(field) v) { \
         if (v == field) return;                   \
         field = v;                                \
-        if (owner_) owner_->ItemChanged();        \
+        if (owner_) owner_->ItemChanged(*this);   \
     }
-TK_LISTITEM_SETTER(SmallIcon, smallIcon_)
-TK_LISTITEM_SETTER(StateImage, stateImage_)
 TK_LISTITEM_SETTER(Indent, indent_)
 TK_LISTITEM_SETTER(Selected, selected_)
 TK_LISTITEM_SETTER(Checked, checked_)
@@ -57,14 +73,19 @@ ListItem& ListView::Add(int index, std::string key, std::string text, int smallI
     item->text_ = std::move(text);
     item->smallIcon_ = smallIcon;
     ListItem& ref = *item;
+    CountImages(ref, +1);
     if (index == 0 || index == Count() + 1) {
         items_.push_back(std::move(item));
         ref.index_ = Count();  // an appended row numbers only itself
     } else {
         items_.insert(items_.begin() + (index - 1), std::move(item));
-        Renumber();
+        MarkIndexesStale(index);
     }
-    NotifyChanged();
+    if (rowObservers_.empty()) {
+        NotifyChanged();
+    } else {
+        for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowInserted(index == 0 ? Count() : index);
+    }
     return ref;
 }
 
@@ -72,10 +93,15 @@ void ListView::Remove(int index) {
     if (index < 1 || index > Count()) throw oa::ComError(35600, Name(), "Index out of bounds");
     if (current_ == items_[static_cast<size_t>(index - 1)].get()) current_ = nullptr;
     if (anchor_ == items_[static_cast<size_t>(index - 1)].get()) anchor_ = nullptr;
+    CountImages(*items_[static_cast<size_t>(index - 1)], -1);
     items_.erase(items_.begin() + (index - 1));
     topIndex_ = std::clamp(topIndex_, 1, std::max(1, Count()));
-    Renumber();
-    NotifyChanged();
+    if (index <= Count()) MarkIndexesStale(index);
+    if (rowObservers_.empty()) {
+        NotifyChanged();
+    } else {
+        for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowRemoved(index);
+    }
 }
 
 void ListView::Clear() {
@@ -83,7 +109,27 @@ void ListView::Clear() {
     current_ = nullptr;
     anchor_ = nullptr;
     topIndex_ = 1;
+    staleFrom_ = 0;
+    rowsWithStateImage_ = rowsWithIcon_ = 0;
+    for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowsCleared();
     NotifyChanged();
+}
+
+void ListView::RemoveRowObserver(ListRowObserver* o) {
+    rowObservers_.erase(std::remove(rowObservers_.begin(), rowObservers_.end(), o), rowObservers_.end());
+}
+
+void ListView::ItemChanged(const ListItem& item) {
+    if (rowObservers_.empty()) {
+        NotifyChanged();
+        return;
+    }
+    for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowChanged(item);
+}
+
+void ListView::CountImages(const ListItem& item, int sign) {
+    if (item.stateImage_ != 0) rowsWithStateImage_ += sign;
+    if (item.smallIcon_ != 0) rowsWithIcon_ += sign;
 }
 
 ListItem& ListView::Item(int index) {
@@ -136,16 +182,13 @@ int ListView::ImageWidth() const {
 RowLayout ListView::Layout(const ListItem& item) const {
     // A slot is kept on every row once the list has the images for it, or any
     // row names one, so the columns of icons line up.
-    auto anyRow = [this](int (ListItem::*what)() const) {
-        return std::any_of(items_.begin(), items_.end(), [what](auto& i) { return ((*i).*what)() != 0; });
-    };
     int step = ImageWidth();
     RowLayout place;
     place.stateLeft = std::max(0, item.Indent()) * step;
-    bool stateSlot = stateIcons_ || checkboxes_ || anyRow(&ListItem::StateImage);
+    bool stateSlot = stateIcons_ || checkboxes_ || rowsWithStateImage_ > 0;
     place.stateWidth = stateSlot ? step : 0;
     place.iconLeft = place.stateLeft + place.stateWidth;
-    place.iconWidth = smallIcons_ || anyRow(&ListItem::SmallIcon) ? step : 0;
+    place.iconWidth = smallIcons_ || rowsWithIcon_ > 0 ? step : 0;
     place.textLeft = place.iconLeft + place.iconWidth;
     return place;
 }
@@ -156,9 +199,10 @@ bool ListView::Holds(const ListItem* item) const {
     return std::any_of(items_.begin(), items_.end(), [item](auto& i) { return i.get() == item; });
 }
 
-void ListView::Renumber() {
-    int i = 1;
-    for (auto& item : items_) item->index_ = i++;
+void ListView::RenumberIfStale() {
+    if (staleFrom_ == 0) return;
+    for (int i = staleFrom_; i <= Count(); ++i) items_[static_cast<size_t>(i - 1)]->index_ = i;
+    staleFrom_ = 0;
 }
 
 void ListView::UserClickItem(int index, int button, int shift) {

@@ -4,6 +4,7 @@
 // ItemCheck runs only for the operator.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ class ListView;
 
 class ListItem {
 public:
-    int Index() const { return index_; }
+    int Index() const;
     const std::string& Text() const { return text_; }
     void SetText(std::string v);
     const std::string& Key() const { return key_; }
@@ -41,12 +42,33 @@ public:
 
 private:
     friend class ListView;
+    // Writes a small icon or state image, keeping the list's count of rows that name one.
+    void SetImage(int& field, int v);
     ListView* owner_ = nullptr;
     int index_ = 0;
     std::string text_, key_, tag_;
     std::vector<std::string> subItems_;
     int smallIcon_ = 0, stateImage_ = 0, indent_ = 0;
     bool selected_ = false, checked_ = false, bold_ = false;
+};
+
+// Told of each row as it comes, goes or changes, so a view follows the list
+// in time that grows with what changed. With such an observer the list tells
+// row changes only here; its own state (columns, current row, top row,
+// images) still comes through ControlObserver.
+class ListRowObserver {
+public:
+    virtual ~ListRowObserver() = default;
+    // A row now stands at `index` (1-based); the rows from there on moved down one.
+    virtual void RowInserted(int index) = 0;
+    // The row that stood at `index` is gone; the rows after it moved up one.
+    // The current row or the top row may have changed with it.
+    virtual void RowRemoved(int index) = 0;
+    // A row's own state changed: text, sub-items, icon, state image, indent,
+    // selection, check or bold.
+    virtual void RowChanged(const ListItem& item) = 0;
+    // Every row is gone.
+    virtual void RowsCleared() = 0;
 };
 
 struct ColumnHeader {
@@ -129,6 +151,10 @@ public:
     // The same, telling where on the row the point lies (ListHitFlags).
     ListItem* HitTest(int x, int y, int& flags);
 
+    // Views that follow the rows one by one.
+    void AddRowObserver(ListRowObserver* o) { rowObservers_.push_back(o); }
+    void RemoveRowObserver(ListRowObserver* o);
+
     Event<ListItem&> ItemClick;
     Event<> Click;
     Event<> DblClick;
@@ -182,10 +208,19 @@ private:
     void MoveByKey(int16_t keyCode, int shift);
     // Whether the row is still one of the list's (a handler may have removed it).
     bool Holds(const ListItem* item) const;
-    void Renumber();
-    void ItemChanged() { NotifyChanged(); }
+    // Rows know their place; a row inserted or removed inside the list marks
+    // the places after it stale, and they are counted again once, when next asked.
+    void MarkIndexesStale(int from) { staleFrom_ = staleFrom_ == 0 ? from : std::min(staleFrom_, from); }
+    void RenumberIfStale();
+    void ItemChanged(const ListItem& item);
+    // How many rows name a state image, and a small icon (the row layout
+    // keeps a slot for either once any row names one).
+    void CountImages(const ListItem& item, int sign);
     std::vector<ColumnHeader> columns_;
     std::vector<std::unique_ptr<ListItem>> items_;
+    std::vector<ListRowObserver*> rowObservers_;
+    int staleFrom_ = 0;
+    int rowsWithStateImage_ = 0, rowsWithIcon_ = 0;
     ListItem* current_ = nullptr;
     ListItem* anchor_ = nullptr;  // where a Shift selection starts
     const ImageList* smallIcons_ = nullptr;

@@ -197,6 +197,67 @@ TEST_F(ScheduleList, RemoveAllSelectedTakesAGroupWithItsSongs) {
     EXPECT_EQ(Main().SeasonStart.Text(), "");
 }
 
+// Removing the selection at once leaves the rows, their tags, the lines, the
+// queue and the group in season as removing its rows one at a time does.
+TEST_F(ScheduleList, RemoveAllSelectedEndsAsRemovingEachRowInTurn) {
+    // Nine rows: one, the group 4 Bells with its three songs, three, four, five,
+    // and 7 Chimes (a group shown collapsed) last.
+    auto build = [&] {
+        Main().LVFiles.Clear();
+        ResetScheduleState();
+        ResetScanState();
+        FiveLinesWithExpandedGroup();
+        auto chimes = Line("*Folder*\\7 Chimes");
+        chimes->AddSubItem(Song("/m/x.mp3", 30));
+        Append(std::move(chimes));
+        for (int i : {6, 3, 4, 5, 1}) QueuePendingPlay(static_cast<int16_t>(i));
+        g_activeSeasonalGroup = 6;
+    };
+    auto state = [&] {
+        std::string out;
+        auto& lv = Main().LVFiles;
+        for (int r = 1; r <= lv.Count(); ++r) out += lv.Item(r).Text() + " " + lv.Item(r).Tag() + "; ";
+        out += "| lines";
+        for (long n = 1; n <= g_playlist.Count(); ++n) out += " " + g_playlist(n).Filepath;
+        out += " | queue";
+        for (int32_t q : Queue()) out += " " + std::to_string(q);
+        return out + " | in season " + std::to_string(g_activeSeasonalGroup);
+    };
+    const struct {
+        const char* name;
+        std::vector<int> rows;
+    } cases[] = {
+        {"plain lines", {1, 6, 7, 8}},
+        {"a song between plain lines", {1, 4, 7}},
+        {"songs of a group whose line stays", {3, 5}},
+        {"every song of a group, then plain lines", {3, 4, 5, 6, 8}},
+        {"a line, two songs, a line", {1, 4, 5, 6}},
+        {"a group with a song of its own and lines below", {2, 4, 6, 9}},
+        {"every row", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const auto& c : cases) {
+        build();
+        for (int r : c.rows) Main().LVFiles.Item(r).SetSelected(true);
+        for (;;) {
+            int first = 0;
+            for (int r = Main().LVFiles.Count(); r >= 1; --r)
+                if (Main().LVFiles.Item(r).Selected()) first = r;
+            if (first == 0) break;
+            Main().RemoveItem(static_cast<int16_t>(first));
+        }
+        const std::string oneByOne = state();
+        build();
+        for (int r : c.rows) Main().LVFiles.Item(r).SetSelected(true);
+        Main().RemoveAllSelected();
+        EXPECT_EQ(state(), oneByOne) << c.name;
+    }
+    // The tags of the first case, written out.
+    build();
+    for (int r : cases[0].rows) Main().LVFiles.Item(r).SetSelected(true);
+    Main().RemoveAllSelected();
+    EXPECT_EQ(Tags(), (std::vector<std::string>{"Index:1\\0", "Index:1\\1", "Index:1\\2", "Index:1\\3", "Index:2\\0"}));
+}
+
 TEST_F(ScheduleList, ItemClickWithTheSchedulerOnLeavesNothingSelected) {
     FiveLinesWithExpandedGroup();
     auto& lv = Main().LVFiles;

@@ -18,6 +18,7 @@
 #include "platform/oa/date.h"
 #include "platform/oa/locale.h"
 #include "app/testing/fake_devices.h"
+#include "app/testing/generated_schedule.h"
 #include "platform/testing/virtual_clock.h"
 
 namespace {
@@ -45,15 +46,7 @@ struct World {
         ResetScheduleState();
         Main().LVFiles.Clear();
         for (int i = 0; i < kLines; ++i) {
-            auto line = std::make_unique<ScheduleItem>();
-            line->Filepath = "/home/bells/music/bell" + std::to_string(i) + ".mp3";
-            line->StartDate = oa::DateSerial(2020, 1, 1).Value();
-            line->EndDate = oa::DateSerial(2099, 1, 1).Value();
-            line->Volume = 80;
-            line->PlayCount = 1;
-            line->Duration = 30;
-            line->StartTimeValid = true;
-            for (int16_t d = 0; d < 7; ++d) line->SetDayChecked(d, true);
+            auto line = testing::GeneratedLine("/home/bells/music/bell" + std::to_string(i) + ".mp3", 0);
             for (int s = 1; s <= 12; ++s) line->Slot(s) = oa::TimeSerial(6 + s, (i * 7) % 60, 0).Value();
             g_playlist.Add(std::move(line));
         }

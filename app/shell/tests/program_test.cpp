@@ -1,6 +1,7 @@
 // The campanor program end to end, without a display: a fresh program folder,
 // then a schedule with a line due a few seconds after start that it plays into
-// a WAV file; SIGTERM saves settings.xml, and a second start loads it.
+// a WAV file; SIGTERM saves settings.xml, and a second start loads it. A full
+// schedule loads, plays and is saved back as it was.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -311,6 +312,59 @@ TEST_F(Program, ASecondStartOnTheSameFolderSaysSoAndEndsWithoutTouchingIt) {
     const auto next = StartProgram();
     Stop(*next);
     EXPECT_EQ(Count(ProgramLog(), "Application started"), 2u);
+}
+
+TEST_F(Program, AFullScheduleLoadsPlaysItsDueLineAndIsSavedBackUnchanged) {
+    // 32767 lines, the first a play group of 32767 songs, the last due soon
+    // after start; every length known, so nothing is measured and rewritten.
+    WriteWav(folder_ / "bell.wav");
+    const auto writing = std::chrono::steady_clock::now();
+    campanor::Main();
+    SetDefaultSettings();  // as the program's start-up leaves its settings
+    LoadSettings();
+    auto group = Line(std::string(kFolderPrefix) + "Christmas", {campanor_test::At(3, 0, 0)});
+    group->Duration = 600;
+    for (int m = 1; m <= 32767; ++m) group->AddSubItem(Song("/bells/songs/carol" + std::to_string(m) + ".mp3", 185.5));
+    Append(std::move(group));
+    for (int i = 2; i < 32767; ++i) {
+        auto line = Line("/bells/hour" + std::to_string(i) + ".wav", {campanor_test::At(3, i % 60, 0)});
+        line->Duration = 30;
+        Append(std::move(line));
+    }
+    g_settings.SchedulerEnabled = true;
+    g_saveAllowed = true;
+    SaveSettings();
+    // The due line goes in last: a machine that wrote slowly (a sanitizer
+    // build) also starts slowly, and gets the more time.
+    const auto took = std::chrono::steady_clock::now() - writing;
+    std::time_t now = std::time(nullptr) + 10 + 3 * std::chrono::duration_cast<std::chrono::seconds>(took).count();
+    std::tm due{};
+    localtime_r(&now, &due);
+    auto bell = Line((folder_ / "bell.wav").string(), {campanor_test::At(due.tm_hour, due.tm_min, due.tm_sec)});
+    bell->Duration = 1;
+    Append(std::move(bell));
+    SaveSettings();
+    forms::Forms::UnloadAll();
+    const std::string written = campanor_test::ReadFile(SettingsPath());
+    ASSERT_EQ(Count(written, "<FILE32767 "), 2u);  // the last line and the last song
+
+    const auto program = StartProgram();
+    EXPECT_TRUE(::testing::WaitFor([&] { return ProgramLog().find("Playback stopped") != std::string::npos; },
+                                   std::chrono::seconds(120)))
+        << ProgramLog();
+    EXPECT_NE(ProgramLog().find("File play requested: bell.wav"), std::string::npos);
+    Stop(*program, std::chrono::seconds(120));
+    // Every line and song and every setting comes back byte for byte, but the
+    // CD reader's part: its server list depends on whether its control is installed.
+    auto withoutCdReader = [](const std::string& file) {
+        size_t from = file.find("<Spindel>"), to = file.find("</Spindel>");
+        return from == std::string::npos || to == std::string::npos ? file : file.substr(0, from) + file.substr(to);
+    };
+    const std::string saved = withoutCdReader(campanor_test::ReadFile(SettingsPath())), before = withoutCdReader(written);
+    const size_t at = std::mismatch(saved.begin(), saved.end(), before.begin(), before.end()).first - saved.begin();
+    EXPECT_TRUE(saved == before) << "settings.xml changed at byte " << at << " of " << before.size() << ": written \""
+                                 << before.substr(at > 80 ? at - 80 : 0, 240) << "\", saved \""
+                                 << saved.substr(at > 80 ? at - 80 : 0, 240) << "\"";
 }
 
 // A number its setting cannot hold neither stops start-up nor stays: the

@@ -222,6 +222,16 @@ TEST(ListViewModel, SelectionIsSeparateFromTheCurrentRow) {
     EXPECT_EQ(lv.Item(4).Index(), 4);
     EXPECT_EQ(lv.HitTest(100, ListView::kHeaderHeight + ListView::kRowHeight + 10), &lv.Item(2));
     EXPECT_EQ(lv.HitTest(100, 10), nullptr);
+    // Rows inserted and removed one after another, their numbers asked only
+    // at the end (and a row kept from before asked in between).
+    ListItem& kept = lv.Item(4);
+    lv.Add(2, {}, "second");
+    lv.Add(6, {}, "last");
+    lv.Remove(1);
+    EXPECT_EQ(kept.Index(), 4);
+    lv.Add(3, {}, "third");
+    lv.Remove(2);
+    for (int r = 1; r <= lv.Count(); ++r) EXPECT_EQ(lv.Item(r).Index(), r) << lv.Item(r).Text();
 }
 
 TEST(ListViewModel, ItemCheckOnlyForTheOperatorAndLabelEditCanCancel) {

@@ -3,6 +3,8 @@
 // that exists, the clipboard, and the date picker's parts.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 
@@ -160,6 +162,35 @@ TEST(ListViewImages, WithoutImagesTheTextStartsAtTheLeft) {
     lv.Item(1).SetSmallIcon(3);
     lv.Add(0, {}, "second");
     EXPECT_EQ(lv.Layout(lv.Item(2)).textLeft, 240);
+}
+
+// Without image lists a slot is kept while any row names an image, however
+// the rows that name one come and go.
+TEST(ListViewImages, ASlotStaysWhileAnyRowNamesAnImage) {
+    Form form("FrmPlain");
+    ListView lv(&form, "LV");
+    lv.Move(0, 0, 4000, 2000);
+    for (const char* text : {"one", "two", "three"}) lv.Add(0, {}, text);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int stateWidth, iconWidth;
+    } steps[] = {
+        {"no row names one", [] {}, 0, 0},
+        {"row 2 names a state image", [&] { lv.Item(2).SetStateImage(1); }, 240, 0},
+        {"row 3 too, and row 1 an icon", [&] { lv.Item(3).SetStateImage(2); lv.Item(1).SetSmallIcon(4); }, 240, 240},
+        {"row 2 names none again", [&] { lv.Item(2).SetStateImage(0); }, 240, 240},
+        {"row 3 removed", [&] { lv.Remove(3); }, 0, 240},
+        {"a row added with an icon, row 1's gone", [&] { lv.Add(1, {}, "new", 5); lv.Item(2).SetSmallIcon(0); }, 0, 240},
+        {"that row removed", [&] { lv.Remove(1); }, 0, 0},
+        {"a state image, then every row cleared", [&] { lv.Item(1).SetStateImage(1); lv.Clear(); lv.Add(0, {}, "after"); }, 0, 0},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        RowLayout place = lv.Layout(lv.Item(1));
+        EXPECT_EQ(place.stateWidth, step.stateWidth) << step.name;
+        EXPECT_EQ(place.iconWidth, step.iconWidth) << step.name;
+    }
 }
 
 TEST(ListViewImages, ClicksAtAPoint) {

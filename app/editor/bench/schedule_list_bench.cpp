@@ -1,0 +1,242 @@
+// A full schedule (32767 lines, the first a play group of 32767 songs) in the
+// started program, drawn by the desktop view offscreen: the start-up, the
+// operator's line commands, a pick of a row with its detail pane, a save from
+// the toolbar and the two schedule timers' ticks. Each step ends with the
+// view brought up to date and painted.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/engine/scan.h"
+#include "app/shell/frm_main.h"
+#include "app/shell/program_folder.h"
+#include "app/shell/settings.h"
+#include "app/testing/fake_devices.h"
+#include "app/testing/generated_schedule.h"
+#include "platform/forms-qt/testing/window_check.h"
+#include "platform/forms/form.h"
+#include "platform/oa/locale.h"
+#include "platform/testing/virtual_clock.h"
+
+namespace {
+
+using namespace campanor;
+namespace fs = std::filesystem;
+
+// The schedule's size; TK_BENCH_LINES and TK_BENCH_SONGS set another.
+int SizeFrom(const char* name, int otherwise) {
+    const char* text = std::getenv(name);
+    return text ? std::atoi(text) : otherwise;
+}
+const int kLines = SizeFrom("TK_BENCH_LINES", 32767);
+const int kSongs = SizeFrom("TK_BENCH_SONGS", 32767);
+
+void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+struct World {
+    World() {
+        setenv("TZ", "Europe/Berlin", 1);
+        oa::SetLocale("en_US");
+        folder = fs::temp_directory_path() / ("campanor-list-bench-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        SetProgramFolder(folder.string());
+        forms_qt::testing::UseOffscreenView();
+        testing::WriteGeneratedSettings(kLines, kSongs);
+        FrmMain::ProgramSetup setup;
+        setup.makeDevices = [this] { return Devices{player, preview, soundCard, nocturo, spindel, recorder, converter}; };
+        FrmMain::Configure(std::move(setup));
+        QElapsedTimer started;
+        started.start();
+        Main();
+        Settle();
+        startUpMs = static_cast<double>(started.nsecsElapsed()) / 1e6;
+    }
+    ~World() { fs::remove_all(folder); }
+
+    testing::ScopedVirtualClock clock;
+    std::shared_ptr<testing::FakePlayer> player = std::make_shared<testing::FakePlayer>();
+    std::shared_ptr<testing::FakePlayer> preview = std::make_shared<testing::FakePlayer>();
+    std::shared_ptr<testing::FakeSoundCard> soundCard = std::make_shared<testing::FakeSoundCard>();
+    std::shared_ptr<testing::FakeNocturo> nocturo = std::make_shared<testing::FakeNocturo>();
+    std::shared_ptr<testing::FakeSpindel> spindel = std::make_shared<testing::FakeSpindel>();
+    std::shared_ptr<testing::FakeRecorder> recorder = std::make_shared<testing::FakeRecorder>();
+    std::shared_ptr<testing::FakeConverter> converter = std::make_shared<testing::FakeConverter>();
+    fs::path folder;
+    double startUpMs = 0;
+};
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+forms::ListView& Rows() { return Main().LVFiles; }
+
+// Only `row` selected and current, as after the operator's click.
+void Pick(int row) {
+    for (int r = 1; r <= Rows().Count(); ++r)
+        if (Rows().Item(r).Selected() && r != row) Rows().Item(r).SetSelected(false);
+    Rows().Item(row).SetSelected(true);
+    Rows().SetSelectedItem(&Rows().Item(row));
+    Settle();
+}
+
+void BM_StartUp(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) state.SetIterationTime(w.startUpMs / 1000);
+    state.counters["rows"] = Rows().Count();
+}
+BENCHMARK(BM_StartUp)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A line added at the end (as the "Add Song" command adds it, before it saves)
+// and the scan that follows. Rows are counted in 16 bits: the full list makes
+// room for it first.
+void BM_AddLineAndScan(benchmark::State& state) {
+    TheWorld();
+    Pick(Rows().Count());
+    Main().RemoveAllSelected();
+    for (auto _ : state) {
+        Main().AddFile("/home/bells/music/new.mp3", nullptr, static_cast<int16_t>(g_playlist.Count()),
+                       static_cast<int16_t>(Rows().Count()), true);
+        ScanSchedule();
+        Settle();
+        state.PauseTiming();
+        Pick(Rows().Count());
+        Main().RemoveAllSelected();
+        Settle();
+        state.ResumeTiming();
+    }
+    Main().AddFile("/home/bells/music/again.mp3", nullptr, static_cast<int16_t>(g_playlist.Count()),
+                   static_cast<int16_t>(Rows().Count()), false);
+}
+BENCHMARK(BM_AddLineAndScan)->Unit(benchmark::kMillisecond);
+
+// The toolbar's "Remove Line" on a line in the middle of the list.
+void BM_RemoveLine(benchmark::State& state) {
+    TheWorld();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Pick(Rows().Count() / 2);
+        state.ResumeTiming();
+        Main().TbSchedule.UserClickButton(4);
+        Settle();
+        state.PauseTiming();
+        Main().AddFile("/home/bells/music/again.mp3", nullptr, static_cast<int16_t>(g_playlist.Count()),
+                       static_cast<int16_t>(Rows().Count()), false);
+        Settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RemoveLine)->Unit(benchmark::kMillisecond);
+
+// "Remove Line" with a thousand lines selected across the list.
+void BM_RemoveThousandLines(benchmark::State& state) {
+    TheWorld();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Pick(2);
+        for (int r = 2; r <= Rows().Count(); r += Rows().Count() / 1000) Rows().Item(r).SetSelected(true);
+        const int before = Rows().Count();
+        state.ResumeTiming();
+        Main().TbSchedule.UserClickButton(4);
+        Settle();
+        state.PauseTiming();
+        state.counters["removed"] = before - Rows().Count();
+        while (Rows().Count() < before)
+            Main().AddFile("/home/bells/music/again.mp3", nullptr, static_cast<int16_t>(g_playlist.Count()),
+                           static_cast<int16_t>(Rows().Count()), false);
+        Settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RemoveThousandLines)->Unit(benchmark::kMillisecond);
+
+// The toolbar's "Move down" and "Move up" on a line in the middle, in turn.
+void BM_MoveLine(benchmark::State& state) {
+    TheWorld();
+    Pick(Rows().Count() / 2);
+    int button = 2;
+    for (auto _ : state) {
+        Main().TbMove.UserClickButton(button);
+        Settle();
+        button = 3 - button;
+    }
+}
+BENCHMARK(BM_MoveLine)->Unit(benchmark::kMillisecond);
+
+// A click on a row: it alone is selected and its line fills the detail pane.
+void BM_PickRowShowsItsLine(benchmark::State& state) {
+    TheWorld();
+    int row = Rows().Count() / 3;
+    for (auto _ : state) {
+        Rows().UserClickItem(row);
+        Settle();
+        row = row == Rows().Count() / 3 ? Rows().Count() / 3 + 1 : Rows().Count() / 3;
+    }
+}
+BENCHMARK(BM_PickRowShowsItsLine)->Unit(benchmark::kMillisecond);
+
+// Ctrl+A: every row selected.
+void BM_SelectAllRows(benchmark::State& state) {
+    TheWorld();
+    for (auto _ : state) {
+        Rows().UserKeyDown(65, forms::vbCtrlMask);
+        Settle();
+        state.PauseTiming();
+        Pick(1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SelectAllRows)->Unit(benchmark::kMillisecond);
+
+// The Player's answers about the lengths of the last thousand lines, as they
+// come in after a start with lengths unknown.
+void BM_LengthsOfAThousandLinesAnswered(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        for (long n = g_playlist.Count() - 999; n <= g_playlist.Count(); ++n)
+            w.player->RaiseDurationRetrieved(g_playlist(n).Filepath, static_cast<int32_t>(n), 0, 30);
+        Settle();
+    }
+}
+BENCHMARK(BM_LengthsOfAThousandLinesAnswered)->Unit(benchmark::kMillisecond);
+
+// The main toolbar's "Save Settings".
+void BM_SaveFromToolbar(benchmark::State& state) {
+    TheWorld();
+    for (auto _ : state) {
+        Main().TbMain.UserClickButton(6);
+        Settle();
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(SettingsPath()));
+}
+BENCHMARK(BM_SaveFromToolbar)->Unit(benchmark::kMillisecond);
+
+void BM_RoughTick(benchmark::State& state) {
+    TheWorld();
+    for (auto _ : state) {
+        Main().TimerScheduleRough_Timer();
+        Settle();
+    }
+}
+BENCHMARK(BM_RoughTick)->Unit(benchmark::kMillisecond);
+
+void BM_SecondTick(benchmark::State& state) {
+    TheWorld();
+    for (auto _ : state) {
+        Main().TimerSec_Timer();
+        Settle();
+    }
+}
+BENCHMARK(BM_SecondTick)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

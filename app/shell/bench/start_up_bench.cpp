@@ -1,0 +1,140 @@
+// The real campanor started on generated schedules (1000 and 32767 lines, and
+// 32767 lines whose first is a group of 32767 songs): the time from its start
+// to "Application started" in its log, then, with the scheduler on and
+// nothing due, its resident memory and, over TK_BENCH_IDLE_SECONDS (10 by
+// default), its processor time and wake-ups; a SIGTERM ends it. It runs
+// offscreen unless QT_QPA_PLATFORM names another platform (xcb under
+// xvfb-run, say).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/shell/program_folder.h"
+#include "app/testing/generated_schedule.h"
+#include "platform/oa/locale.h"
+#include "platform/testing/child_process.h"
+#include "platform/testing/virtual_clock.h"
+
+namespace {
+
+using namespace campanor;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A program folder with settings.xml of `lines` lines, the first a group of
+// `songs` songs when songs > 0.
+fs::path MakeFolder(int lines, int songs) {
+    static int made = 0;
+    fs::path folder = fs::temp_directory_path() / ("campanor-start-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    testing::ScopedVirtualClock clock;
+    oa::SetLocale("en_US");
+    SetProgramFolder(folder.string());
+    testing::WriteGeneratedSettings(lines, songs);
+    return folder;
+}
+
+// The program's environment: the folder for everything it keeps.
+void UseFolder(const fs::path& folder) {
+    setenv("TOLMEK_HOME", folder.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    setenv("TOLMEK_REGISTRY_DIR", (folder / "registry").c_str(), 1);
+    setenv("TOLMEK_AUDIO_SINK", ("wav:" + (folder / "played.wav").string()).c_str(), 1);
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}
+
+bool Started(const fs::path& folder) {
+    std::error_code error;
+    for (const auto& f : fs::directory_iterator(folder / "log", error))
+        if (ReadText(f.path()).find("Application started") != std::string::npos) return true;
+    return false;
+}
+
+// Processor time of all the program's threads (ns) and their wake-ups.
+struct Usage {
+    double cpuNs = 0;
+    double wakeUps = 0;
+};
+Usage UsageOf(pid_t pid) {
+    Usage usage;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::istringstream sched(ReadText(task.path() / "schedstat"));
+        double ns = 0;
+        sched >> ns;
+        usage.cpuNs += ns;
+        std::istringstream status(ReadText(task.path() / "status"));
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) usage.wakeUps += std::stod(line.substr(24));
+    }
+    return usage;
+}
+
+double ResidentMb(pid_t pid) {
+    std::istringstream status(ReadText("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+void BM_StartUp(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0)), songs = static_cast<int>(state.range(1));
+    const fs::path folder = MakeFolder(lines, songs);
+    UseFolder(folder);
+    const char* idleText = std::getenv("TK_BENCH_IDLE_SECONDS");
+    const double idleSeconds = idleText ? std::atof(idleText) : 10;
+    for (auto _ : state) {
+        fs::remove_all(folder / "log");
+        const auto start = Clock::now();
+        testing::ChildProcess program(TK_CAMPANOR_PROGRAM, {});
+        if (!program) {
+            state.SkipWithError(program.Reason().c_str());
+            break;
+        }
+        while (!Started(folder) && Clock::now() - start < std::chrono::minutes(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["per_line_us"] = seconds * 1e6 / lines;
+        // Idle: the start-up's last pending work done, then a quiet stretch.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        state.counters["rss_MB"] = ResidentMb(program.Pid());
+        const Usage before = UsageOf(program.Pid());
+        const auto idleStart = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
+        const Usage after = UsageOf(program.Pid());
+        const double idle = std::chrono::duration<double>(Clock::now() - idleStart).count();
+        state.counters["idle_cpu_pct"] = (after.cpuNs - before.cpuNs) / 1e9 / idle * 100;
+        state.counters["wakeups_per_s"] = (after.wakeUps - before.wakeUps) / idle;
+        if (!program.Stop(std::chrono::minutes(2)).exited) state.SkipWithError("the program did not stop");
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_StartUp)
+    ->Args({1000, 0})
+    ->Args({32767, 0})
+    ->Args({32767, 32767})
+    ->ArgNames({"lines", "songs"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,22 @@
+// Schedules made up for the benchmarks: every line due early in the morning
+// (nothing falls due while a benchmark runs by day), every length known, so
+// nothing is asked of the Player.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/engine/schedule_item.h"
+
+namespace testing {
+
+// A line played every day from 2020 to 2099 at 3:`minute` (minute taken mod 60).
+std::unique_ptr<campanor::ScheduleItem> GeneratedLine(const std::string& path, int minute);
+
+// settings.xml in the program folder with `lines` lines, the first a play
+// group of `songs` songs when songs > 0, the scheduler on and the other
+// settings at the program's defaults, written by the program's own writer
+// from a bare main window, which is gone again afterwards.
+void WriteGeneratedSettings(int lines, int songs);
+
+}  // namespace testing

@@ -1,0 +1,210 @@
+#include "platform/forms-qt/list_view_rows.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "platform/forms-qt/convert.h"
+#include "platform/forms-qt/view_internal.h"
+
+namespace forms_qt {
+
+namespace {
+
+struct Hold {
+    bool& flag;
+    bool before;
+    explicit Hold(bool& f) : flag(f), before(f) { flag = true; }
+    ~Hold() { flag = before; }
+};
+
+}  // namespace
+
+// A tree row with the model row it shows, and what of it was last carried over.
+class ListViewRows::Row final : public QTreeWidgetItem {
+public:
+    explicit Row(const forms::ListItem& shown) : item(&shown) {}
+    const forms::ListItem* item;
+    bool bold = false;
+    bool selected = false;
+};
+
+ListViewRows::ListViewRows(forms::ListView& model, QTreeWidget& tree, bool& syncing)
+    : model_(&model), tree_(tree), syncing_(syncing) {
+    Hold hold(syncing_);
+    columns_ = std::max<int>(1, static_cast<int>(model.ColumnHeaders().size()));
+    tree_.setColumnCount(columns_);
+    bold_ = tree_.font();
+    bold_.setBold(true);
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(model.Count());
+    for (int i = 1; i <= model.Count(); ++i) {
+        const forms::ListItem& item = model.Item(i);
+        auto* row = new Row(item);
+        Fill(*row);
+        rows_[&item] = row;
+        rows << row;
+    }
+    tree_.addTopLevelItems(rows);
+    model.AddRowObserver(this);
+    selectionStale_ = placeStale_ = true;
+    // The rows are painted selected as the model holds them (the current and
+    // the top row follow when the loop goes idle: the tree does not scroll
+    // while it paints).
+    tree_.viewport()->installEventFilter(new EventFilter(&anchor_, [this](QObject*, QEvent* e) {
+        if (e->type() == QEvent::Paint && model_ && selectionStale_) {
+            Hold hold(syncing_);
+            SyncSelection();
+        }
+        return false;
+    }));
+}
+
+ListViewRows::~ListViewRows() {
+    if (model_) model_->RemoveRowObserver(this);
+}
+
+void ListViewRows::Fill(Row& row) const {
+    const forms::ListItem& item = *row.item;
+    for (int col = 0; col < columns_; ++col) {
+        QString text = Q(col == 0 ? item.Text() : item.SubItems(col));
+        if (row.text(col) != text) row.setText(col, text);
+    }
+    if (row.bold != item.Bold()) {
+        row.bold = item.Bold();
+        for (int col = 0; col < columns_; ++col) row.setData(col, Qt::FontRole, row.bold ? QVariant(bold_) : QVariant());
+    }
+}
+
+void ListViewRows::RefillAll() {
+    for (int i = 0; i < tree_.topLevelItemCount(); ++i) {
+        auto* row = static_cast<Row*>(tree_.topLevelItem(i));
+        row->bold = !row->item->Bold();  // every column's font is written again
+        Fill(*row);
+    }
+}
+
+void ListViewRows::RowInserted(int index) {
+    if (!model_) return;
+    Hold hold(syncing_);
+    const forms::ListItem& item = model_->Item(index);
+    auto* row = new Row(item);
+    Fill(*row);
+    tree_.insertTopLevelItem(index - 1, row);
+    rows_[&item] = row;
+    if (item.Selected()) selectionStale_ = true;
+    placeStale_ = true;
+    SettleLater();
+    // A first row with an icon or a state image moves every row's text.
+    tree_.viewport()->update();
+}
+
+void ListViewRows::RowRemoved(int index) {
+    if (!model_) return;
+    Hold hold(syncing_);
+    auto* row = static_cast<Row*>(tree_.takeTopLevelItem(index - 1));
+    if (row) {
+        rows_.erase(row->item);
+        delete row;
+    }
+    placeStale_ = true;
+    SettleLater();
+    tree_.viewport()->update();
+}
+
+void ListViewRows::RowChanged(const forms::ListItem& item) {
+    if (!model_) return;
+    auto it = rows_.find(&item);
+    if (it == rows_.end()) return;
+    Hold hold(syncing_);
+    Fill(*it->second);
+    if (it->second->selected != item.Selected()) {
+        selectionStale_ = true;
+        SettleLater();
+    }
+    // Icons, state images, indents and checks are drawn from the model.
+    tree_.viewport()->update();
+}
+
+void ListViewRows::RowsCleared() {
+    Hold hold(syncing_);
+    tree_.clear();
+    rows_.clear();
+    selectionStale_ = placeStale_ = true;
+}
+
+void ListViewRows::SyncList() {
+    if (!model_) return;
+    Hold hold(syncing_);
+    const auto& headers = model_->ColumnHeaders();
+    int columns = std::max<int>(1, static_cast<int>(headers.size()));
+    tree_.setColumnCount(columns);
+    QStringList labels;
+    for (auto& h : headers) labels << Q(h.text);
+    if (!labels.isEmpty()) {
+        QStringList shown;
+        for (int i = 0; i < labels.size(); ++i) shown << tree_.headerItem()->text(i);
+        if (shown != labels) tree_.setHeaderLabels(labels);
+    }
+    for (int i = 0; i < static_cast<int>(headers.size()); ++i) tree_.setColumnWidth(i, Px(headers[static_cast<size_t>(i)].width));
+    QFont bold = tree_.font();
+    bold.setBold(true);
+    bool refill = columns != columns_ || bold != bold_;
+    columns_ = columns;
+    bold_ = bold;
+    if (refill) RefillAll();
+    // The selection is written afresh: the tree's own keyboard search may have moved it.
+    selectionStale_ = placeStale_ = true;
+    Settle();
+}
+
+void ListViewRows::Settle() {
+    if (!model_ || (!selectionStale_ && !placeStale_)) return;
+    Hold hold(syncing_);
+    if (selectionStale_) SyncSelection();
+    SyncCurrentAndTop();
+    placeStale_ = false;
+}
+
+void ListViewRows::SyncSelection() {
+    selectionStale_ = false;
+    QItemSelection selection;
+    QAbstractItemModel* rows = tree_.model();
+    const int count = std::min(model_->Count(), tree_.topLevelItemCount());
+    for (int i = 0; i < count;) {
+        bool selected = model_->Item(i + 1).Selected();
+        int end = i;
+        while (end < count && model_->Item(end + 1).Selected() == selected) {
+            static_cast<Row*>(tree_.topLevelItem(end))->selected = selected;
+            ++end;
+        }
+        if (selected) selection.select(rows->index(i, 0), rows->index(end - 1, columns_ - 1));
+        i = end;
+    }
+    tree_.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void ListViewRows::SyncCurrentAndTop() {
+    if (forms::ListItem* current = model_->SelectedItem()) {
+        auto it = rows_.find(current);
+        if (it != rows_.end()) tree_.selectionModel()->setCurrentIndex(tree_.indexFromItem(it->second), QItemSelectionModel::NoUpdate);
+    }
+    if (tree_.verticalScrollBar()->value() != model_->TopIndex() - 1) {
+        if (auto* top = tree_.topLevelItem(model_->TopIndex() - 1)) tree_.scrollToItem(top, QAbstractItemView::PositionAtTop);
+    }
+    tree_.viewport()->update();
+}
+
+void ListViewRows::SettleLater() {
+    if (settleAsked_) return;
+    settleAsked_ = true;
+    QTimer::singleShot(0, &anchor_, [this] {
+        settleAsked_ = false;
+        Settle();
+    });
+}
+
+}  // namespace forms_qt
