@@ -150,7 +150,7 @@ struct InstanceEndpoint::State {
 
     // What a kDeliver message carries in its LPARAM.
     struct Delivery {
-        State* state;
+        std::shared_ptr<State> state;
         const std::string* message;
         int conn;  // where the answer goes
     };
@@ -159,7 +159,7 @@ struct InstanceEndpoint::State {
         if (!PeerIsSameUser(conn)) return;   // someone else's program: ignored
         std::string message = ReadLine(conn, kReadTimeoutMs);
         if (message.empty() || stop) return;   // a liveness probe, or nothing said
-        Delivery d{self.get(), &message, conn};
+        Delivery d{self, &message, conn};
         // Blocks until the owner's loop has run the handler and answered; when the
         // window or its thread went away first, no answer is given.
         msg::SendMessage(window, kDeliver, 0, reinterpret_cast<msg::LPARAM>(&d));
@@ -182,16 +182,25 @@ struct InstanceEndpoint::State {
 
     static msg::LRESULT WindowProc(msg::Hwnd hwnd, msg::UINT message, msg::WPARAM wParam, msg::LPARAM lParam) {
         if (message != kDeliver) return msg::DefWindowProc(hwnd, message, wParam, lParam);
-        auto* d = reinterpret_cast<Delivery*>(lParam);
-        State& s = *d->state;
+        const auto* d = reinterpret_cast<const Delivery*>(lParam);
+        // A handler that closes the endpoint destroys this window, which releases the
+        // reading thread: the delivery, its text and its connection go with it. So the
+        // state, the text and the connection are held here for the whole call.
+        const std::shared_ptr<State> state = d->state;
+        State& s = *state;
         if (s.stop || !s.handler) return 0;
+        const std::string text = *d->message;
+        const int conn = fcntl(d->conn, F_DUPFD_CLOEXEC, 0);
         s.inHandler = true;
-        s.handler(*d->message);
+        s.handler(text);
         s.inHandler = false;
         // Answered here, on the owner thread, before the loop turns again: a "close"
         // that ends the program still gets its answer, since the program cannot end
-        // before this returns. The connection stays open until the sender is released.
-        WriteAll(d->conn, "ok\n");
+        // before this returns.
+        if (conn >= 0) {
+            WriteAll(conn, "ok\n");
+            close(conn);
+        }
         return 1;
     }
 
