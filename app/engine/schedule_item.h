@@ -56,7 +56,11 @@ public:
 
     // Weekday flags: 0 Monday .. 6 Sunday (7 is stored but unused); any other
     // index raises "Subscript out of range".
-    bool DayChecked(int16_t index) const;
+    // (Read inline: the scan asks it of every line at each tick.)
+    bool DayChecked(int16_t index) const {
+        if (index < 0 || index > 7) ThrowBadDay();
+        return dayChecked_[static_cast<size_t>(index)];
+    }
     void SetDayChecked(int16_t index, bool value);
 
     // Play-time slot 1..12 (StartTime .. StartTime12).
@@ -78,6 +82,8 @@ public:
     std::unique_ptr<ScheduleItem> Clone() const;
 
 private:
+    [[noreturn]] static void ThrowBadDay();
+
     std::array<bool, 8> dayChecked_{};
 };
 
