@@ -24,21 +24,29 @@ class ScheduleItem {
 public:
     // Members are read and written directly: a line's values carry no rule of
     // their own; ranges are the editor's business.
+    // The fields the scan and the season walk read of every line at each
+    // tick come first and together, so a walk over the whole schedule touches
+    // few places of each line.
     std::string Filepath;
     double StartDate = 0;
     double EndDate = 0;
+    double Volume = 0;
+    bool PlayedAccordingToSchedule = false;
+    bool StartTimeValid = false;
+
+private:
+    std::array<bool, 8> dayChecked_{};
+
+public:
     double StartTime = 0, StartTime2 = 0, StartTime3 = 0, StartTime4 = 0, StartTime5 = 0,
            StartTime6 = 0, StartTime7 = 0, StartTime8 = 0, StartTime9 = 0, StartTime10 = 0,
            StartTime11 = 0, StartTime12 = 0;
     std::string SeasonStart;
-    std::string SeasonDayStart;
     std::string SeasonEnd;
+    std::string SeasonDayStart;
     std::string SeasonDayEnd;
-    double Volume = 0;
     bool InsideSpeaker = false;
     bool OutsideSpeaker = false;
-    bool PlayedAccordingToSchedule = false;
-    bool StartTimeValid = false;
     int32_t PlayCount = 0;
     int32_t RemoteNo = 0;
     bool IsFolder = false;
@@ -83,8 +91,6 @@ public:
 
 private:
     [[noreturn]] static void ThrowBadDay();
-
-    std::array<bool, 8> dayChecked_{};
 };
 
 struct MiniScheduleItem {
