@@ -206,7 +206,9 @@ void ScanSchedule() {
         // differs from today only in a window across midnight.
         if (IsDayInDateRange(oa::Date(line.StartDate), oa::Date(line.EndDate), today) && line.DayChecked(todayWeekday)) {
             if (line.Volume == 100 && IsMidiPath(line.Filepath)) line.Volume = 25;
-            if (line.Filepath.rfind(kFolderPrefix, 0) == 0 && g_activeSeasonalGroup == 0) {
+            // The group in season asked first: once found, no later line's
+            // path is read.
+            if (g_activeSeasonalGroup == 0 && line.Filepath.rfind(kFolderPrefix, 0) == 0) {
                 g_activeSeasonalGroup = static_cast<int16_t>(i);
                 continue;
             }

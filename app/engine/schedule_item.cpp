@@ -1,6 +1,7 @@
 #include "app/engine/schedule_item.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/oa/convert.h"
 
@@ -14,12 +15,10 @@ OneBasedList<ScheduleItem> g_clipboard;
 
 namespace {
 
-void CheckDay(int16_t index) {
-    if (index < 0 || index > 7)
-        throw oa::ComError(oa::kErrSubscriptOutOfRange, "ScheduleItem", "Subscript out of range");
-}
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+// The prefixes' lengths are known here, so a test is one short compare (the
+// season walk asks the kind of every row at each tick).
+bool StartsWith(const std::string& text, std::string_view prefix) { return std::string_view(text).starts_with(prefix); }
 
 // The number two characters begin with, by the leading-number rule; 0 when none.
 int LeadingNumberOf(const std::string& twoChars) {
@@ -29,13 +28,12 @@ int LeadingNumberOf(const std::string& twoChars) {
 
 }  // namespace
 
-bool ScheduleItem::DayChecked(int16_t index) const {
-    CheckDay(index);
-    return dayChecked_[static_cast<size_t>(index)];
+void ScheduleItem::ThrowBadDay() {
+    throw oa::ComError(oa::kErrSubscriptOutOfRange, "ScheduleItem", "Subscript out of range");
 }
 
 void ScheduleItem::SetDayChecked(int16_t index, bool value) {
-    CheckDay(index);
+    if (index < 0 || index > 7) ThrowBadDay();
     dayChecked_[static_cast<size_t>(index)] = value;
 }
 

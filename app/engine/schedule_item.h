@@ -24,21 +24,29 @@ class ScheduleItem {
 public:
     // Members are read and written directly: a line's values carry no rule of
     // their own; ranges are the editor's business.
+    // The fields the scan and the season walk read of every line at each
+    // tick come first and together, so a walk over the whole schedule touches
+    // few places of each line.
     std::string Filepath;
     double StartDate = 0;
     double EndDate = 0;
+    double Volume = 0;
+    bool PlayedAccordingToSchedule = false;
+    bool StartTimeValid = false;
+
+private:
+    std::array<bool, 8> dayChecked_{};
+
+public:
     double StartTime = 0, StartTime2 = 0, StartTime3 = 0, StartTime4 = 0, StartTime5 = 0,
            StartTime6 = 0, StartTime7 = 0, StartTime8 = 0, StartTime9 = 0, StartTime10 = 0,
            StartTime11 = 0, StartTime12 = 0;
     std::string SeasonStart;
-    std::string SeasonDayStart;
     std::string SeasonEnd;
+    std::string SeasonDayStart;
     std::string SeasonDayEnd;
-    double Volume = 0;
     bool InsideSpeaker = false;
     bool OutsideSpeaker = false;
-    bool PlayedAccordingToSchedule = false;
-    bool StartTimeValid = false;
     int32_t PlayCount = 0;
     int32_t RemoteNo = 0;
     bool IsFolder = false;
@@ -56,7 +64,11 @@ public:
 
     // Weekday flags: 0 Monday .. 6 Sunday (7 is stored but unused); any other
     // index raises "Subscript out of range".
-    bool DayChecked(int16_t index) const;
+    // (Read inline: the scan asks it of every line at each tick.)
+    bool DayChecked(int16_t index) const {
+        if (index < 0 || index > 7) ThrowBadDay();
+        return dayChecked_[static_cast<size_t>(index)];
+    }
     void SetDayChecked(int16_t index, bool value);
 
     // Play-time slot 1..12 (StartTime .. StartTime12).
@@ -78,7 +90,7 @@ public:
     std::unique_ptr<ScheduleItem> Clone() const;
 
 private:
-    std::array<bool, 8> dayChecked_{};
+    [[noreturn]] static void ThrowBadDay();
 };
 
 struct MiniScheduleItem {

@@ -17,6 +17,15 @@ bool InYear2000(oa::Date day) {
     return first <= day && day <= last;
 }
 
+// The day a date falls on. A whole number of days (as dates without a time
+// are kept) is its own day and is taken as it is: the scan asks this of every
+// line's two dates at each tick.
+oa::Date WholeDay(oa::Date d) {
+    const double v = d.Value();
+    if (v == std::trunc(v) && v >= oa::kMinDateValue && v <= oa::kMaxDateValue) return d;
+    return oa::DateOnly(d);
+}
+
 }  // namespace
 
 oa::Date TodayAt(oa::Date t) { return oa::Today() + t.Value(); }
@@ -41,8 +50,8 @@ bool IsTodayInDateRange(oa::Date startDate, oa::Date endDate) {
 bool IsTodayChecked(const ScheduleItem& item) { return IsDayChecked(item, oa::Today()); }
 
 bool IsDayInDateRange(oa::Date startDate, oa::Date endDate, oa::Date today) {
-    oa::Date start = oa::DateOnly(startDate);
-    oa::Date end = oa::DateOnly(endDate);
+    oa::Date start = WholeDay(startDate);
+    oa::Date end = WholeDay(endDate);
     if (InYear2000(start) && InYear2000(end)) {
         int s = oa::Month(start) * 100 + oa::Day(start);
         int e = oa::Month(end) * 100 + oa::Day(end);

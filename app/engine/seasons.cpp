@@ -118,8 +118,7 @@ std::optional<oa::Date> SeasonDate(const std::string& season, const std::string&
 SeasonRange SeasonRangeFor(const std::string& seasonStart, const std::string& dayStart,
                            const std::string& seasonEnd, const std::string& dayEnd, oa::Date today) {
     // Most lines name no season: they take no dates (the timer asks for every line).
-    auto names = [](const std::string& season) { return !season.empty() && season != "None"; };
-    if (!names(seasonStart) && !names(seasonEnd)) return {};
+    if (!NamesSeason(seasonStart) && !NamesSeason(seasonEnd)) return {};
     int year = oa::Year(today);
     SeasonRange now{SeasonDate(seasonStart, dayStart, year), SeasonDate(seasonEnd, dayEnd, year)};
     SeasonRange last{SeasonDate(seasonStart, dayStart, year - 1), SeasonDate(seasonEnd, dayEnd, year - 1)};

@@ -26,6 +26,9 @@ struct SeasonRange {
     std::optional<oa::Date> start;
     std::optional<oa::Date> end;
 };
+// Whether a season field names a season ("" and "None" name none). Inline:
+// the season walk asks it of every row at each tick.
+inline bool NamesSeason(const std::string& season) { return !season.empty() && season != "None"; }
 SeasonRange SeasonRangeFor(const std::string& seasonStart, const std::string& dayStart,
                            const std::string& seasonEnd, const std::string& dayEnd, oa::Date today);
 

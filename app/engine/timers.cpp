@@ -36,26 +36,31 @@ void FrmMain::TimerScheduleRough_Timer() {
 
 void FrmMain::UpdateSeasonsOfRows() {
     oa::Date today = oa::Today();
+    // Every row at each tick, in one pass: its tag is read once, only a line
+    // that names a season has its dates worked out, only a row showing a
+    // group's icon has its line's kind asked, and the first selected row is
+    // noted on the way.
+    int firstSelected = 0;
     for (int r = 1; r <= LVFiles.Count(); ++r) {
-        int16_t row = static_cast<int16_t>(r);
-        ScheduleItem& item = GetItem(row);
-        SeasonRange range =
-            SeasonRangeFor(item.SeasonStart, item.SeasonDayStart, item.SeasonEnd, item.SeasonDayEnd, today);
-        if (range.start) item.StartDate = range.start->Value();
-        if (range.end) item.EndDate = range.end->Value();
+        forms::ListItem& li = LVFiles.Item(r);
+        if (firstSelected == 0 && li.Selected()) firstSelected = r;
+        int16_t lineNumber = 0;
+        ScheduleItem& item = ItemOfRow(li, lineNumber);
+        if (NamesSeason(item.SeasonStart) || NamesSeason(item.SeasonEnd)) {
+            SeasonRange range =
+                SeasonRangeFor(item.SeasonStart, item.SeasonDayStart, item.SeasonEnd, item.SeasonDayEnd, today);
+            if (range.start) item.StartDate = range.start->Value();
+            if (range.end) item.EndDate = range.end->Value();
+        }
+        const int icon = li.SmallIcon();
+        if (icon < kIconGroup || icon > kIconGroup + 3) continue;
         if (KindOf(item.Filepath) == LineKind::PlayGroup) {
-            forms::ListItem& li = LVFiles.Item(r);
-            int icon = li.SmallIcon();
-            bool inSeason = GetScheduleIndex(row) == g_activeSeasonalGroup;
+            bool inSeason = lineNumber == g_activeSeasonalGroup;
             if (inSeason && (icon == kIconGroup || icon == kIconGroup + 2)) li.SetSmallIcon(icon + 1);
             if (!inSeason && (icon == kIconGroup + 1 || icon == kIconGroup + 3)) li.SetSmallIcon(icon - 1);
         }
     }
-    for (int r = 1; r <= LVFiles.Count(); ++r) {
-        if (!LVFiles.Item(r).Selected()) continue;
-        ShowSeasonFields(GetItem(static_cast<int16_t>(r)));
-        break;
-    }
+    if (firstSelected > 0) ShowSeasonFields(GetItem(static_cast<int16_t>(firstSelected)));
 }
 
 void FrmMain::TimerSec_Timer() {

@@ -509,8 +509,10 @@ struct TagParts {
 };
 TagParts SplitTag(const std::string& tag) {
     std::string_view s = TagNumbers(tag);
-    size_t slash = s.find('\\');
-    if (slash == std::string_view::npos) return {s, "0"};
+    // A loop, not a library search: a tag is a few characters long.
+    size_t slash = 0;
+    while (slash < s.size() && s[slash] != '\\') ++slash;
+    if (slash == s.size()) return {s, "0"};
     return {s.substr(0, slash), s.substr(slash + 1)};
 }
 
@@ -523,11 +525,16 @@ int16_t FrmMain::GetScheduleIndex(int16_t iLVIndex) { return LineNumber(SplitTag
 int16_t FrmMain::GetScheduleSubIndex(int16_t iLVIndex) { return TagNumber(SplitTag(LVFiles.Item(iLVIndex).Tag()).song); }
 
 ScheduleItem& FrmMain::GetItem(int16_t iLVIndex) {
+    int16_t n = 0;
+    return ItemOfRow(LVFiles.Item(iLVIndex), n);
+}
+
+ScheduleItem& FrmMain::ItemOfRow(const forms::ListItem& row, int16_t& lineNumber) {
     // The tag read once for both numbers.
-    const TagParts parts = SplitTag(LVFiles.Item(iLVIndex).Tag());
-    int16_t n = LineNumber(parts);
+    const TagParts parts = SplitTag(row.Tag());
+    lineNumber = LineNumber(parts);
     int16_t m = TagNumber(parts.song);
-    ScheduleItem& line = g_playlist(n);
+    ScheduleItem& line = g_playlist(lineNumber);
     return m != 0 ? line.SubItems(m) : line;
 }
 

@@ -291,6 +291,8 @@ public:
     int16_t GetScheduleIndex(int16_t iLVIndex);
     int16_t GetScheduleSubIndex(int16_t iLVIndex);
     ScheduleItem& GetItem(int16_t iLVIndex);
+    // The item of a row and, in `lineNumber`, its line's number (the tag read once).
+    ScheduleItem& ItemOfRow(const forms::ListItem& row, int16_t& lineNumber);
 
     // --- Schedule list ----------------------------------------------------
     // Inserts the line (a new one with the defaults when `item` is null) after
