@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,17 @@ public:
 private:
     std::string mp3Path_;
     std::vector<std::string> laterMessages_;
+};
+
+// One fake of every device the main program makes, as a program start hands them over.
+struct FakeDeviceSet {
+    std::shared_ptr<FakePlayer> player = std::make_shared<FakePlayer>();
+    std::shared_ptr<FakePlayer> preview = std::make_shared<FakePlayer>();
+    std::shared_ptr<FakeSoundCard> soundCard = std::make_shared<FakeSoundCard>();
+    std::shared_ptr<FakeNocturo> nocturo = std::make_shared<FakeNocturo>();
+    std::shared_ptr<FakeSpindel> spindel = std::make_shared<FakeSpindel>();
+    std::shared_ptr<FakeRecorder> recorder = std::make_shared<FakeRecorder>();
+    std::shared_ptr<FakeConverter> converter = std::make_shared<FakeConverter>();
 };
 
 }  // namespace testing

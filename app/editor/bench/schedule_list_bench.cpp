@@ -40,7 +40,7 @@ void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
-struct World {
+struct World : testing::FakeDeviceSet {
     World() {
         setenv("TZ", "Europe/Berlin", 1);
         oa::SetLocale("en_US");
@@ -61,13 +61,6 @@ struct World {
     ~World() { fs::remove_all(folder); }
 
     testing::ScopedVirtualClock clock;
-    std::shared_ptr<testing::FakePlayer> player = std::make_shared<testing::FakePlayer>();
-    std::shared_ptr<testing::FakePlayer> preview = std::make_shared<testing::FakePlayer>();
-    std::shared_ptr<testing::FakeSoundCard> soundCard = std::make_shared<testing::FakeSoundCard>();
-    std::shared_ptr<testing::FakeNocturo> nocturo = std::make_shared<testing::FakeNocturo>();
-    std::shared_ptr<testing::FakeSpindel> spindel = std::make_shared<testing::FakeSpindel>();
-    std::shared_ptr<testing::FakeRecorder> recorder = std::make_shared<testing::FakeRecorder>();
-    std::shared_ptr<testing::FakeConverter> converter = std::make_shared<testing::FakeConverter>();
     fs::path folder;
     double startUpMs = 0;
 };

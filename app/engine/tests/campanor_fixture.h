@@ -51,7 +51,7 @@ inline std::string ReadFile(const std::filesystem::path& p) {
     return ss.str();
 }
 
-class CampanorTest : public ::testing::Test {
+class CampanorTest : public ::testing::Test, public testing::FakeDeviceSet {
 protected:
     // Monday 2024-03-04 12:00:00 in Berlin unless a test starts elsewhere.
     explicit CampanorTest(const char* tz = "Europe/Berlin") { UseTimeZone(tz); }
@@ -127,13 +127,6 @@ protected:
     }
     std::string LogText() const { return ReadFile(campanor::FrmLog::LogFilePath(campanor::FrmLog::WeekInYear())); }
 
-    std::shared_ptr<testing::FakePlayer> player = std::make_shared<testing::FakePlayer>();
-    std::shared_ptr<testing::FakePlayer> preview = std::make_shared<testing::FakePlayer>();
-    std::shared_ptr<testing::FakeSoundCard> soundCard = std::make_shared<testing::FakeSoundCard>();
-    std::shared_ptr<testing::FakeNocturo> nocturo = std::make_shared<testing::FakeNocturo>();
-    std::shared_ptr<testing::FakeSpindel> spindel = std::make_shared<testing::FakeSpindel>();
-    std::shared_ptr<testing::FakeRecorder> recorder = std::make_shared<testing::FakeRecorder>();
-    std::shared_ptr<testing::FakeConverter> converter = std::make_shared<testing::FakeConverter>();
     std::shared_ptr<testing::ScriptedUi> ui_;
     std::filesystem::path folder_;
 
