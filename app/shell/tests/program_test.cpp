@@ -16,6 +16,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "app/engine/tests/campanor_fixture.h"
 #include "app/shell/tests/failure_fixtures.h"
@@ -226,10 +227,29 @@ protected:
         const std::string out = Xdotool({"search", "--onlyvisible", "--classname", "campanor"}).output;
         return std::count(out.begin(), out.end(), '\n');
     }
+    // The count of the program's windows once it has held still for a second:
+    // while the icon is being docked into the tray, windows come and go.
+    static long SettledWindows() {
+        long last = -1;
+        auto since = std::chrono::steady_clock::now();
+        const auto bound = since + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < bound) {
+            const long now = VisibleWindows();
+            if (now != last) {
+                last = now;
+                since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - since >= std::chrono::seconds(1)) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return last;
+    }
     // Starts the program and waits until its window and its icon are on screen.
     std::unique_ptr<::testing::ChildProcess> StartOnScreen() {
         auto run = StartProgram();
         EXPECT_TRUE(::testing::WaitFor([&] { return VisibleWindows() >= 2; }, std::chrono::seconds(30)));
+        SettledWindows();
         return run;
     }
     // Right click on the icon at the tray's right end (again while a click just
@@ -238,7 +258,7 @@ protected:
     // the whole choice is made again (the menu closed first) until `done` holds.
     static bool ChooseFromTrayMenu(int up, const std::function<bool()>& done) {
         for (int attempt = 0; attempt < 5; ++attempt) {
-            const auto before = VisibleWindows();
+            const auto before = SettledWindows();
             bool popped = false;
             for (int click = 0; click < 10 && !popped; ++click) {
                 Xdotool({"mousemove", "1268", "12", "click", "3"});
@@ -273,7 +293,6 @@ TEST_F(ProgramOnADesktop, ExitFromTheTrayIconsMenuEndsWithZero) {
 // cancelled, the whole shutdown runs and saves, and the program ends with 0.
 TEST_F(ProgramOnADesktop, AStopWhileTheAddFilesDialogIsOpenCancelsItAndShutsDown) {
     const auto program = StartOnScreen();
-    const auto shown = VisibleWindows();
     const std::string window = Xdotool({"search", "--onlyvisible", "--name", "^Tolmek Kestrune$"}).output;
     ASSERT_FALSE(window.empty());
     // File, then its first entry "Add Files to schedule..."; made again (the menu
@@ -281,9 +300,10 @@ TEST_F(ProgramOnADesktop, AStopWhileTheAddFilesDialogIsOpenCancelsItAndShutsDown
     auto dialogOpen = [] { return Xdotool({"search", "--onlyvisible", "--name", "^Open$"}).exit.code == 0; };
     bool opened = false;
     for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+        const auto before = SettledWindows();
         Xdotool({"windowfocus", "--sync", window.substr(0, window.find('\n'))});
         Xdotool({"key", "alt+f"});
-        if (!::testing::WaitFor([&] { return VisibleWindows() > shown; }, std::chrono::seconds(10))) continue;
+        if (!::testing::WaitFor([&] { return VisibleWindows() > before; }, std::chrono::seconds(10))) continue;
         Xdotool({"key", "Return"});
         opened = ::testing::WaitFor(dialogOpen, std::chrono::seconds(20));
         if (!opened) Xdotool({"key", "Escape"});
