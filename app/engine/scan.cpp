@@ -201,14 +201,18 @@ void ScanSchedule() {
     for (long i = 1; i <= count; ++i) {
         ScheduleItem& line = g_playlist(i);
         if (line.PlayedAccordingToSchedule) continue;
-        // In season today: the MIDI rule and the group in season. Whether a
-        // play time is queued is decided on the play time's own day, which
-        // differs from today only in a window across midnight.
-        if (IsDayInDateRange(oa::Date(line.StartDate), oa::Date(line.EndDate), today) && line.DayChecked(todayWeekday)) {
-            if (line.Volume == 100 && IsMidiPath(line.Filepath)) line.Volume = 25;
-            // The group in season asked first: once found, no later line's
-            // path is read.
-            if (g_activeSeasonalGroup == 0 && line.Filepath.rfind(kFolderPrefix, 0) == 0) {
+        // In season today: the MIDI rule and the group in season, the only
+        // uses of it, so a line neither could apply to is not asked. Whether
+        // a play time is queued is decided on the play time's own day, which
+        // differs from today only in a window across midnight. The group in
+        // season is looked for first: once found, no later line's path is
+        // read for it.
+        const bool midiRule = line.Volume == 100 && IsMidiPath(line.Filepath);
+        const bool mayBeGroup = g_activeSeasonalGroup == 0 && line.Filepath.rfind(kFolderPrefix, 0) == 0;
+        if ((midiRule || mayBeGroup) && IsDayInDateRange(oa::Date(line.StartDate), oa::Date(line.EndDate), today) &&
+            line.DayChecked(todayWeekday)) {
+            if (midiRule) line.Volume = 25;
+            if (mayBeGroup) {
                 g_activeSeasonalGroup = static_cast<int16_t>(i);
                 continue;
             }

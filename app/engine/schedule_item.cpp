@@ -87,10 +87,11 @@ LineKind KindOf(const std::string& filepath) {
 }
 
 bool IsMidiPath(const std::string& filepath) {
+    // The last three characters are "MID" in any case (the scan asks this of
+    // every line at full volume at each tick).
     if (filepath.size() < 3) return false;
-    std::string ext = filepath.substr(filepath.size() - 3);
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext == "MID";
+    const char* ext = filepath.data() + filepath.size() - 3;
+    return (ext[0] | 0x20) == 'm' && (ext[1] | 0x20) == 'i' && (ext[2] | 0x20) == 'd';
 }
 
 int GroupNumber(const std::string& filepath) {

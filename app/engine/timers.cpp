@@ -19,6 +19,14 @@ namespace {
 
 constexpr int kIconGroup = 10;  // collapsed group; 11 in season, 12/13 expanded
 
+// A line or song that names a season takes this year's dates of it.
+void UpdateSeasonDates(ScheduleItem& item, oa::Date today) {
+    if (!NamesSeason(item.SeasonStart) && !NamesSeason(item.SeasonEnd)) return;
+    SeasonRange range = SeasonRangeFor(item.SeasonStart, item.SeasonDayStart, item.SeasonEnd, item.SeasonDayEnd, today);
+    if (range.start) item.StartDate = range.start->Value();
+    if (range.end) item.EndDate = range.end->Value();
+}
+
 }  // namespace
 
 void FrmMain::TimerScheduleRough_Timer() {
@@ -35,25 +43,28 @@ void FrmMain::TimerScheduleRough_Timer() {
 }
 
 void FrmMain::UpdateSeasonsOfRows() {
-    oa::Date today = oa::Today();
-    // Every row at each tick, in one pass: its tag is read once, only a line
-    // that names a season has its dates worked out, only a row showing a
-    // group's icon has its line's kind asked, and the first selected row is
-    // noted on the way.
+    const oa::Date today = oa::Today();
+    // Every row at each tick, in one pass: the first selected row is noted on
+    // the way, and only a row showing a group's icon has its line's kind asked.
+    // While no group shows its songs, each line has a row of its own: the
+    // lines are then walked for their season dates at once, and a row's tag
+    // is read only for a group's icon. Otherwise each row's item is found by
+    // its tag, so the songs shown (and only those) get their dates too.
+    const int rows = LVFiles.Count();
+    const bool linesOnly = rows == g_playlist.Count();
+    if (linesOnly)
+        for (long n = 1; n <= g_playlist.Count(); ++n) UpdateSeasonDates(g_playlist(n), today);
     int firstSelected = 0;
-    for (int r = 1; r <= LVFiles.Count(); ++r) {
+    for (int r = 1; r <= rows; ++r) {
         forms::ListItem& li = LVFiles.Item(r);
         if (firstSelected == 0 && li.Selected()) firstSelected = r;
+        const int icon = li.SmallIcon();
+        const bool groupIcon = icon >= kIconGroup && icon <= kIconGroup + 3;
+        if (linesOnly && !groupIcon) continue;
         int16_t lineNumber = 0;
         ScheduleItem& item = ItemOfRow(li, lineNumber);
-        if (NamesSeason(item.SeasonStart) || NamesSeason(item.SeasonEnd)) {
-            SeasonRange range =
-                SeasonRangeFor(item.SeasonStart, item.SeasonDayStart, item.SeasonEnd, item.SeasonDayEnd, today);
-            if (range.start) item.StartDate = range.start->Value();
-            if (range.end) item.EndDate = range.end->Value();
-        }
-        const int icon = li.SmallIcon();
-        if (icon < kIconGroup || icon > kIconGroup + 3) continue;
+        if (!linesOnly) UpdateSeasonDates(item, today);
+        if (!groupIcon) continue;
         if (KindOf(item.Filepath) == LineKind::PlayGroup) {
             bool inSeason = lineNumber == g_activeSeasonalGroup;
             if (inSeason && (icon == kIconGroup || icon == kIconGroup + 2)) li.SetSmallIcon(icon + 1);

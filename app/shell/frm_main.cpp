@@ -518,11 +518,41 @@ TagParts SplitTag(const std::string& tag) {
 
 int16_t LineNumber(const TagParts& parts) { return parts.line.empty() ? 0 : TagNumber(parts.line); }
 
+// A tag as this program writes it, read in one pass: "Index:" and a line
+// number, then nothing or "\" and a song number, each of one to five digits
+// and at most 32767. False for any other text, which the rules above read.
+bool ReadWrittenTag(const std::string& tag, int16_t& line, int16_t& song) {
+    if (tag.size() <= 6) return false;
+    const char* p = tag.data() + 6;
+    const char* const end = tag.data() + tag.size();
+    auto number = [&](int16_t& out) {
+        const char* const first = p;
+        int value = 0;
+        while (p < end && p - first < 5 && *p >= '0' && *p <= '9') value = value * 10 + (*p++ - '0');
+        if (p == first || value > 32767) return false;
+        out = static_cast<int16_t>(value);
+        return true;
+    };
+    if (!number(line)) return false;
+    song = 0;
+    if (p == end) return true;
+    if (*p++ != '\\') return false;
+    return number(song) && p == end;
+}
+
 }  // namespace
 
-int16_t FrmMain::GetScheduleIndex(int16_t iLVIndex) { return LineNumber(SplitTag(LVFiles.Item(iLVIndex).Tag())); }
+int16_t FrmMain::GetScheduleIndex(int16_t iLVIndex) {
+    const std::string& tag = LVFiles.Item(iLVIndex).Tag();
+    int16_t n = 0, m = 0;
+    return ReadWrittenTag(tag, n, m) ? n : LineNumber(SplitTag(tag));
+}
 
-int16_t FrmMain::GetScheduleSubIndex(int16_t iLVIndex) { return TagNumber(SplitTag(LVFiles.Item(iLVIndex).Tag()).song); }
+int16_t FrmMain::GetScheduleSubIndex(int16_t iLVIndex) {
+    const std::string& tag = LVFiles.Item(iLVIndex).Tag();
+    int16_t n = 0, m = 0;
+    return ReadWrittenTag(tag, n, m) ? m : TagNumber(SplitTag(tag).song);
+}
 
 ScheduleItem& FrmMain::GetItem(int16_t iLVIndex) {
     int16_t n = 0;
@@ -531,9 +561,12 @@ ScheduleItem& FrmMain::GetItem(int16_t iLVIndex) {
 
 ScheduleItem& FrmMain::ItemOfRow(const forms::ListItem& row, int16_t& lineNumber) {
     // The tag read once for both numbers.
-    const TagParts parts = SplitTag(row.Tag());
-    lineNumber = LineNumber(parts);
-    int16_t m = TagNumber(parts.song);
+    int16_t m = 0;
+    if (!ReadWrittenTag(row.Tag(), lineNumber, m)) {
+        const TagParts parts = SplitTag(row.Tag());
+        lineNumber = LineNumber(parts);
+        m = TagNumber(parts.song);
+    }
     ScheduleItem& line = g_playlist(lineNumber);
     return m != 0 ? line.SubItems(m) : line;
 }

@@ -32,7 +32,8 @@ TEST_F(RowLookup, TagsGiveLineAndSong) {
         const char* tag;
         int n, m;
     } cases[] = {
-        {"Index:7", 7, 0}, {"Index:7\\0", 7, 0}, {"Index:3\\2", 3, 2}, {"", 0, 0}, {"abcdef4", 4, 0},
+        {"Index:7", 7, 0},   {"Index:7\\0", 7, 0}, {"Index:3\\2", 3, 2}, {"", 0, 0}, {"abcdef4", 4, 0},
+        {"Index:007", 7, 0}, {"Index:32767\\32767", 32767, 32767},
     };
     auto& main = Main();
     for (const auto& c : cases) {

@@ -136,7 +136,7 @@ TEST_F(Scan, MidiVolumeAndLinesWithoutPlayTimes) {
         bool timed;
         double after;
     } cases[] = {{"/m/a.mid", 100, true, 25}, {"/m/a.MID", 100, false, 25}, {"/m/a.mid", 80, true, 80},
-                 {"/m/a.mp3", 100, true, 100}};
+                 {"/m/a.Mid", 100, true, 25},  {"/m/a.mp3", 100, true, 100}};
     for (const auto& c : cases) {
         ResetScheduleState();
         ResetScanState();

@@ -62,6 +62,24 @@ TEST_F(Timers, GroupIconsFollowTheGroupInSeason) {
     EXPECT_EQ(main.LVFiles.Item(3).SmallIcon(), 13);
 }
 
+// With every group collapsed (a row for each line and no more), the icons
+// still follow the group in season.
+TEST_F(Timers, CollapsedGroupIconsFollowTheGroupInSeason) {
+    for (const char* path : {"*Folder*\\1 Open", "*Folder*\\2 Season"}) {
+        auto group = Line(path);
+        group->AddSubItem(Song("/m/a.mp3", 10));
+        Append(std::move(group));
+    }
+    g_playlist(1).SetDayChecked(0, false);  // not in season on Mondays
+    auto& main = Main();
+    main.SetSchedulerEnabled(true);
+    main.TimerScheduleRough_Timer();
+    main.TimerScheduleRough_Timer();
+    ASSERT_EQ(main.LVFiles.Count(), 2);
+    EXPECT_EQ(main.LVFiles.Item(1).SmallIcon(), 10);
+    EXPECT_EQ(main.LVFiles.Item(2).SmallIcon(), 11);
+}
+
 TEST_F(Timers, SongRowsGetSeasonDatesOnlyWhileShown) {
     auto group = Line("*Folder*\\Bells");
     for (int i = 0; i < 2; ++i) {
