@@ -1,5 +1,5 @@
-// The real campanor started on generated schedules (1000 and 32767 lines, and
-// 32767 lines whose first is a group of 32767 songs): the time from its start
+// The real campanor started on generated schedules (none, 1000 and 32767
+// lines, and 32767 lines whose first is a group of 32767 songs): the time from its start
 // to "Application started" in its log, then, with the scheduler on and
 // nothing due, its resident memory and, over TK_BENCH_IDLE_SECONDS (10 by
 // default), its processor time and wake-ups; a SIGTERM ends it. It runs
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -66,24 +67,36 @@ bool Started(const fs::path& folder) {
     return false;
 }
 
-// Processor time of all the program's threads (ns) and their wake-ups.
+// Processor time (ns) and wake-ups of each of the program's threads.
 struct Usage {
     double cpuNs = 0;
     double wakeUps = 0;
 };
-Usage UsageOf(pid_t pid) {
-    Usage usage;
+std::map<std::string, Usage> UsageOf(pid_t pid) {
+    std::map<std::string, Usage> threads;
     std::error_code error;
     for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        Usage& usage = threads[task.path().filename().string()];
         std::istringstream sched(ReadText(task.path() / "schedstat"));
-        double ns = 0;
-        sched >> ns;
-        usage.cpuNs += ns;
+        sched >> usage.cpuNs;
         std::istringstream status(ReadText(task.path() / "status"));
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) usage.wakeUps += std::stod(line.substr(24));
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) usage.wakeUps = std::stod(line.substr(24));
     }
-    return usage;
+    return threads;
+}
+
+// What the threads used between two readings: a thread started meanwhile
+// counts whole, one that ended (the toolkit's idle pool threads end after a
+// while) is left out rather than taken off.
+Usage UsedBetween(const std::map<std::string, Usage>& before, const std::map<std::string, Usage>& after) {
+    Usage used;
+    for (const auto& [thread, now] : after) {
+        const auto then = before.find(thread);
+        used.cpuNs += now.cpuNs - (then == before.end() ? 0 : then->second.cpuNs);
+        used.wakeUps += now.wakeUps - (then == before.end() ? 0 : then->second.wakeUps);
+    }
+    return used;
 }
 
 double ResidentMb(pid_t pid) {
@@ -111,22 +124,23 @@ void BM_StartUp(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
-        state.counters["per_line_us"] = seconds * 1e6 / lines;
+        if (lines > 0) state.counters["per_line_us"] = seconds * 1e6 / lines;
         // Idle: the start-up's last pending work done, then a quiet stretch.
         std::this_thread::sleep_for(std::chrono::seconds(2));
         state.counters["rss_MB"] = ResidentMb(program.Pid());
-        const Usage before = UsageOf(program.Pid());
+        const auto before = UsageOf(program.Pid());
         const auto idleStart = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
-        const Usage after = UsageOf(program.Pid());
+        const Usage used = UsedBetween(before, UsageOf(program.Pid()));
         const double idle = std::chrono::duration<double>(Clock::now() - idleStart).count();
-        state.counters["idle_cpu_pct"] = (after.cpuNs - before.cpuNs) / 1e9 / idle * 100;
-        state.counters["wakeups_per_s"] = (after.wakeUps - before.wakeUps) / idle;
+        state.counters["idle_cpu_pct"] = used.cpuNs / 1e9 / idle * 100;
+        state.counters["wakeups_per_s"] = used.wakeUps / idle;
         if (!program.Stop(std::chrono::minutes(2)).exited) state.SkipWithError("the program did not stop");
     }
     fs::remove_all(folder);
 }
 BENCHMARK(BM_StartUp)
+    ->Args({0, 0})
     ->Args({1000, 0})
     ->Args({32767, 0})
     ->Args({32767, 32767})
