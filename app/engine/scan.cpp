@@ -152,7 +152,11 @@ long long InstantOfPlayTime(long long t, const Window& window, msg::TimePoint in
 // Calls `visit` with each time a slot of the line stands for that lies in the window.
 template <typename Visit>
 void ForEachTimeInWindow(const ScheduleItem& line, long long todayStart, const Window& window, Visit visit) {
-    for (double slot : line.Slots()) {
+    // Unrolled: most of a line's twelve slots are empty, each then costs a
+    // load and a compare (the scan walks every line at each tick).
+#pragma GCC unroll 12
+    for (double ScheduleItem::*member : kPlayTimeSlots) {
+        const double slot = line.*member;
         if (slot == 0) continue;
         const std::array<long long, 3> times = SlotTimes(slot, todayStart);
         if (!window.MayHoldOnSomeDay(times[0])) continue;

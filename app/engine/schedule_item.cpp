@@ -38,12 +38,9 @@ void ScheduleItem::SetDayChecked(int16_t index, bool value) {
 }
 
 double& ScheduleItem::Slot(int slot) {
-    double* slots[12] = {&StartTime,  &StartTime2, &StartTime3,  &StartTime4,
-                         &StartTime5, &StartTime6, &StartTime7,  &StartTime8,
-                         &StartTime9, &StartTime10, &StartTime11, &StartTime12};
     if (slot < 1 || slot > 12)
         throw oa::ComError(oa::kErrSubscriptOutOfRange, "ScheduleItem", "Subscript out of range");
-    return *slots[slot - 1];
+    return this->*kPlayTimeSlots[slot - 1];
 }
 
 double ScheduleItem::Slot(int slot) const { return const_cast<ScheduleItem*>(this)->Slot(slot); }

@@ -74,11 +74,6 @@ public:
     // Play-time slot 1..12 (StartTime .. StartTime12).
     double& Slot(int slot);
     double Slot(int slot) const;
-    // All twelve slots in order, for code that walks every line's play times.
-    std::array<double, 12> Slots() const {
-        return {StartTime,  StartTime2, StartTime3, StartTime4,  StartTime5,  StartTime6,
-                StartTime7, StartTime8, StartTime9, StartTime10, StartTime11, StartTime12};
-    }
 
     // The songs of a play group.
     OneBasedList<ScheduleItem> SubItems;
@@ -92,6 +87,13 @@ public:
 private:
     [[noreturn]] static void ThrowBadDay();
 };
+
+// The twelve play-time slots in order (StartTime .. StartTime12), read in place
+// by code that walks every line's play times at each tick.
+inline constexpr double ScheduleItem::*kPlayTimeSlots[12] = {
+    &ScheduleItem::StartTime,  &ScheduleItem::StartTime2,  &ScheduleItem::StartTime3,  &ScheduleItem::StartTime4,
+    &ScheduleItem::StartTime5, &ScheduleItem::StartTime6,  &ScheduleItem::StartTime7,  &ScheduleItem::StartTime8,
+    &ScheduleItem::StartTime9, &ScheduleItem::StartTime10, &ScheduleItem::StartTime11, &ScheduleItem::StartTime12};
 
 struct MiniScheduleItem {
     int32_t PlaylistIndex = 0;

@@ -371,7 +371,7 @@ TEST_F(EditorView, TheOperatorBuildsASchedulePreviewsSavesAndReadsItBack) {
         EXPECT_EQ(b.Filepath, a.Filepath) << n;
         EXPECT_EQ(b.StartDate, a.StartDate) << n;
         EXPECT_EQ(b.EndDate, a.EndDate) << n;
-        EXPECT_EQ(b.Slots(), a.Slots()) << n;
+        for (int s = 1; s <= 12; ++s) EXPECT_EQ(b.Slot(s), a.Slot(s)) << n << " slot " << s;
         EXPECT_EQ(b.StartTimeValid, a.StartTimeValid) << n;
         EXPECT_EQ(b.PlayCount, a.PlayCount) << n;
         EXPECT_EQ(b.Volume, a.Volume) << n;
