@@ -489,19 +489,8 @@ std::string_view TagNumbers(const std::string& tag) {
     return tag.size() > 6 ? std::string_view(tag).substr(6) : std::string_view();
 }
 
-// A number of a tag. The tags this program writes hold plain digits, read
-// here at once (the timers look up every row); any other text takes CInt's rules.
-int16_t TagNumber(std::string_view s) {
-    if (!s.empty() && s.size() <= 5) {
-        int value = 0;
-        for (char c : s) {
-            if (c < '0' || c > '9') return oa::CInt(s);
-            value = value * 10 + (c - '0');
-        }
-        if (value <= 32767) return static_cast<int16_t>(value);
-    }
-    return oa::CInt(s);
-}
+// A number of a tag that is not as this program writes it: CInt's rules.
+int16_t TagNumber(std::string_view s) { return oa::CInt(s); }
 
 // A tag's line number text and song number text ("0" when it names no song).
 struct TagParts {

@@ -24,6 +24,19 @@ std::unique_ptr<ScheduleItem> GeneratedLine(const std::string& path, int minute)
     return line;
 }
 
+void AppendLine(const std::string& path, std::unique_ptr<ScheduleItem> line, bool expand) {
+    Main().AddFile(path, std::move(line), static_cast<int16_t>(g_playlist.Count()),
+                   static_cast<int16_t>(Main().LVFiles.Count()), expand);
+}
+
+void SaveAndForget() {
+    SaveSettings();
+    forms::Forms::UnloadAll();
+    ResetScheduleState();
+    ResetScanState();
+    ResetSettingsState();
+}
+
 void WriteGeneratedSettings(int lines, int songs) {
     SetDefaultSettings();
     LoadSettings();
@@ -40,17 +53,12 @@ void WriteGeneratedSettings(int lines, int songs) {
         } else {
             line = GeneratedLine("/home/bells/music/bell" + std::to_string(i) + ".mp3", i);
         }
-        std::string path = line->Filepath;
-        Main().AddFile(path, std::move(line), static_cast<int16_t>(g_playlist.Count()),
-                       static_cast<int16_t>(Main().LVFiles.Count()), false);
+        const std::string path = line->Filepath;
+        AppendLine(path, std::move(line));
     }
     g_settings.SchedulerEnabled = true;
     g_saveAllowed = true;
-    SaveSettings();
-    forms::Forms::UnloadAll();
-    ResetScheduleState();
-    ResetScanState();
-    ResetSettingsState();
+    SaveAndForget();
 }
 
 }  // namespace testing

@@ -96,8 +96,7 @@ void BM_AddLineAndScan(benchmark::State& state) {
     Pick(Rows().Count());
     Main().RemoveAllSelected();
     for (auto _ : state) {
-        Main().AddFile("/home/bells/music/new.mp3", nullptr, static_cast<int16_t>(g_playlist.Count()),
-                       static_cast<int16_t>(Rows().Count()), true);
+        testing::AppendLine("/home/bells/music/new.mp3", nullptr, true);
         ScanSchedule();
         Settle();
         state.PauseTiming();
@@ -106,8 +105,7 @@ void BM_AddLineAndScan(benchmark::State& state) {
         Settle();
         state.ResumeTiming();
     }
-    Main().AddFile("/home/bells/music/again.mp3", nullptr, static_cast<int16_t>(g_playlist.Count()),
-                   static_cast<int16_t>(Rows().Count()), false);
+    testing::AppendLine("/home/bells/music/again.mp3");
 }
 BENCHMARK(BM_AddLineAndScan)->Unit(benchmark::kMillisecond);
 
@@ -121,8 +119,7 @@ void BM_RemoveLine(benchmark::State& state) {
         Main().TbSchedule.UserClickButton(4);
         Settle();
         state.PauseTiming();
-        Main().AddFile("/home/bells/music/again.mp3", nullptr, static_cast<int16_t>(g_playlist.Count()),
-                       static_cast<int16_t>(Rows().Count()), false);
+        testing::AppendLine("/home/bells/music/again.mp3");
         Settle();
         state.ResumeTiming();
     }
@@ -143,8 +140,7 @@ void BM_RemoveThousandLines(benchmark::State& state) {
         state.PauseTiming();
         state.counters["removed"] = before - Rows().Count();
         while (Rows().Count() < before)
-            Main().AddFile("/home/bells/music/again.mp3", nullptr, static_cast<int16_t>(g_playlist.Count()),
-                           static_cast<int16_t>(Rows().Count()), false);
+            testing::AppendLine("/home/bells/music/again.mp3");
         Settle();
         state.ResumeTiming();
     }

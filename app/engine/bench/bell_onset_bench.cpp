@@ -18,6 +18,7 @@
 #include "app/shell/program_folder.h"
 #include "app/shell/settings.h"
 #include "app/testing/fake_devices.h"
+#include "app/testing/generated_schedule.h"
 #include "platform/forms/form.h"
 #include "platform/msg/clock.h"
 #include "platform/msg/loop.h"
@@ -66,20 +67,12 @@ void BM_BellOnset(benchmark::State& state) {
         for (int i = 0; i < kPlays; ++i) {
             const msg::TimePoint at = first + std::chrono::seconds(i);
             const msg::CivilTime local = msg::Clock::ToLocal(at);
-            auto line = std::make_unique<ScheduleItem>();
-            line->Filepath = "/bells/bell" + std::to_string(i) + ".mp3";
-            line->StartDate = oa::DateSerial(2020, 1, 1).Value();
-            line->EndDate = oa::DateSerial(2099, 1, 1).Value();
-            line->Volume = 80;
-            line->PlayCount = 1;
+            const std::string path = "/bells/bell" + std::to_string(i) + ".mp3";
+            auto line = testing::GeneratedLine(path, 0);
             line->Duration = 1;
-            line->StartTimeValid = true;
-            for (int16_t d = 0; d < 7; ++d) line->SetDayChecked(d, true);
             line->StartTime = oa::TimeSerial(local.hour, local.minute, local.second).Value();
-            scheduled[line->Filepath] = at;
-            const std::string path = line->Filepath;
-            Main().AddFile(path, std::move(line), static_cast<int16_t>(g_playlist.Count()),
-                           static_cast<int16_t>(Main().LVFiles.Count()), false);
+            scheduled[path] = at;
+            testing::AppendLine(path, std::move(line));
         }
         const msg::TimePoint end = first + std::chrono::seconds(kPlays + 2);
         msg::RunLoopUntil([&] { return msg::GetClock().Now() >= end; });

@@ -15,6 +15,7 @@
 #include "app/engine/tests/campanor_fixture.h"
 #include "app/media/cd_audio_player.h"
 #include "app/shell/frm_splash.h"
+#include "app/testing/generated_schedule.h"
 #include "platform/forms/screen.h"
 
 namespace campanor_test {
@@ -111,11 +112,7 @@ protected:
         g_settings.SchedulerEnabled = schedulerEnabled;
         g_settings.SpindelSaveToPath = (folder_ / "cd tracks").string() + "/";
         g_saveAllowed = true;
-        SaveSettings();
-        forms::Forms::UnloadAll();
-        ResetScheduleState();
-        ResetScanState();
-        ResetSettingsState();
+        testing::SaveAndForget();
         windows.events.clear();
         journal.clear();
         player->calls.clear();
