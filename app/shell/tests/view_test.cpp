@@ -318,8 +318,6 @@ TEST_F(Look, TheAboutBoxShowsTheProgramsBell) {
     EXPECT_TRUE(shown == icon);
 }
 
-using ExitView = MainWindowView;
-
 void ClickRowOf(forms::ListView& list, int row) {
     auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
     ASSERT_NE(tree, nullptr);
@@ -339,6 +337,25 @@ void TypeInto(QWidget* w, const std::string& text) {
         QApplication::sendEvent(w, &press);
     }
 }
+
+class ExitView : public MainWindowView {
+protected:
+    // A fresh start on two saved lines, the scheduler off (edits reach the
+    // selected rows only while it is), and the first row clicked.
+    FrmMain& StartOnTwoLinesWithTheFirstClicked() {
+        std::filesystem::remove(SettingsPath());
+        ResetScheduleState();
+        ResetScanState();
+        ResetSettingsState();
+        WriteSettings(2, 0, true);
+        FrmMain& main = Start();
+        testing::Settle();
+        main.SetSchedulerEnabled(false);
+        ClickRowOf(main.LVFiles, 1);
+        testing::Settle();
+        return main;
+    }
+};
 
 // Every way the program ends carries out an edit the operator has made in the
 // detail pane but not yet confirmed, while the window is still on screen,
@@ -360,16 +377,7 @@ TEST_F(ExitView, TheFocusedBoxsPendingEditIsCarriedOutBeforeTheWindowGoesAndTheS
         {"a night time typed, then the system's stop", Edit::TypeNight, Way::SystemStop},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove(SettingsPath());
-        ResetScheduleState();
-        ResetScanState();
-        ResetSettingsState();
-        WriteSettings(2, 0, true);
-        FrmMain& main = Start();
-        testing::Settle();
-        main.SetSchedulerEnabled(false);  // edits reach the selected rows only while it is off
-        ClickRowOf(main.LVFiles, 1);
-        testing::Settle();
+        FrmMain& main = StartOnTwoLinesWithTheFirstClicked();
         ASSERT_TRUE(main.LVFiles.Item(1).Selected()) << c.name;
         if (c.edit == Edit::UntickMonday) {
             auto* monday = qobject_cast<QCheckBox*>(forms_qt::WidgetOf(*main.CheckDay[0]));
@@ -450,17 +458,8 @@ TEST_F(ExitView, ANightTimeLeftInThePaneIsAskedOverTheWindowAtExitAndLoggedAtASt
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(SettingsPath());
         std::filesystem::remove(FrmLog::LogFilePath(FrmLog::WeekInYear()));
-        ResetScheduleState();
-        ResetScanState();
-        ResetSettingsState();
-        WriteSettings(2, 0, true);
-        FrmMain& main = Start();
-        testing::Settle();
-        main.SetSchedulerEnabled(false);
-        ClickRowOf(main.LVFiles, 1);
-        testing::Settle();
+        FrmMain& main = StartOnTwoLinesWithTheFirstClicked();
         TypeInto(forms_qt::WidgetOf(*main.TextTime[1]), "23:00");
         testing::Settle();
         QWidget* window = forms_qt::WindowOf(main);
