@@ -10,6 +10,7 @@
 #include "app/editor/new_line.h"
 #include "app/engine/scan.h"
 #include "app/engine/schedule_time.h"
+#include "app/shell/frm_log.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/strings.h"
 #include "platform/forms/ui.h"
@@ -86,9 +87,21 @@ void FrmMain::EnterPlayTime(int n) {
                 box.SetText(SlotText(item.Slot(n)));
                 return;
             }
+            // The question is about the pane: a main window hidden or minimised
+            // (an Exit from the tray icon's menu) comes back first. A stop answers
+            // at once, with no one to see it.
+            if (!forms::ProgramClosingUnattended() && (!Visible() || State() == forms::WindowState::Minimized)) {
+                SetState(forms::WindowState::Normal);
+                Show();
+            }
             int answer = forms::MsgBox("This date lies between 10pm and 6am. Are you sure you want to select it?",
                                        forms::vbYesNo | forms::vbExclamation, "Late-at-night time selected");
             if (answer == forms::vbNo) {
+                // A stop answers No, so bells never start at night on an entry
+                // the operator left half done; the log keeps what was dropped.
+                if (forms::ProgramClosingUnattended())
+                    LogTrace("The program was stopped: the night time " + oa::CStr(*t) + " typed for " +
+                             GetFileTitle(item.Filepath) + " (play time " + std::to_string(n) + ") was not stored");
                 box.SetText(SlotText(item.Slot(n)));
                 return;
             }

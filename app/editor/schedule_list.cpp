@@ -97,16 +97,32 @@ void FrmMain::ShowLineRow(forms::ListItem& li, ScheduleItem& line, long position
     }
 }
 
-bool FrmMain::ScheduleHasRoomFor(long lines) {
-    if (g_playlist.Count() + lines <= kMostLines) return true;
-    forms::MsgBox("The schedule is full: it holds at most 32,767 lines.", forms::vbOKOnly | forms::vbExclamation);
+namespace {
+
+// Whether `held` and `more` stay within `most`; when not, says so, with what
+// still fits when something does ("Only 2 more lines can be added.").
+bool HasRoom(long held, long more, long most, const std::string& full, const char* one, const char* many) {
+    if (held + more <= most) return true;
+    std::string text = full;
+    if (const long left = most - held; left > 0) {
+        std::string count = std::to_string(left);
+        for (int at = static_cast<int>(count.size()) - 3; at > 0; at -= 3) count.insert(static_cast<size_t>(at), ",");
+        text += " Only " + count + " more " + (left == 1 ? one : many) + " can be added.";
+    }
+    forms::MsgBox(text, forms::vbOKOnly | forms::vbExclamation);
     return false;
 }
 
+}  // namespace
+
+bool FrmMain::ScheduleHasRoomFor(long lines) {
+    return HasRoom(g_playlist.Count(), lines, kMostLines, "The schedule is full: it holds at most 32,767 lines.", "line",
+                   "lines");
+}
+
 bool FrmMain::GroupHasRoomFor(const ScheduleItem& group, long songs) {
-    if (group.SubItemCount() + songs <= kMostSongs) return true;
-    forms::MsgBox("The play group is full: it holds at most 32,767 songs.", forms::vbOKOnly | forms::vbExclamation);
-    return false;
+    return HasRoom(group.SubItemCount(), songs, kMostSongs, "The play group is full: it holds at most 32,767 songs.",
+                   "song", "songs");
 }
 
 void FrmMain::RemoveItem(int16_t iIndexLV) {

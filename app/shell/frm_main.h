@@ -304,7 +304,8 @@ public:
     void RemoveAllSelected();
     // Whether the schedule takes `lines` more lines, or the group `songs` more
     // songs (row and song numbers are 16-bit); when not, a message box says
-    // that it is full and the caller adds nothing.
+    // that it is full, and how many still fit when some do, and the caller
+    // adds nothing.
     static bool ScheduleHasRoomFor(long lines);
     static bool GroupHasRoomFor(const ScheduleItem& group, long songs);
     void AddSubItemsOfLVItem(int16_t iIndexLVItem, bool bScanForDuration);

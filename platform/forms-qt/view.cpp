@@ -1099,8 +1099,13 @@ void ControlView::SyncLook() {
     QPalette palette = widget_->palette();
     bool ownFore = c.ForeColor() != forms::vbButtonText;
     if (ownFore) {
-        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            palette.setColor(role, ToQColor(c.ForeColor()));
+        // A disabled control draws its caption greyed, whatever its ForeColor,
+        // as the system draws disabled controls: the colour is the enabled one's.
+        const QPalette system = QApplication::palette(widget_);
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            for (auto group : {QPalette::Active, QPalette::Inactive}) palette.setColor(group, role, ToQColor(c.ForeColor()));
+            palette.setColor(QPalette::Disabled, role, system.color(QPalette::Disabled, role));
+        }
     }
     bool paintsBack = c.Kind() == ControlKind::Label || c.Kind() == ControlKind::PictureBox;
     if (paintsBack || c.BackColor() != forms::vbButtonFace) palette.setColor(QPalette::Window, ToQColor(c.BackColor()));
@@ -1286,9 +1291,17 @@ void ControlView::SyncKind() {
             auto& m = static_cast<forms::DTPicker&>(c);
             auto* edit = static_cast<QDateTimeEdit*>(widget_.data());
             static const char* kFormats[] = {"dddd, MMMM dd, yyyy", "M/d/yyyy", "h:mm:ss AP"};
-            edit->setDisplayFormat(m.DateFormat() == forms::DTPicker::Custom ? QtDateFormat(m.CustomFormat())
-                                                                             : QString(kFormats[m.DateFormat()]));
-            edit->setDateTime(FromOaDate(m.Value()));
+            const QString format =
+                m.DateFormat() == forms::DTPicker::Custom ? QtDateFormat(m.CustomFormat()) : QString(kFormats[m.DateFormat()]);
+            // The section the operator is on (day, month, year) stays his across
+            // every update: a format set again, or a value written, would put the
+            // cursor back in the first section, and Up and Down would step that.
+            const QDateTimeEdit::Section section = edit->currentSection();
+            if (edit->displayFormat() != format) edit->setDisplayFormat(format);
+            const QDateTime value = FromOaDate(m.Value());
+            if (edit->dateTime() != value) edit->setDateTime(value);
+            if (section != QDateTimeEdit::NoSection && (edit->displayedSections() & section) && edit->currentSection() != section)
+                edit->setCurrentSection(section);
             break;
         }
         case ControlKind::ProgressBar: {

@@ -273,7 +273,8 @@ void ListView::UserKeyDown(int16_t keyCode, int shift) {
 
 void ListView::MoveByKey(int16_t keyCode, int shift) {
     if (items_.empty()) return;
-    const int from = current_ && Holds(current_) ? current_->Index() : 0;
+    ListItem* const before = current_ && Holds(current_) ? current_ : nullptr;
+    const int from = before ? before->Index() : 0;
     const int shown = std::max(1, (Height() - kHeaderHeight) / kRowHeight);
     int to = 0;
     switch (keyCode) {
@@ -303,6 +304,9 @@ void ListView::MoveByKey(int16_t keyCode, int shift) {
     if (to < topIndex_) topIndex_ = to;
     if (to >= topIndex_ + shown) topIndex_ = to - shown + 1;
     NotifyChanged();
+    // A row chosen by keyboard is told as a click on it is, once the
+    // selection has changed; a key that leaves the current row tells nothing.
+    if (&target != before) ItemClick.Raise(target);
 }
 
 void ListView::UserKeyUp(int16_t keyCode, int shift) { KeyUp.Raise(keyCode, shift); }

@@ -182,7 +182,8 @@ public:
     // A key press: KeyDown, then (unless a handler set the code to 0) the
     // arrow keys, Page Up/Down, Home and End move the current row, selecting
     // only it; with Shift the selection reaches from the row where it started
-    // to the new current row, with Ctrl only the current row moves.
+    // to the new current row, with Ctrl only the current row moves. When the
+    // current row changed, ItemClick runs for it, as for a click.
     void UserKeyDown(int16_t keyCode, int shift = 0);
     void UserKeyUp(int16_t keyCode, int shift = 0);
     // Label editing: BeforeLabelEdit may cancel; AfterLabelEdit may cancel or

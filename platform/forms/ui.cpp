@@ -189,6 +189,11 @@ msg::Hwnd MakeProgramCloseWindow(std::string_view className, std::function<void(
     return msg::CreateWindow(className, className);
 }
 
+bool ProgramClosingUnattended() {
+    const auto& scopes = ModalScopes::Get();
+    return scopes.answerAtOnce || (scopes.pendingClose && scopes.pendingUnattended);
+}
+
 int CloseMsgBoxResult(int style) {
     switch (style & 7) {
         case vbOKCancel:

@@ -125,6 +125,11 @@ msg::Hwnd MakeProgramCloseWindow(std::string_view className, std::function<void(
 // else No, else Abort, else OK), never one that goes on to act.
 int CloseMsgBoxResult(int style);
 
+// Whether an unattended close of the program (the system's stop) runs or waits
+// for the boxes open to end: a box that returns now was answered by it, not by
+// the operator.
+bool ProgramClosingUnattended();
+
 // Runs the thread's message loop until done() holds: modal windows and boxes
 // use it so timers and events go on while they are open. Installed by the
 // view when it drives the loop itself; by default the thread's message loop runs.

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
-#include <QComboBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
@@ -872,5 +874,199 @@ TEST_F(EditorView, AnExpandedGroupShowsItsMinusAndItsSongsNoExpander) {
     ASSERT_EQ(main.LVFiles.Count(), 1);
     EXPECT_GT(MarksInStateSlot(main.LVFiles, 1), 0);
 }
+
+// A key pressed in the list, as the operator presses it there.
+void PressInList(forms::ListView& list, Qt::Key key) {
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
+    ASSERT_NE(tree, nullptr);
+    tree->setFocus();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(tree, &press);
+    QApplication::sendEvent(tree, &release);
+}
+
+// A row chosen with the keys is shown in the pane as a clicked one is, so a
+// weekday unticked next goes to the line the pane names, and that is saved.
+TEST_F(EditorView, ARowChosenByKeyIsShownInThePaneAndTakesTheNextEdit) {
+    auto& main = Main();
+    main.Show();
+    forms_qt::WindowOf(main)->activateWindow();
+    const std::vector<std::string> names{"chime-one.wav", "chime-two.wav", "chime-three.wav", "chime-four.wav"};
+    const struct Case {
+        const char* name;
+        int clicked;
+        Qt::Key key;
+        int shown;
+    } cases[] = {
+        {"Down", 1, Qt::Key_Down, 2}, {"Up", 3, Qt::Key_Up, 2},          {"Home", 3, Qt::Key_Home, 1},
+        {"End", 1, Qt::Key_End, 4},   {"Page Down", 1, Qt::Key_PageDown, 4}, {"Page Up", 4, Qt::Key_PageUp, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScheduleState();
+        main.LVFiles.Clear();
+        for (const auto& name : names) Append(NewLine(name));
+        Settle();
+        ClickRow(main.LVFiles, c.clicked);
+        Settle();
+        ASSERT_EQ(main.LabelFileTitle.Caption(), names[static_cast<size_t>(c.clicked - 1)]);
+
+        PressInList(main.LVFiles, c.key);
+        Settle();
+        EXPECT_EQ(main.LabelFileTitle.Caption(), names[static_cast<size_t>(c.shown - 1)]);
+        ASSERT_NE(main.LVFiles.SelectedItem(), nullptr);
+        EXPECT_EQ(main.LVFiles.SelectedItem()->Index(), c.shown);
+
+        // Wed unticked; the edit is taken when the focus leaves the box.
+        auto* wednesday = qobject_cast<QCheckBox*>(forms_qt::WidgetOf(*main.CheckDay[2]));
+        ASSERT_NE(wednesday, nullptr);
+        wednesday->setFocus();
+        wednesday->click();
+        Settle();
+        forms_qt::WidgetOf(main.LVFiles)->setFocus();
+        Settle();
+
+        SaveSettings();
+        ResetScheduleState();
+        main.LVFiles.Clear();
+        LoadSettings();
+        ASSERT_EQ(g_playlist.Count(), 4);
+        for (long n = 1; n <= 4; ++n) EXPECT_EQ(g_playlist(n).DayChecked(2), n != c.shown) << "line " << n;
+    }
+}
+
+// The date boxes step the section the operator clicked: three presses of Up
+// on the day, month or year of 3/16/2026 step that section three times, and
+// the line takes that date.
+TEST_F(EditorView, UpOnADateBoxStepsTheSectionClicked) {
+    auto& main = Main();
+    main.Show();
+    forms_qt::WindowOf(main)->activateWindow();
+    const struct Case {
+        const char* name;
+        int before;  // characters of "3/16/2026" before the section clicked
+        QDateTimeEdit::Section section;
+        oa::Date stepped;
+    } cases[] = {
+        {"day", 2, QDateTimeEdit::DaySection, oa::DateSerial(2026, 3, 19)},
+        {"month", 0, QDateTimeEdit::MonthSection, oa::DateSerial(2026, 6, 16)},
+        {"year", 5, QDateTimeEdit::YearSection, oa::DateSerial(2029, 3, 16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScheduleState();
+        main.LVFiles.Clear();
+        auto line = NewLine("chime-one.wav");
+        line->StartDate = oa::DateSerial(2026, 3, 16).Value();
+        Append(std::move(line));
+        Settle();
+        ClickRow(main.LVFiles, 1);
+        Settle();
+        auto* box = qobject_cast<QDateTimeEdit*>(forms_qt::WidgetOf(main.DTPickerStart));
+        ASSERT_NE(box, nullptr);
+        auto* text = box->findChild<QLineEdit*>();
+        ASSERT_NE(text, nullptr);
+        ASSERT_EQ(text->text(), "3/16/2026");
+
+        // A click on the middle of the section's first digit.
+        const QFontMetrics metrics(text->font());
+        const int x = text->contentsRect().left() + text->textMargins().left() + 2 +
+                      metrics.horizontalAdvance(text->text().left(c.before)) +
+                      metrics.horizontalAdvance(text->text().mid(c.before, 1)) / 2;
+        const QPoint at(x, text->height() / 2);
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            std::unique_ptr<QMouseEvent> click(LeftMouse(text, at, type));
+            QApplication::sendEvent(text, click.get());
+        }
+        ASSERT_EQ(box->currentSection(), c.section);
+
+        for (int i = 0; i < 3; ++i) {
+            PressKey(box, Qt::Key_Up, "");
+            Settle();
+        }
+        EXPECT_EQ(box->currentSection(), c.section);
+        EXPECT_EQ(main.DTPickerStart.Value(), c.stepped.Value());
+        EXPECT_EQ(g_playlist(1).StartDate, c.stepped.Value());
+    }
+}
+
+// When some lines still fit, the refusal of a longer choice says how many.
+TEST_F(EditorView, AChoiceTooLongForTheScheduleIsRefusedWithWhatStillFits) {
+    const fs::path songs = folder_ / "songs";
+    for (const char* name : {"angelus.wav", "noon.mp3"}) std::ofstream(songs / name) << "RIFF";
+    g_settings.LastDialogPath = songs.string();
+    auto& main = Main();
+    editor_test::FillSchedule(kMostLines - 1, false);
+    main.Show();
+    Settle();
+    std::vector<std::string> shown;
+    Operator op(std::vector<std::function<bool()>>{[] {
+                                                        QAbstractItemView* list = nullptr;
+                                                        QFileDialog* dialog = FileDialogWithFolderRead(list);
+                                                        if (!dialog) return false;
+                                                        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                                                        if (!name) return false;
+                                                        name->setText("\"angelus.wav\" \"noon.mp3\"");
+                                                        static_cast<QDialog*>(dialog)->accept();
+                                                        return true;
+                                                    },
+                                                    Answer(QMessageBox::Ok, shown)},
+                CloseModalWindows);
+    ClickToolbar(main.TbSchedule, 1);
+    op.Finish();
+    Settle();
+    EXPECT_TRUE(op.Acted());
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "The schedule is full: it holds at most 32,767 lines. Only 1 more line can be added."}));
+    EXPECT_EQ(g_playlist.Count(), kMostLines - 1);
+}
+
+// Pixels of a grab by their hue: dark red (the caption's own colour) and a
+// neutral grey darker than the face (a greyed caption).
+struct CaptionPixels {
+    int red = 0, grey = 0;
+};
+CaptionPixels CaptionPixelsOf(QWidget* w) {
+    const QImage image = w->grab().toImage();
+    const int face = w->palette().color(QPalette::Window).lightness();
+    CaptionPixels out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c(image.pixel(x, y));
+            if (c.red() - std::max(c.green(), c.blue()) > 40) ++out.red;
+            else if (std::abs(c.red() - c.green()) < 12 && std::abs(c.red() - c.blue()) < 12 && c.lightness() < face - 30)
+                ++out.grey;
+        }
+    return out;
+}
+
+// "Sat" and "Sun" carry dark red captions; disabled (a comment line shown),
+// they are drawn greyed as every disabled box is.
+TEST_F(EditorView, DisabledWeekendBoxesDrawTheirCaptionsGreyed) {
+    auto& main = Main();
+    main.Show();
+    Append(NewLine("chime-one.wav"));
+    Append(NewLine("*Comment*\\Evening"));
+    Settle();
+    auto* saturday = qobject_cast<QCheckBox*>(forms_qt::WidgetOf(*main.CheckDay[5]));
+    ASSERT_NE(saturday, nullptr);
+
+    ClickRow(main.LVFiles, 1);
+    Settle();
+    ASSERT_TRUE(saturday->isEnabled());
+    const CaptionPixels enabled = CaptionPixelsOf(saturday);
+    EXPECT_GT(enabled.red, 0);
+
+    ClickRow(main.LVFiles, 2);
+    Settle();
+    ASSERT_FALSE(saturday->isEnabled());
+    const CaptionPixels disabled = CaptionPixelsOf(saturday);
+    EXPECT_EQ(disabled.red, 0);
+    EXPECT_GT(disabled.grey, enabled.grey);
+    const fs::path picture = fs::path(TK_TEST_OUTPUT_DIR) / "weekday_boxes_disabled.png";
+    EXPECT_TRUE(forms_qt::WidgetOf(main.Frame2)->grab().save(QString::fromStdString(picture.string())));
+}
+
 
 }  // namespace

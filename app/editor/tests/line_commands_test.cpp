@@ -252,12 +252,13 @@ TEST_F(LineCommands, TheContextMenuShowsOnlyWhenNoGroupOrCommentHadToBeDeselecte
 }
 
 // Lines and songs are counted in 16 bits: every way of adding refuses what
-// would pass 32,767 lines, or 32,767 songs in a group, says so and changes
-// nothing; up to the limit everything is taken.
+// would pass 32,767 lines, or 32,767 songs in a group, says so, with how many
+// still fit when some do, and changes nothing; up to the limit everything is taken.
 TEST_F(LineCommands, EveryWayOfAddingRefusesWhatWouldPassAFullScheduleOrGroup) {
     auto& m = M();
     const std::string kScheduleFull = "The schedule is full: it holds at most 32,767 lines.";
     const std::string kGroupFull = "The play group is full: it holds at most 32,767 songs.";
+    const std::string kOneLineLeft = kScheduleFull + " Only 1 more line can be added.";
     auto files = [this](int count) {
         std::vector<std::string> chosen;
         for (int k = 1; k <= count; ++k) chosen.push_back("/s/new-" + std::to_string(k) + ".mp3");
@@ -312,7 +313,8 @@ TEST_F(LineCommands, EveryWayOfAddingRefusesWhatWouldPassAFullScheduleOrGroup) {
         long clipboardAfter = 0;
     } cases[] = {
         {"a song into a full schedule", kMostLines, 0, addSongs(1), kMostLines, 0, kScheduleFull, 0},
-        {"three songs with room for two", kMostLines - 2, 0, addSongs(3), kMostLines - 2, 0, kScheduleFull, 1},
+        {"three songs with room for two", kMostLines - 2, 0, addSongs(3), kMostLines - 2, 0,
+         kScheduleFull + " Only 2 more lines can be added.", 1},
         {"three songs with room for three", kMostLines - 3, 0, addSongs(3), kMostLines, 0, "", 1},
         {"the season line into a full schedule", kMostLines, 0, [&m] { m.TbSchedule.UserClickButton(2); }, kMostLines,
          0, kScheduleFull, 0},
@@ -320,13 +322,15 @@ TEST_F(LineCommands, EveryWayOfAddingRefusesWhatWouldPassAFullScheduleOrGroup) {
          kMostLines, 0, "", 0},
         {"a play group into a full schedule", kMostLines, 0, defineGroup, kMostLines, 0, kScheduleFull, 0},
         {"a play group as the last line", kMostLines - 1, 0, defineGroup, kMostLines, 0, "", 0},
-        {"a paste of two with room for one", kMostLines - 1, 0, pasteTwo, kMostLines - 1, 0, kScheduleFull, 0, 2},
+        {"a paste of two with room for one", kMostLines - 1, 0, pasteTwo, kMostLines - 1, 0, kOneLineLeft, 0, 2},
         {"two recordings with room for one", kMostLines - 1, 0, scheduleTwoRecordings, kMostLines - 1, 0,
-         kScheduleFull, 0},
+         kOneLineLeft, 0},
         {"a song into a full group", 1, kMostSongs, addSongs(1), 1, kMostSongs, kGroupFull, 0},
-        {"two songs into a group with room for one", 1, kMostSongs - 1, addSongs(2), 1, kMostSongs - 1, kGroupFull, 1},
+        {"two songs into a group with room for one", 1, kMostSongs - 1, addSongs(2), 1, kMostSongs - 1,
+         kGroupFull + " Only 1 more song can be added.", 1},
         {"a song as the group's last", 1, kMostSongs - 1, addSongs(1), 1, kMostSongs, "", 1},
-        {"too many songs for a new group", 0, 0, defineGroupOfTooManySongs, 0, 0, kGroupFull, 1},
+        {"too many songs for a new group", 0, 0, defineGroupOfTooManySongs, 0, 0,
+         kGroupFull + " Only 32,767 more songs can be added.", 1},
     };
     for (const auto& c : cases) {
         ResetScheduleState();

@@ -340,21 +340,23 @@ TEST_F(ScheduleList, OneSelectedRowLeavesTheDurationBoxAsItWas) {
 
 // KeyUp runs after the list moved: Shift+Down from a selected row selects a
 // second one, and the duration box, which applies to one group, is disabled.
+// The row the key chose is shown in the pane, as a clicked one is.
 TEST_F(ScheduleList, AShiftArrowSelectionOfASecondRowDisablesTheDurationBox) {
     FiveLinesWithExpandedGroup();
     auto& lv = Main().LVFiles;
     Main().SetSchedulerEnabled(false);
     lv.UserClickItem(2);
-    Main().TxtDuration.SetEnabled(true);  // the pane shows a group with it disabled
     lv.UserKeyDown(forms::vbKeyDown, forms::vbShiftMask);
-    EXPECT_TRUE(Main().TxtDuration.Enabled());  // KeyDown comes before the move
+    EXPECT_EQ(Main().LabelFileTitle.Caption(), "a.mp3");
+    Main().TxtDuration.SetEnabled(true);  // the pane shows a song with it disabled
     lv.UserKeyUp(forms::vbKeyDown, forms::vbShiftMask);
     EXPECT_EQ(Main().GetSelectedCount(), 2);
     EXPECT_EQ(lv.SelectedItem(), &lv.Item(3));
     EXPECT_FALSE(Main().TxtDuration.Enabled());
     // A plain arrow moves on with one row selected; the box stays as it was.
-    Main().TxtDuration.SetEnabled(true);
     lv.UserKeyDown(forms::vbKeyDown);
+    EXPECT_EQ(Main().LabelFileTitle.Caption(), "b.mp3");
+    Main().TxtDuration.SetEnabled(true);
     lv.UserKeyUp(forms::vbKeyDown);
     EXPECT_EQ(Main().GetSelectedCount(), 1);
     EXPECT_TRUE(lv.Item(4).Selected());

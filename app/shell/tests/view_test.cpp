@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -29,6 +30,8 @@
 #include "platform/forms-qt/testing/window_check.h"
 #include "platform/forms-qt/tests/offscreen.h"
 #include "platform/forms-qt/widgets.h"
+#include "platform/forms/ui.h"
+#include "platform/msg/window.h"
 
 namespace {
 
@@ -315,8 +318,6 @@ TEST_F(Look, TheAboutBoxShowsTheProgramsBell) {
     EXPECT_TRUE(shown == icon);
 }
 
-using ExitView = MainWindowView;
-
 void ClickRowOf(forms::ListView& list, int row) {
     auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
     ASSERT_NE(tree, nullptr);
@@ -336,6 +337,25 @@ void TypeInto(QWidget* w, const std::string& text) {
         QApplication::sendEvent(w, &press);
     }
 }
+
+class ExitView : public MainWindowView {
+protected:
+    // A fresh start on two saved lines, the scheduler off (edits reach the
+    // selected rows only while it is), and the first row clicked.
+    FrmMain& StartOnTwoLinesWithTheFirstClicked() {
+        std::filesystem::remove(SettingsPath());
+        ResetScheduleState();
+        ResetScanState();
+        ResetSettingsState();
+        WriteSettings(2, 0, true);
+        FrmMain& main = Start();
+        testing::Settle();
+        main.SetSchedulerEnabled(false);
+        ClickRowOf(main.LVFiles, 1);
+        testing::Settle();
+        return main;
+    }
+};
 
 // Every way the program ends carries out an edit the operator has made in the
 // detail pane but not yet confirmed, while the window is still on screen,
@@ -357,16 +377,7 @@ TEST_F(ExitView, TheFocusedBoxsPendingEditIsCarriedOutBeforeTheWindowGoesAndTheS
         {"a night time typed, then the system's stop", Edit::TypeNight, Way::SystemStop},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove(SettingsPath());
-        ResetScheduleState();
-        ResetScanState();
-        ResetSettingsState();
-        WriteSettings(2, 0, true);
-        FrmMain& main = Start();
-        testing::Settle();
-        main.SetSchedulerEnabled(false);  // edits reach the selected rows only while it is off
-        ClickRowOf(main.LVFiles, 1);
-        testing::Settle();
+        FrmMain& main = StartOnTwoLinesWithTheFirstClicked();
         ASSERT_TRUE(main.LVFiles.Item(1).Selected()) << c.name;
         if (c.edit == Edit::UntickMonday) {
             auto* monday = qobject_cast<QCheckBox*>(forms_qt::WidgetOf(*main.CheckDay[0]));
@@ -419,6 +430,84 @@ TEST_F(ExitView, TheFocusedBoxsPendingEditIsCarriedOutBeforeTheWindowGoesAndTheS
         forms::Forms::UnloadAll();
         FrmMain::ForgetConfiguration();
     }
+}
+
+// A night time typed into the pane and not confirmed when the program ends.
+// At the operator's Exit the question stands over the pane: a main window
+// hidden (from the tray icon's menu) or minimised is shown again, restored,
+// before it is asked. The system's stop answers it No, so no bell rings at
+// night on a half-made entry, and the log names the line and the time.
+TEST_F(ExitView, ANightTimeLeftInThePaneIsAskedOverTheWindowAtExitAndLoggedAtAStop) {
+    const std::string night = "This date lies between 10pm and 6am. Are you sure you want to select it?";
+    const std::string dropped = "The program was stopped: the night time 11:00:00 PM typed for hour.wav (play time 2) was not stored";
+    enum class Before { Nothing, Hide, Minimise };
+    struct Case {
+        const char* name;
+        Before before;
+        bool stop;  // the system's stop, else Exit from the tray icon's menu
+    } cases[] = {
+        {"hidden, then Exit from the tray icon's menu", Before::Hide, false},
+        {"minimised, then Exit from the tray icon's menu", Before::Minimise, false},
+        {"shown, then Exit from the tray icon's menu", Before::Nothing, false},
+        {"the system's stop", Before::Nothing, true},
+        {"hidden, then the system's stop", Before::Hide, true},
+    };
+    // The stop as the system asks it: a close of the program that no one may be there to answer.
+    const msg::Hwnd stopWindow = forms::MakeProgramCloseWindow("ExitViewStop", [] {
+        if (forms::Forms::Exists<FrmMain>()) forms::Forms::Unload<FrmMain>(forms::vbAppTaskManager);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(FrmLog::LogFilePath(FrmLog::WeekInYear()));
+        FrmMain& main = StartOnTwoLinesWithTheFirstClicked();
+        TypeInto(forms_qt::WidgetOf(*main.TextTime[1]), "23:00");
+        testing::Settle();
+        QWidget* window = forms_qt::WindowOf(main);
+        ASSERT_NE(window, nullptr);
+        if (c.before == Before::Hide) {
+            main.mnuHide.UserClick();
+        } else if (c.before == Before::Minimise) {
+            window->setWindowState(Qt::WindowMinimized);  // the operator minimises it
+        }
+        testing::Settle();
+        ASSERT_EQ(main.Visible(), c.before != Before::Hide);
+
+        std::vector<std::string> asked;
+        bool overThePane = false;
+        ui_->boxes.clear();
+        ui_->whileOpen = [&](const ::testing::ShownBox& box) {
+            asked.push_back(box.prompt);
+            overThePane = window->isVisible() && !(window->windowState() & Qt::WindowMinimized) && main.Visible() &&
+                          main.State() == forms::WindowState::Normal;
+        };
+        if (c.stop) {
+            msg::PostMessage(stopWindow, msg::WM_CLOSE);
+        } else {
+            ui_->popupChoices.push_back("mnuExit");
+            main.TrayIcon.picArea.UserMouseMessage(forms::WM_RBUTTONDOWN);
+        }
+        testing::Settle();
+        ui_->whileOpen = nullptr;
+        EXPECT_FALSE(forms::Forms::Exists<FrmMain>());
+        const std::vector<std::string> log = LogMessages();
+        const bool logged = std::find(log.begin(), log.end(), dropped) != log.end();
+        if (c.stop) {
+            EXPECT_TRUE(asked.empty());  // answered at once, shown to no one
+            EXPECT_TRUE(logged);
+        } else {
+            EXPECT_EQ(asked, std::vector<std::string>{night});
+            EXPECT_TRUE(overThePane);
+            EXPECT_FALSE(logged);
+        }
+
+        ResetScheduleState();
+        LoadSettings();
+        ASSERT_EQ(g_playlist.Count(), 2);
+        EXPECT_EQ(g_playlist(1).StartTime2, c.stop ? 0 : oa::TimeSerial(23, 0, 0).Value());
+        forms::Forms::UnloadAll();
+        FrmMain::ForgetConfiguration();
+    }
+    msg::DestroyWindow(stopWindow);
 }
 
 }  // namespace

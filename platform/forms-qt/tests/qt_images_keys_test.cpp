@@ -189,7 +189,8 @@ TEST_F(QtViewMore, AClickOnARowsIconIsFoundOnTheIconByTheModel) {
 }
 
 // The arrow keys move through the list in the model: the tree shows the
-// model's current row and selection, KeyDown and KeyUp reach the window.
+// model's current row and selection, KeyDown and KeyUp reach the window, and
+// ItemClick between them for the row the key chose.
 TEST_F(QtViewMore, ArrowKeysMoveTheCurrentRowAndShiftArrowsExtendTheSelection) {
     auto& form = Forms::Get<FrmSchedule>();
     form.Show();
@@ -209,9 +210,10 @@ TEST_F(QtViewMore, ArrowKeysMoveTheCurrentRowAndShiftArrowsExtendTheSelection) {
             if (tree->topLevelItem(i)->isSelected()) rows += std::to_string(i + 1) + ",";
         return rows;
     };
+    form.LVFiles.ItemClick = [&form](ListItem& item) { form.log += "ItemClick(" + std::to_string(item.Index()) + ");"; };
     form.log.clear();
     key(Qt::Key_Down, Qt::NoModifier);
-    EXPECT_EQ(form.log, "KeyDown(40,0);KeyUp(40,0);");
+    EXPECT_EQ(form.log, "KeyDown(40,0);ItemClick(3);KeyUp(40,0);");
     EXPECT_EQ(form.LVFiles.SelectedItem(), &form.LVFiles.Item(3));
     EXPECT_EQ(tree->currentIndex().row(), 2);
     EXPECT_EQ(selectedRows(), "3,");

@@ -421,7 +421,9 @@ using namespace forms;
 
 // The keys that move through a list: KeyDown comes before the move, so it
 // sees the old current row, and KeyUp after it; Shift extends the selection
-// from where it started, Ctrl moves the current row only.
+// from where it started, Ctrl moves the current row only. A key that makes
+// another row current raises ItemClick for it once, after the selection has
+// changed, as a click does; a key that leaves the current row raises none.
 TEST(ListViewKeys, ArrowKeysMoveTheCurrentRowAndShiftExtendsTheSelection) {
     struct Press {
         int16_t key;
@@ -442,6 +444,8 @@ TEST(ListViewKeys, ArrowKeysMoveTheCurrentRowAndShiftExtendsTheSelection) {
         {"ctrl moves the focus only", 2, {{vbKeyDown, vbCtrlMask}}, 3, "2,"},
         {"end then shift home", 3, {{vbKeyEnd, 0}, {vbKeyHome, vbShiftMask}}, 1, "1,2,3,4,5,"},
         {"a key that moves nothing", 2, {{65, 0}}, 2, "2,"},
+        {"page down, then page up", 1, {{vbKeyPageDown, 0}, {vbKeyPageUp, 0}}, 1, "1,"},
+        {"end on the last row", 4, {{vbKeyEnd, 0}, {vbKeyEnd, 0}}, 5, "5,"},
     };
     for (const auto& c : cases) {
         Form form("FrmKeyList");
@@ -456,6 +460,13 @@ TEST(ListViewKeys, ArrowKeysMoveTheCurrentRowAndShiftExtendsTheSelection) {
         lv.KeyUp = [&](int16_t& key, int) {
             log += "KeyUp(" + std::to_string(key) + ") at " + std::to_string(lv.SelectedItem() ? lv.SelectedItem()->Index() : 0) + ";";
         };
+        auto selection = [&lv] {
+            std::string rows;
+            for (int i = 1; i <= lv.Count(); ++i)
+                if (lv.Item(i).Selected()) rows += std::to_string(i) + ",";
+            return rows;
+        };
+        lv.ItemClick = [&](ListItem& item) { log += "ItemClick(" + std::to_string(item.Index()) + ") with " + selection() + ";"; };
         if (c.clicked) lv.UserClickItem(c.clicked);
         int before = c.clicked;
         for (const Press& p : c.keys) {
@@ -463,7 +474,8 @@ TEST(ListViewKeys, ArrowKeysMoveTheCurrentRowAndShiftExtendsTheSelection) {
             lv.UserKeyDown(p.key, p.shift);
             int after = lv.SelectedItem() ? lv.SelectedItem()->Index() : 0;
             lv.UserKeyUp(p.key, p.shift);
-            EXPECT_EQ(log, "KeyDown(" + std::to_string(p.key) + ") at " + std::to_string(before) + ";KeyUp(" +
+            const std::string clicked = after != before ? "ItemClick(" + std::to_string(after) + ") with " + selection() + ";" : "";
+            EXPECT_EQ(log, "KeyDown(" + std::to_string(p.key) + ") at " + std::to_string(before) + ";" + clicked + "KeyUp(" +
                                std::to_string(p.key) + ") at " + std::to_string(after) + ";")
                 << c.name;
             before = after;
@@ -486,8 +498,11 @@ TEST(ListViewKeys, AKeyTakenByKeyDownMovesNothing) {
     for (const char* text : {"a", "b"}) lv.Add(0, {}, text);
     lv.UserClickItem(1);
     lv.KeyDown = [](int16_t& key, int) { key = 0; };
+    int clicks = 0;
+    lv.ItemClick = [&clicks](ListItem&) { ++clicks; };
     lv.UserKeyDown(vbKeyDown);
     EXPECT_EQ(lv.SelectedItem(), &lv.Item(1));
+    EXPECT_EQ(clicks, 0);
 }
 
 }  // namespace
