@@ -40,7 +40,7 @@ struct BroadcastRig {
     TolmekSetTime& w() { return rig.window(); }
 
     void Ticks(int count) {
-        for (int i = 0; i < count; ++i) w().SendUDP_Timer();
+        for (int i = 0; i < count; ++i) rig.TurnSecond();
     }
     Texts Datagrams() {
         Texts texts;
@@ -123,6 +123,17 @@ TEST(StellanBroadcast, TheTimerSendsJustAfterEachSecond) {
     EXPECT_EQ(udp[0], Local("09051403072024"));
     EXPECT_EQ(udp[1], Local("10051403072024"));
     EXPECT_EQ(b.SerialLines(udp.size()), udp);
+}
+
+// A tick does not wait for the second to turn on the user-interface thread (the
+// timer places it just after the turn): sentences, clicks and painting are never
+// held up by the sync output.
+TEST(StellanBroadcast, ATickDoesNotWaitForTheSecond) {
+    BroadcastRig b(stellan::testing::Local(2024, 7, 3, 14, 5, 8, 500), "once per second", "once per second");
+    const msg::TimePoint before = msg::GetClock().Now();
+    b.w().SendUDP_Timer();
+    EXPECT_EQ(msg::GetClock().Now(), before);
+    EXPECT_EQ(b.w().SyncString(), Local("08051403072024"));
 }
 
 TEST(StellanBroadcast, UncheckedBoxesAndAClosedPortSendNothing) {

@@ -72,8 +72,8 @@ TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
 
     // The program is up: an RMC sentence at second 0 sets the clock to the
     // next second, which the dry run writes down instead.
-    gps.Write(Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"));
-    const std::string expected = "2005-07-15T17:45:01Z 2005-07-15T19:45:01+02:00";
+    gps.Write(Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150745,002.4,W"));
+    const std::string expected = "2045-07-15T17:45:01Z 2045-07-15T19:45:01+02:00";
     EXPECT_TRUE(::testing::WaitFor([&] { return FileText(dir / "clock-sets").find(expected) != std::string::npos; }, 30s))
         << FileText(dir / "clock-sets");
 
