@@ -26,13 +26,19 @@ std::uint32_t Resolve(const std::string& host, const std::string& source);
 // broadcast address of any local interface.
 bool IsBroadcastAddress(std::uint32_t address);
 
+// Looks a host name up through the installed resolver, else the system's, on the
+// calling thread however long it takes; 0 and the address, or a getaddrinfo code.
+int LookUpName(const std::string& host, std::uint32_t& address);
+
 // Stands in for the system resolver while installed (tests); returns 0 and the
-// address, or a getaddrinfo error code.
+// address, or a getaddrinfo error code. Look-ups may come from any thread.
 class Resolver {
 public:
     virtual ~Resolver() = default;
     virtual int Lookup(const std::string& host, std::uint32_t& address) = 0;
 };
+// Installs `resolver` (nullptr: the system's); returns once no look-up is left
+// in the one it replaces, so that one may end then.
 void SetResolver(Resolver* resolver);
 
 struct Datagram {
