@@ -42,6 +42,20 @@ void ExpectSetTo(const ::testing::FakeSystemClock::Set& set, const Civil& want) 
 }
 
 
+// A window whose NMEA control reads a receiver on a pseudo-terminal on COM1.
+struct ReceiverOnCom1 {
+    explicit ReceiverOnCom1(double buildDate = TestBuildDate()) {
+        RegisterNmeaClasses();
+        receiver.MapAs(1);
+        rig.buildDate = buildDate;
+        rig.WriteIni("[GPS]\nCOMPORT=COM1\n");
+    }
+    TolmekSetTime& Start() { return rig.Start(CreateNmeaControl); }
+
+    ::testing::PtyPeer receiver;
+    WindowRig rig;
+};
+
 // The rig's zone is two hours ahead of UTC.
 TEST(StellanClockSetting, RmcSentencesShowTheTimeAndSetTheClockAtSecondOne) {
     struct Case {
@@ -176,17 +190,14 @@ TEST(StellanClockSetting, SentencesFromAGpsReceiverThroughTheNmeaControl) {
           "GPRMC,174522,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"},
          "15-07-2005   17:45:23", std::nullopt},
     };
-    RegisterNmeaClasses();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::testing::PtyPeer receiver;
-        receiver.MapAs(1);
-        WindowRig rig;
-        rig.WriteIni("[GPS]\nCOMPORT=COM1\n");
-        TolmekSetTime& w = rig.Start(CreateNmeaControl);
+        ReceiverOnCom1 gps;
+        WindowRig& rig = gps.rig;
+        TolmekSetTime& w = gps.Start();
         std::string stream;
         for (const std::string& body : c.bodies) stream += Sentence(body);
-        receiver.Write(stream);
+        gps.receiver.Write(stream);
         EXPECT_TRUE(PumpUntil([&] { return w.txtGPStime.Text() == c.gpsText; })) << w.txtGPStime.Text();
         rig.TurnSecond();
         const auto sets = rig.pcClock->sets();
@@ -235,14 +246,10 @@ TEST(StellanClockSetting, ReceiverDatesBeforeTheBuildAreRolledForward) {
 // The same through the NMEA control: the receiver's date 22-08-99 is 1999, a
 // week-rollover date, never 2099.
 TEST(StellanClockSetting, AWeekRolloverReceiverDateThroughTheNmeaControl) {
-    RegisterNmeaClasses();
-    ::testing::PtyPeer receiver;
-    receiver.MapAs(1);
-    WindowRig rig;
-    rig.buildDate = FixDate({2026, 12, 15, 0, 0, 0});
-    rig.WriteIni("[GPS]\nCOMPORT=COM1\n");
-    TolmekSetTime& w = rig.Start(CreateNmeaControl);
-    receiver.Write(Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,220899,002.4,W"));
+    ReceiverOnCom1 gps(FixDate({2026, 12, 15, 0, 0, 0}));
+    WindowRig& rig = gps.rig;
+    TolmekSetTime& w = gps.Start();
+    gps.receiver.Write(Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,220899,002.4,W"));
     EXPECT_TRUE(PumpUntil([&] { return !w.txtGPStime.Text().empty(); }));
     rig.TurnSecond();
     EXPECT_EQ(w.txtGPStime.Text(), "21-11-2038   17:45:01");
@@ -255,16 +262,11 @@ TEST(StellanClockSetting, AWeekRolloverReceiverDateThroughTheNmeaControl) {
 // whole burst is read, and the RMC sets the clock just after the PC clock's
 // second turns, as an RMC that ends its second's output at 4800 baud does.
 TEST(StellanClockSetting, AFastReceiversRmcAtTheEndOfItsBurstSetsTheClock) {
-    RegisterNmeaClasses();
-    ::testing::PtyPeer receiver;
-    receiver.MapAs(1);
-    WindowRig rig;
-    rig.WriteIni("[GPS]\nCOMPORT=COM1\n");
-    TolmekSetTime& w = rig.Start(CreateNmeaControl);
-    std::string burst;
-    for (int i = 1; burst.size() < 2000; ++i)
-        burst += Sentence("GPGSV,9," + std::to_string(i % 10) + ",32,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45");
-    burst += Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W");
+    ReceiverOnCom1 gps;
+    WindowRig& rig = gps.rig;
+    TolmekSetTime& w = gps.Start();
+    ::testing::PtyPeer& receiver = gps.receiver;
+    const std::string burst = SatelliteSentences(2000) + Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W");
     receiver.Write(burst);
     ASSERT_TRUE(receiver.WaitUntilPending(burst.size()));
     EXPECT_TRUE(PumpUntil([&] { return w.txtGPStime.Text() == "15-07-2005   17:45:01"; })) << w.txtGPStime.Text();
@@ -279,14 +281,11 @@ TEST(StellanClockSetting, AFastReceiversRmcAtTheEndOfItsBurstSetsTheClock) {
 // says its port is lost; once the device is back the port is opened again and
 // its sentences are read.
 TEST(StellanClockSetting, AVanishedGpsPortIsShownLostAndReopenedWhenItReturns) {
-    RegisterNmeaClasses();
-    auto receiver = std::make_unique<::testing::PtyPeer>();
-    receiver->MapAs(1);
-    WindowRig rig;
-    rig.WriteIni("[GPS]\nCOMPORT=COM1\n");
-    TolmekSetTime& w = rig.Start(CreateNmeaControl);
+    ReceiverOnCom1 gps;
+    WindowRig& rig = gps.rig;
+    TolmekSetTime& w = gps.Start();
     ::testing::internal::CaptureStderr();
-    receiver->Vanish();
+    gps.receiver.Vanish();
     rig.TurnSecond();
     EXPECT_EQ(w.txtGPStime.Text(), "COM1 lost");
     rig.TurnSecond();

@@ -48,6 +48,13 @@ struct ProgramPlace {
     ScopedEnv port;
 };
 
+// A stop asked by the system ends the program at once, with exit code 0.
+void ExpectEndOnStop(::testing::ChildProcess& run) {
+    const sys::ExitResult exit = run.Stop(kEndTime);
+    EXPECT_TRUE(exit.exited) << exit.reason;
+    EXPECT_EQ(exit.code, 0);
+}
+
 TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
     ::testing::PtyPeer gps, sync;
     gps.MapAs(1);
@@ -77,10 +84,37 @@ TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
     EXPECT_TRUE(::testing::WaitFor([&] { return FileText(dir / "clock-sets").find(expected) != std::string::npos; }, 30s))
         << FileText(dir / "clock-sets");
 
-    const sys::ExitResult exit = run.Stop(kEndTime);
-    EXPECT_TRUE(exit.exited) << exit.reason;
-    EXPECT_EQ(exit.code, 0);
+    ExpectEndOnStop(run);
     EXPECT_NE(FileText(dir / "Stellan.ini").find("COMPORT=COM1"), std::string::npos);
+}
+
+// A receiver on a fast line sends more than 2 kB every second, its RMC last: the
+// program reads each second whole, and the RMC of second 0 sets the clock.
+TEST(StellanProgram, AReceiverSendingTwoKilobytesASecondSetsTheClock) {
+    ::testing::PtyPeer gps;
+    gps.MapAs(1);
+    ::testing::UdpListener listener;
+    ProgramPlace place(listener);
+    const std::filesystem::path& dir = place.dir;
+    ScopedEnv tz("TZ", "ZZZ-2");
+    std::ofstream(dir / "Stellan.ini") << "[GPS]\nCOMPORT=COM1\n"
+                                          "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n";
+    ::testing::ChildProcess run(TK_STELLAN_PROGRAM, {});
+    ASSERT_TRUE(run) << run.Reason();
+    ASSERT_TRUE(listener.Receive(kStartTime)) << "no datagram in " << kStartTime.count() << " s";
+
+    const std::string satellites = SatelliteSentences(2000);
+    const std::string expected = "2045-07-15T17:45:01Z 2045-07-15T19:45:01+02:00";
+    bool set = false;
+    for (int second = 0; second < 30 && !set; ++second) {
+        char rmc[96];
+        std::snprintf(rmc, sizeof rmc, "GPRMC,1745%02d,A,5231.250,N,01322.500,E,012.5,270.0,150745,002.4,W", second);
+        gps.Write(satellites + Sentence(rmc));
+        set = ::testing::WaitFor([&] { return FileText(dir / "clock-sets").find(expected) != std::string::npos; }, 1s);
+    }
+    EXPECT_TRUE(set) << FileText(dir / "clock-sets");
+
+    ExpectEndOnStop(run);
 }
 
 // The sync port vanishes while the program runs: its message box holds nothing,
@@ -106,9 +140,7 @@ TEST(StellanProgram, ASyncPortThatVanishesHoldsNeitherTheOtherOutputNorTheEnd) {
         if (listener.Receive(1s)) ++received;
     EXPECT_GE(received, 4);
 
-    const sys::ExitResult exit = run.Stop(kEndTime);
-    EXPECT_TRUE(exit.exited) << exit.reason;
-    EXPECT_EQ(exit.code, 0);
+    ExpectEndOnStop(run);
 }
 
 // Started where its NMEA library is not, the program says so in one line
