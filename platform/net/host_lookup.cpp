@@ -45,9 +45,9 @@ void HostLookup::Start() {
     State& state = *state_;
     const std::uint64_t number = ++state.asked;
     state.startedAt = msg::GetClock().Ticks();
-    std::thread([shared = state_, host = state.host, number] {
+    std::thread([shared = state_, lookUp = BindLookUp(state.host), number] {
         std::uint32_t address = 0;
-        const int error = LookUpName(host, address);
+        const int error = lookUp(address);
         std::lock_guard lock(shared->mutex);
         if (number <= shared->done) return;
         shared->done = number;
@@ -60,20 +60,16 @@ void HostLookup::Start() {
     }).detach();
 }
 
-void HostLookup::Prepare(const std::string& host) {
-    if (host.empty() || IsDotted(host)) return;
-    std::lock_guard lock(state_->mutex);
-    if (state_->host == host && state_->asked != 0) return;
-    // A new name starts afresh; a look-up still out for the old one answers into
-    // the old state, which nobody reads any more.
-    state_ = std::make_shared<State>();
-    state_->host = host;
-    Start();
-}
-
 std::uint32_t HostLookup::Address(const std::string& host, const std::string& source) {
     if (IsDotted(host)) return Resolve(host, source);
-    Prepare(host);
+    if (state_->host != host) {
+        // A new name starts afresh; a look-up still out for the old one answers
+        // into the old state, which nobody reads any more.
+        state_ = std::make_shared<State>();
+        state_->host = host;
+        std::lock_guard lock(state_->mutex);
+        Start();
+    }
     std::shared_ptr<State> shared = state_;
     std::unique_lock lock(shared->mutex);
     if (!shared->waited) {

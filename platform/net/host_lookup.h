@@ -2,7 +2,7 @@
 // server that is slow or never answers holds up no loop.
 //
 // A dotted address is taken at once. A name is looked up on a thread of its own
-// as soon as it is asked for; its answer is kept, and looked up again in the
+// when it is first asked for; its answer is kept, and looked up again in the
 // background once it is a minute old, the old address serving meanwhile. Only
 // the first ask for a name waits for its answer, and that briefly.
 #pragma once
@@ -26,8 +26,6 @@ public:
     HostLookup(const HostLookup&) = delete;
     HostLookup& operator=(const HostLookup&) = delete;
 
-    // Starts looking up `host` when it is a name not yet looked up.
-    void Prepare(const std::string& host);
     // The address of `host` (host byte order). Raises as Resolve does when the
     // look-up failed (and looks it up again for the next ask), and 11002 (host
     // not found, try again) while the name server has not answered.

@@ -51,11 +51,6 @@ void UdpControl::SetLocalPort(long port) {
     localPort_ = port;
 }
 
-void UdpControl::SetRemoteHost(std::string host) {
-    remoteHost_ = std::move(host);
-    lookup_.Prepare(remoteHost_);
-}
-
 void UdpControl::SetRemotePort(long port) {
     RequirePort(port, "RemotePort");
     remotePort_ = port;

@@ -39,8 +39,7 @@ public:
     long LocalPort() const;
     void SetLocalPort(long port);
     const std::string& RemoteHost() const { return remoteHost_; }
-    // A host name is looked up from now on, off this thread (host_lookup.h).
-    void SetRemoteHost(std::string host);
+    void SetRemoteHost(std::string host) { remoteHost_ = std::move(host); }
     long RemotePort() const { return remotePort_; }
     void SetRemotePort(long port);
     long State() const { return socket_.IsOpen() ? sckOpen : sckClosed; }

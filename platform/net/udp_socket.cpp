@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "platform/net/winsock_error.h"
@@ -62,25 +63,38 @@ void SetResolver(Resolver* resolver) {
     g_resolver = resolver;
 }
 
-int LookUpName(const std::string& host, std::uint32_t& address) {
+namespace {
+
+// Keeps the resolver a look-up was made for installed until the look-up is gone.
+struct ResolverHold {
     Resolver* resolver = nullptr;
-    {
+    ResolverHold() {
         std::lock_guard lock(g_resolverMutex);
         resolver = g_resolver;
         if (resolver) ++g_resolverUsers;
     }
-    if (!resolver) return SystemLookup(host, address);
-    const int result = resolver->Lookup(host, address);
-    std::lock_guard lock(g_resolverMutex);
-    if (--g_resolverUsers == 0) g_resolverIdle.notify_all();
-    return result;
+    ~ResolverHold() {
+        if (!resolver) return;
+        std::lock_guard lock(g_resolverMutex);
+        if (--g_resolverUsers == 0) g_resolverIdle.notify_all();
+    }
+    ResolverHold(const ResolverHold&) = delete;
+    ResolverHold& operator=(const ResolverHold&) = delete;
+};
+
+}  // namespace
+
+NameLookUp BindLookUp(const std::string& host) {
+    return [hold = std::make_shared<ResolverHold>(), host](std::uint32_t& address) {
+        return hold->resolver ? hold->resolver->Lookup(host, address) : SystemLookup(host, address);
+    };
 }
 
 std::uint32_t Resolve(const std::string& host, const std::string& source) {
     std::uint32_t address = 0;
     in_addr dotted{};
     if (::inet_pton(AF_INET, host.c_str(), &dotted) == 1) return ntohl(dotted.s_addr);
-    const int result = LookUpName(host, address);
+    const int result = BindLookUp(host)(address);
     if (result != 0) throw WinsockError(WinsockNumberOfLookup(result), source);
     return address;
 }
