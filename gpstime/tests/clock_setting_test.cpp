@@ -51,6 +51,19 @@ struct ReceiverOnCom1 {
         rig.WriteIni("[GPS]\nCOMPORT=COM1\n");
     }
     TolmekSetTime& Start() { return rig.Start(CreateNmeaControl); }
+    // Sends the bytes and waits until the GPS time box shows `gpsText`.
+    bool SendAndShow(const std::string& bytes, const std::string& gpsText) {
+        receiver.Write(bytes);
+        if (!receiver.WaitUntilPending(bytes.size())) return false;
+        return PumpUntil([&] { return rig.window().txtGPStime.Text() == gpsText; });
+    }
+    // After the PC clock's second turns, the clock was set once, to `want`.
+    void ExpectOneSetAfterTheSecondTurns(const Civil& want) {
+        rig.TurnSecond();
+        const auto sets = rig.pcClock->sets();
+        ASSERT_EQ(sets.size(), 1u);
+        ExpectSetTo(sets[0], want);
+    }
 
     ::testing::PtyPeer receiver;
     WindowRig rig;
@@ -197,8 +210,7 @@ TEST(StellanClockSetting, SentencesFromAGpsReceiverThroughTheNmeaControl) {
         TolmekSetTime& w = gps.Start();
         std::string stream;
         for (const std::string& body : c.bodies) stream += Sentence(body);
-        gps.receiver.Write(stream);
-        EXPECT_TRUE(PumpUntil([&] { return w.txtGPStime.Text() == c.gpsText; })) << w.txtGPStime.Text();
+        EXPECT_TRUE(gps.SendAndShow(stream, c.gpsText)) << w.txtGPStime.Text();
         rig.TurnSecond();
         const auto sets = rig.pcClock->sets();
         ASSERT_EQ(sets.size(), c.set ? 1u : 0u);
@@ -247,15 +259,11 @@ TEST(StellanClockSetting, ReceiverDatesBeforeTheBuildAreRolledForward) {
 // week-rollover date, never 2099.
 TEST(StellanClockSetting, AWeekRolloverReceiverDateThroughTheNmeaControl) {
     ReceiverOnCom1 gps(FixDate({2026, 12, 15, 0, 0, 0}));
-    WindowRig& rig = gps.rig;
     TolmekSetTime& w = gps.Start();
-    gps.receiver.Write(Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,220899,002.4,W"));
-    EXPECT_TRUE(PumpUntil([&] { return !w.txtGPStime.Text().empty(); }));
-    rig.TurnSecond();
-    EXPECT_EQ(w.txtGPStime.Text(), "21-11-2038   17:45:01");
-    const auto sets = rig.pcClock->sets();
-    ASSERT_EQ(sets.size(), 1u);
-    ExpectSetTo(sets[0], {2038, 11, 21, 19, 45, 1});
+    EXPECT_TRUE(gps.SendAndShow(Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,220899,002.4,W"),
+                                "21-11-2038   17:45:01"))
+        << w.txtGPStime.Text();
+    gps.ExpectOneSetAfterTheSecondTurns({2038, 11, 21, 19, 45, 1});
 }
 
 // A receiver on a fast line sends more than 2 kB in a second, its RMC last: the
@@ -263,18 +271,13 @@ TEST(StellanClockSetting, AWeekRolloverReceiverDateThroughTheNmeaControl) {
 // second turns, as an RMC that ends its second's output at 4800 baud does.
 TEST(StellanClockSetting, AFastReceiversRmcAtTheEndOfItsBurstSetsTheClock) {
     ReceiverOnCom1 gps;
-    WindowRig& rig = gps.rig;
     TolmekSetTime& w = gps.Start();
-    ::testing::PtyPeer& receiver = gps.receiver;
-    const std::string burst = SatelliteSentences(2000) + Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W");
-    receiver.Write(burst);
-    ASSERT_TRUE(receiver.WaitUntilPending(burst.size()));
-    EXPECT_TRUE(PumpUntil([&] { return w.txtGPStime.Text() == "15-07-2005   17:45:01"; })) << w.txtGPStime.Text();
-    EXPECT_TRUE(rig.pcClock->sets().empty());
-    rig.TurnSecond();
-    const auto sets = rig.pcClock->sets();
-    ASSERT_EQ(sets.size(), 1u);
-    ExpectSetTo(sets[0], {2005, 7, 15, 19, 45, 1});
+    EXPECT_TRUE(gps.SendAndShow(SatelliteSentences(2000) +
+                                    Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"),
+                                "15-07-2005   17:45:01"))
+        << w.txtGPStime.Text();
+    EXPECT_TRUE(gps.rig.pcClock->sets().empty());
+    gps.ExpectOneSetAfterTheSecondTurns({2005, 7, 15, 19, 45, 1});
 }
 
 // The GPS receiver is unplugged and plugged in again: meanwhile the GPS time box

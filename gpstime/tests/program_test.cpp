@@ -30,11 +30,14 @@ std::string FileText(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The program's own folder, registry and dry-run file in a new temporary
-// folder, removed afterwards; its datagrams to the listener; no display.
+// The program's own folder with this Stellan.ini, registry and dry-run file in a
+// new temporary folder, removed afterwards; its datagrams to the listener; no
+// display.
 struct ProgramPlace {
-    explicit ProgramPlace(const ::testing::UdpListener& listener)
-        : port("TOLMEK_STELLAN_UDP_PORT", std::to_string(listener.Port())) {}
+    ProgramPlace(const ::testing::UdpListener& listener, const std::string& ini)
+        : port("TOLMEK_STELLAN_UDP_PORT", std::to_string(listener.Port())) {
+        std::ofstream(dir / "Stellan.ini") << ini;
+    }
     ~ProgramPlace() {
         std::error_code error;
         std::filesystem::remove_all(dir, error);
@@ -60,13 +63,11 @@ TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
     gps.MapAs(1);
     sync.MapAs(2);
     ::testing::UdpListener listener;
-    ProgramPlace place(listener);
+    ProgramPlace place(listener, "[GPS]\nCOMPORT=COM1\n"
+                                "[SerialSync]\nSendSync= 1\nCOMPORT=COM2\nSerialRate=once per second\nTimeUTC=True\n"
+                                "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n");
     const std::filesystem::path& dir = place.dir;
     ScopedEnv tz("TZ", "ZZZ-2");
-    std::ofstream(dir / "Stellan.ini") << "[GPS]\nCOMPORT=COM1\n"
-                                          "[SerialSync]\nSendSync= 1\nCOMPORT=COM2\nSerialRate=once per second\n"
-                                          "TimeUTC=True\n"
-                                          "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n";
 
     ::testing::ChildProcess run(TK_STELLAN_PROGRAM, {});
     ASSERT_TRUE(run) << run.Reason();
@@ -94,11 +95,9 @@ TEST(StellanProgram, AReceiverSendingTwoKilobytesASecondSetsTheClock) {
     ::testing::PtyPeer gps;
     gps.MapAs(1);
     ::testing::UdpListener listener;
-    ProgramPlace place(listener);
+    ProgramPlace place(listener, "[GPS]\nCOMPORT=COM1\n[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n");
     const std::filesystem::path& dir = place.dir;
     ScopedEnv tz("TZ", "ZZZ-2");
-    std::ofstream(dir / "Stellan.ini") << "[GPS]\nCOMPORT=COM1\n"
-                                          "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n";
     ::testing::ChildProcess run(TK_STELLAN_PROGRAM, {});
     ASSERT_TRUE(run) << run.Reason();
     ASSERT_TRUE(listener.Receive(kStartTime)) << "no datagram in " << kStartTime.count() << " s";
@@ -123,10 +122,8 @@ TEST(StellanProgram, ASyncPortThatVanishesHoldsNeitherTheOtherOutputNorTheEnd) {
     ::testing::PtyPeer sync;
     sync.MapAs(2);
     ::testing::UdpListener listener;
-    ProgramPlace place(listener);
-    const std::filesystem::path& dir = place.dir;
-    std::ofstream(dir / "Stellan.ini") << "[SerialSync]\nSendSync= 1\nCOMPORT=COM2\nSerialRate=once per second\n"
-                                          "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n";
+    ProgramPlace place(listener, "[SerialSync]\nSendSync= 1\nCOMPORT=COM2\nSerialRate=once per second\n"
+                                "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n");
 
     ::testing::ChildProcess run(TK_STELLAN_PROGRAM, {});
     ASSERT_TRUE(run) << run.Reason();
