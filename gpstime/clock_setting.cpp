@@ -49,4 +49,10 @@ FixTime ReadFixTime(double fixDateTime) {
     return fix;
 }
 
+std::optional<double> RolledForward(double fixDateTime, double buildDate) {
+    if (fixDateTime < kGpsEpochDate) return std::nullopt;
+    while (fixDateTime < buildDate) fixDateTime += kWeekRolloverDays;
+    return fixDateTime;
+}
+
 }  // namespace stellan

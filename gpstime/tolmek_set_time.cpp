@@ -10,7 +10,10 @@
 #include "gpstime/clock_setting.h"
 #include "gpstime/gps_module.h"
 #include "platform/forms/ui.h"
+#include "platform/oa/build_date.h"
 #include "platform/oa/convert.h"
+#include "platform/oa/date.h"
+#include "platform/serial/port.h"
 #include "platform/sys/system_clock.h"
 
 namespace stellan {
@@ -97,6 +100,8 @@ TolmekSetTime::TolmekSetTime() : forms::Form("TolmekSetTime") {
     const Setup& setup = NextSetup();
     settingsFile_ = setup.settingsFile.empty() ? SettingsFile() : setup.settingsFile;
     programEnd_ = setup.programEnd;
+    buildDate_ = setup.buildDate ? *setup.buildDate
+                                 : oa::DateSerial(oa::kBuildYear, oa::kBuildMonth, oa::kBuildDay).Value();
     NMEA1 = setup.makeReceiver();
     Design();
 
@@ -154,7 +159,11 @@ void TolmekSetTime::Design() {
     UDPrate.Move(3570, 4410, 1725, 315);
     AutoStart.SetCaption("Auto-run at Windows Startup");
     AutoStart.Move(330, 5760, 1545, 405);
-    SendUDP.SetInterval(100);
+    // The sync output ticks just after each turn of the PC clock's second rather
+    // than waiting for it on this thread, so sentences, clicks and painting are
+    // never held up by it.
+    SendUDP.SetInterval(1000);
+    SendUDP.SetAlignedToSecond(true);
     SendUDP.SetEnabled(true);
     Check1.SetCaption("UDP Network Time Sync Broadcast.");
     Check1.Move(3630, 3690, 1755, 465);
@@ -272,11 +281,7 @@ void TolmekSetTime::Form_Load() {
     });
     // A GPS port that cannot be opened is told in one line; the sync outputs go on.
     try {
-        if (NMEA1->PortNumber() > 0) {
-            NMEA1->SetBaudRate(kBaud4800);
-            NMEA1->ClosePort();
-            NMEA1->OpenPort();
-        }
+        if (NMEA1->PortNumber() > 0) OpenGpsPort();
     } catch (const std::exception& e) {
         std::cerr << "Stellan: the GPS port COM" << NMEA1->PortNumber() << " cannot be opened: " << e.what() << "\n";
     }
@@ -336,7 +341,7 @@ void TolmekSetTime::Form_Load() {
 }
 
 void TolmekSetTime::Form_Unload(int&) {
-    Attempt([&] { NMEA1->ClosePort(); });
+    Attempt([&] { CloseGpsPort(); });
     TrayIcon.Remove();
     Timer1.SetEnabled(false);
     SendUDP.SetEnabled(false);
@@ -344,10 +349,16 @@ void TolmekSetTime::Form_Unload(int&) {
 }
 
 // An RMC sentence shows the GPS time (UTC) and its local time, and at the local
-// second 1 sets the PC clock, once a minute with a sentence every second.
+// second 1 sets the PC clock, once a minute with a sentence every second. The
+// set is made just after the PC clock's second next turns: a receiver on a fast
+// line sends its second's sentences early in the second, and its RMC then sets
+// the clock as one that ends the second's output at 4800 baud does.
 void TolmekSetTime::NMEA1_ReceiveSentence(const ReceivedSentence& sentence) {
     if (!sentence.isRmc) return;
-    const FixTime fix = ReadFixTime(sentence.dateTime);
+    // A date before GPS time began is no fix date; one before the program was
+    // built comes from a receiver whose week count rolled over.
+    const std::optional<double> fixDateTime = RolledForward(sentence.dateTime, buildDate_);
+    const FixTime fix = ReadFixTime(fixDateTime.value_or(sentence.dateTime));
     txtGPStime.SetText(fix.gpsText);
     txtLocalTime.SetText(fix.localText);
     if (fix.local.second != 1) return;
@@ -357,21 +368,69 @@ void TolmekSetTime::NMEA1_ReceiveSentence(const ReceivedSentence& sentence) {
         std::cerr << "Stellan: clock not set from " << fix.gpsText << ": the receiver has no valid fix\n";
         return;
     }
-    // The whole local date and time in one set, so a set at midnight cannot
-    // take the date of one day and the time of the next.
-    if (auto status = sys::GetSystemClock().SetLocalTime(fix.local); !status)
+    if (!fixDateTime) {
+        std::cerr << "Stellan: clock not set from " << fix.gpsText << ": the receiver reports no GPS date\n";
+        return;
+    }
+    pendingSet_ = fix.local;
+}
+
+// The whole local date and time in one set, so a set at midnight cannot take
+// the date of one day and the time of the next.
+void TolmekSetTime::ApplyPendingClockSet() {
+    if (!pendingSet_) return;
+    const msg::CivilTime local = *pendingSet_;
+    pendingSet_.reset();
+    if (auto status = sys::GetSystemClock().SetLocalTime(local); !status)
         std::cerr << "Stellan: clock not set: " << status.reason << "\n";
 }
 
-// One tick of the sync output: wait for the PC clock's next second, build the
-// text and send it on each channel whose box is checked and whose rate gate fires.
+// Opens the GPS port at 4800 baud and watches it from then on.
+void TolmekSetTime::OpenGpsPort() {
+    NMEA1->SetBaudRate(kBaud4800);
+    NMEA1->ClosePort();
+    NMEA1->OpenPort();
+    gpsWatched_ = true;
+    gpsLost_ = false;
+}
+
+void TolmekSetTime::CloseGpsPort() {
+    gpsWatched_ = gpsLost_ = false;
+    NMEA1->ClosePort();
+}
+
+// A GPS port whose device went away (a receiver unplugged) is shown as lost in
+// the GPS time box, and opened again once its device is back.
+void TolmekSetTime::WatchGpsPort() {
+    if (!gpsWatched_) return;
+    const std::string port = "COM" + std::to_string(NMEA1->PortNumber());
+    const bool present = serial::PortPresent(port);
+    if (!gpsLost_) {
+        if (present) return;
+        gpsLost_ = true;
+        txtGPStime.SetText(port + " lost");
+        return;
+    }
+    if (!present) return;
+    try {
+        OpenGpsPort();
+    } catch (const std::exception&) {
+        return;  // not ready yet: the next second tries again
+    }
+    txtGPStime.SetText("");
+    std::cerr << "Stellan: the GPS port " << port << " is back\n";
+}
+
+// One tick of the sync output, just after the PC clock's second turned: a clock
+// set an RMC sentence asked for is made, the GPS port looked after, then the text
+// built and sent on each channel whose box is checked and whose rate gate fires.
 // A failing send shows its message without holding the tick, once until a send
 // on that channel succeeds.
 void TolmekSetTime::SendUDP_Timer() {
     using namespace std::chrono;
-    msg::Clock& clock = msg::GetClock();
-    clock.SleepUntil(floor<seconds>(clock.Now()) + seconds(1));
-    const auto now = floor<seconds>(clock.Now());
+    const auto now = floor<seconds>(msg::GetClock().Now());
+    ApplyPendingClockSet();
+    WatchGpsPort();
     syncString_ = stellan::SyncString(now, sendUtc_);
     const msg::CivilTime local = msg::Clock::ToLocal(now);
 
@@ -425,7 +484,7 @@ void TolmekSetTime::Command4_Click() {
 }
 
 void TolmekSetTime::Command1_Click() {
-    Attempt([&] { NMEA1->ClosePort(); });
+    Attempt([&] { CloseGpsPort(); });
     Write("GPS", "COMPORT", Combo1.Text());
     TrayIcon.Remove();
     forms::Forms::UnloadForm(*this);
@@ -468,21 +527,20 @@ void TolmekSetTime::Combo1_Click() {
         ShowCommError();
         Combo1.SetText(kNone);
         Write("GPS", "COMPORT", Combo1.Text());
-        Attempt([&] { NMEA1->ClosePort(); });
+        Attempt([&] { CloseGpsPort(); });
         return;
     }
     try {
         const int picked = Combo1.ListIndex();
         if (picked == 0) {
-            NMEA1->ClosePort();
+            CloseGpsPort();
             NMEA1->SetPortNumber(0);
         } else if (picked >= 1 && picked <= 8) {
             NMEA1->SetPortNumber(picked);
         }
         if (NMEA1->PortNumber() > 0) {
-            NMEA1->SetBaudRate(kBaud4800);
-            NMEA1->ClosePort();
-            NMEA1->OpenPort();
+            gpsWatched_ = false;  // a port that fails to open is not watched
+            OpenGpsPort();
         }
         Write("GPS", "COMPORT", Combo1.Text());
     } catch (const std::exception&) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gpstime/gps_receiver.h"
@@ -33,6 +34,10 @@ public:
         std::filesystem::path settingsFile;
         // Called when the window has unloaded: the program ends with it.
         std::function<void()> programEnd;
+        // The day the program was built, as an automation date: receiver dates
+        // before it are those of a receiver whose week count rolled over. The
+        // program's own build day when unset.
+        std::optional<double> buildDate;
     };
     // Sets what the next window is built with (before Forms::Get creates it).
     static void Configure(Setup setup);
@@ -103,6 +108,10 @@ public:
 
 private:
     void Design();
+    void ApplyPendingClockSet();
+    void WatchGpsPort();
+    void OpenGpsPort();
+    void CloseGpsPort();
     void ShowCommError();
     void SetSerialSyncVisible(bool visible);
     void SetUdpSyncVisible(bool visible);
@@ -111,6 +120,14 @@ private:
 
     std::filesystem::path settingsFile_;
     std::function<void()> programEnd_;
+    double buildDate_ = 0;
+    // The local time an RMC sentence asked the PC clock to be set to, applied
+    // just after the clock's second next turns, as a sentence that ends its
+    // second's output at 4800 baud arrives.
+    std::optional<msg::CivilTime> pendingSet_;
+    // The GPS port was opened and is watched; lost while its device is gone.
+    bool gpsWatched_ = false;
+    bool gpsLost_ = false;
     bool sendUtc_ = false;
     int serialRateIndex_ = kEverySecond;
     int udpRateIndex_ = kEverySecond;

@@ -40,7 +40,7 @@ struct BroadcastRig {
     TolmekSetTime& w() { return rig.window(); }
 
     void Ticks(int count) {
-        for (int i = 0; i < count; ++i) w().SendUDP_Timer();
+        for (int i = 0; i < count; ++i) rig.TurnSecond();
     }
     Texts Datagrams() {
         Texts texts;
@@ -125,6 +125,17 @@ TEST(StellanBroadcast, TheTimerSendsJustAfterEachSecond) {
     EXPECT_EQ(b.SerialLines(udp.size()), udp);
 }
 
+// A tick does not wait for the second to turn on the user-interface thread (the
+// timer places it just after the turn): sentences, clicks and painting are never
+// held up by the sync output.
+TEST(StellanBroadcast, ATickDoesNotWaitForTheSecond) {
+    BroadcastRig b(stellan::testing::Local(2024, 7, 3, 14, 5, 8, 500), "once per second", "once per second");
+    const msg::TimePoint before = msg::GetClock().Now();
+    b.w().SendUDP_Timer();
+    EXPECT_EQ(msg::GetClock().Now(), before);
+    EXPECT_EQ(b.w().SyncString(), Local("08051403072024"));
+}
+
 TEST(StellanBroadcast, UncheckedBoxesAndAClosedPortSendNothing) {
     BroadcastRig b(stellan::testing::Local(2024, 7, 3, 14, 5, 8, 500),
                    "once per second", "once per second");
@@ -159,6 +170,30 @@ TEST(StellanBroadcast, UdpSendFailureShowsOnceUntilASendSucceeds) {
     b.w().UDPaddress.SetText("displays.invalid");
     b.Ticks(2);
     EXPECT_EQ(b.rig.ui->boxes.size(), 2u);
+}
+
+// A host name whose name server never answers holds up no tick: the serial text
+// goes out every second, the UDP failure shows once, and the one look-up is
+// still out when the ticks are done.
+TEST(StellanBroadcast, ANameServerThatNeverAnswersHoldsUpNoTick) {
+    ::testing::FakeResolver resolver;
+    resolver.Add("displays.example", 0x7F000001);
+    resolver.Hold("displays.example");
+    BroadcastRig b(stellan::testing::Local(2024, 7, 3, 14, 5, 8, 500), "once per second", "once per second");
+    b.w().UDPaddress.SetText("displays.example");
+    b.Ticks(3);
+    EXPECT_EQ(b.SerialLines(3), (Texts{Local("09051403072024"), Local("10051403072024"), Local("11051403072024")}));
+    ASSERT_EQ(b.rig.ui->boxes.size(), 1u);
+    EXPECT_EQ(b.rig.ui->boxes[0].title, "11002");
+    EXPECT_TRUE(b.rig.ui->boxes[0].modeless);
+    EXPECT_TRUE(PumpUntil([&] { return resolver.Held() == 1; }));
+    EXPECT_EQ(resolver.Calls(), 1);
+
+    resolver.Release();
+    EXPECT_TRUE(PumpUntil([&] {
+        b.Ticks(1);
+        return !b.Datagrams().empty();
+    }));
 }
 
 // A sync port that fails a write is closed and its message shown once.

@@ -42,6 +42,33 @@ void ExpectSetTo(const ::testing::FakeSystemClock::Set& set, const Civil& want) 
 }
 
 
+// A window whose NMEA control reads a receiver on a pseudo-terminal on COM1.
+struct ReceiverOnCom1 {
+    explicit ReceiverOnCom1(double buildDate = TestBuildDate()) {
+        RegisterNmeaClasses();
+        receiver.MapAs(1);
+        rig.buildDate = buildDate;
+        rig.WriteIni("[GPS]\nCOMPORT=COM1\n");
+    }
+    TolmekSetTime& Start() { return rig.Start(CreateNmeaControl); }
+    // Sends the bytes and waits until the GPS time box shows `gpsText`.
+    bool SendAndShow(const std::string& bytes, const std::string& gpsText) {
+        receiver.Write(bytes);
+        if (!receiver.WaitUntilPending(bytes.size())) return false;
+        return PumpUntil([&] { return rig.window().txtGPStime.Text() == gpsText; });
+    }
+    // After the PC clock's second turns, the clock was set once, to `want`.
+    void ExpectOneSetAfterTheSecondTurns(const Civil& want) {
+        rig.TurnSecond();
+        const auto sets = rig.pcClock->sets();
+        ASSERT_EQ(sets.size(), 1u);
+        ExpectSetTo(sets[0], want);
+    }
+
+    ::testing::PtyPeer receiver;
+    WindowRig rig;
+};
+
 // The rig's zone is two hours ahead of UTC.
 TEST(StellanClockSetting, RmcSentencesShowTheTimeAndSetTheClockAtSecondOne) {
     struct Case {
@@ -71,6 +98,7 @@ TEST(StellanClockSetting, RmcSentencesShowTheTimeAndSetTheClockAtSecondOne) {
         TolmekSetTime& w = rig.Start();
         ::testing::internal::CaptureStderr();
         rig.gps().Deliver(c.sentence);
+        rig.TurnSecond();
         const std::string stderrText = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(w.txtGPStime.Text(), c.gpsText);
         EXPECT_EQ(w.txtLocalTime.Text(), c.localText);
@@ -88,6 +116,7 @@ TEST(StellanClockSetting, LocalDateUsesTheLocaleSeparatorAndDayFirst) {
     TolmekSetTime& w = rig.Start();
     oa::SetLocale("de_DE");
     rig.gps().Deliver(Rmc({2024, 3, 4, 8, 30, 0}));
+    rig.TurnSecond();
     oa::SetLocale("en_US");
     EXPECT_EQ(w.txtLocalTime.Text(), "4.3.24   10:30:01");
     ASSERT_EQ(rig.pcClock->sets().size(), 1u);
@@ -102,7 +131,10 @@ TEST(StellanClockSetting, SentencesEveryOtherSecond) {
         WindowRig rig;
         rig.Start();
         const double start = FixDate({2024, 7, 3, 12, 0, first});
-        for (int i = 0; i < 90; ++i) rig.gps().Deliver({"RMC", true, start + i * 2 / 86400.0, false});
+        for (int i = 0; i < 90; ++i) {
+            rig.gps().Deliver({"RMC", true, start + i * 2 / 86400.0, false});
+            rig.TurnSecond();
+        }
         const auto sets = rig.pcClock->sets();
         ASSERT_EQ(sets.size(), first ? 0u : 3u);
         for (size_t i = 0; i < sets.size(); ++i) ExpectSetTo(sets[i], {2024, 7, 3, 14, static_cast<int>(i), 1});
@@ -115,6 +147,7 @@ TEST(StellanClockSetting, RefusedSetIsReportedOnStderrAndTheBoxesStay) {
     rig.pcClock->Refuse("not permitted");
     ::testing::internal::CaptureStderr();
     rig.gps().Deliver(Rmc({2005, 7, 15, 17, 45, 0}));
+    rig.TurnSecond();
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("not permitted"), std::string::npos);
     EXPECT_EQ(rig.pcClock->attempts(), 1);
     EXPECT_EQ(w.txtGPStime.Text(), "15-07-2005   17:45:01");
@@ -170,22 +203,105 @@ TEST(StellanClockSetting, SentencesFromAGpsReceiverThroughTheNmeaControl) {
           "GPRMC,174522,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"},
          "15-07-2005   17:45:23", std::nullopt},
     };
-    RegisterNmeaClasses();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::testing::PtyPeer receiver;
-        receiver.MapAs(1);
-        WindowRig rig;
-        rig.WriteIni("[GPS]\nCOMPORT=COM1\n");
-        TolmekSetTime& w = rig.Start(CreateNmeaControl);
+        ReceiverOnCom1 gps;
+        WindowRig& rig = gps.rig;
+        TolmekSetTime& w = gps.Start();
         std::string stream;
         for (const std::string& body : c.bodies) stream += Sentence(body);
-        receiver.Write(stream);
-        EXPECT_TRUE(PumpUntil([&] { return w.txtGPStime.Text() == c.gpsText; })) << w.txtGPStime.Text();
+        EXPECT_TRUE(gps.SendAndShow(stream, c.gpsText)) << w.txtGPStime.Text();
+        rig.TurnSecond();
         const auto sets = rig.pcClock->sets();
         ASSERT_EQ(sets.size(), c.set ? 1u : 0u);
         if (c.set) ExpectSetTo(sets[0], *c.set);
     }
+}
+
+// A receiver whose week count rolled over reports dates 1024 weeks (7168 days)
+// behind: a date before the program was built moves forward by that until it
+// is not; a date before GPS time began (a receiver that knows no date yet) sets
+// nothing. The program here was built on 15 December 2026.
+TEST(StellanClockSetting, ReceiverDatesBeforeTheBuildAreRolledForward) {
+    struct Case {
+        const char* name;
+        Civil fix;
+        const char* gpsText;
+        std::optional<Civil> set;
+    };
+    const Case cases[] = {
+        {"a date after the build is taken as it is", {2038, 11, 21, 17, 45, 0}, "21-11-2038   17:45:01",
+         Civil{2038, 11, 21, 19, 45, 1}},
+        {"the build day itself", {2026, 12, 15, 17, 45, 0}, "15-12-2026   17:45:01", Civil{2026, 12, 15, 19, 45, 1}},
+        {"one rollover behind", {2007, 5, 3, 17, 45, 0}, "17-12-2026   17:45:01", Civil{2026, 12, 17, 19, 45, 1}},
+        {"22-08-99 moves on twice", {1999, 8, 22, 17, 45, 0}, "21-11-2038   17:45:01",
+         Civil{2038, 11, 21, 19, 45, 1}},
+        {"01-01-80 is no GPS date", {1980, 1, 1, 17, 45, 0}, "01-01-1980   17:45:01", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRig rig;
+        rig.buildDate = FixDate({2026, 12, 15, 0, 0, 0});
+        TolmekSetTime& w = rig.Start();
+        ::testing::internal::CaptureStderr();
+        rig.gps().Deliver(Rmc(c.fix));
+        rig.TurnSecond();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(w.txtGPStime.Text(), c.gpsText);
+        const auto sets = rig.pcClock->sets();
+        ASSERT_EQ(sets.size(), c.set ? 1u : 0u);
+        if (c.set) ExpectSetTo(sets[0], *c.set);
+        EXPECT_EQ(err.find("no GPS date") != std::string::npos, !c.set) << err;
+    }
+}
+
+// The same through the NMEA control: the receiver's date 22-08-99 is 1999, a
+// week-rollover date, never 2099.
+TEST(StellanClockSetting, AWeekRolloverReceiverDateThroughTheNmeaControl) {
+    ReceiverOnCom1 gps(FixDate({2026, 12, 15, 0, 0, 0}));
+    TolmekSetTime& w = gps.Start();
+    EXPECT_TRUE(gps.SendAndShow(Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,220899,002.4,W"),
+                                "21-11-2038   17:45:01"))
+        << w.txtGPStime.Text();
+    gps.ExpectOneSetAfterTheSecondTurns({2038, 11, 21, 19, 45, 1});
+}
+
+// A receiver on a fast line sends more than 2 kB in a second, its RMC last: the
+// whole burst is read, and the RMC sets the clock just after the PC clock's
+// second turns, as an RMC that ends its second's output at 4800 baud does.
+TEST(StellanClockSetting, AFastReceiversRmcAtTheEndOfItsBurstSetsTheClock) {
+    ReceiverOnCom1 gps;
+    TolmekSetTime& w = gps.Start();
+    EXPECT_TRUE(gps.SendAndShow(SatelliteSentences(2000) +
+                                    Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"),
+                                "15-07-2005   17:45:01"))
+        << w.txtGPStime.Text();
+    EXPECT_TRUE(gps.rig.pcClock->sets().empty());
+    gps.ExpectOneSetAfterTheSecondTurns({2005, 7, 15, 19, 45, 1});
+}
+
+// The GPS receiver is unplugged and plugged in again: meanwhile the GPS time box
+// says its port is lost; once the device is back the port is opened again and
+// its sentences are read.
+TEST(StellanClockSetting, AVanishedGpsPortIsShownLostAndReopenedWhenItReturns) {
+    ReceiverOnCom1 gps;
+    WindowRig& rig = gps.rig;
+    TolmekSetTime& w = gps.Start();
+    ::testing::internal::CaptureStderr();
+    gps.receiver.Vanish();
+    rig.TurnSecond();
+    EXPECT_EQ(w.txtGPStime.Text(), "COM1 lost");
+    rig.TurnSecond();
+    EXPECT_EQ(w.txtGPStime.Text(), "COM1 lost");
+
+    ::testing::PtyPeer returned;
+    returned.MapAs(1);
+    rig.TurnSecond();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(w.txtGPStime.Text(), "");
+    EXPECT_NE(err.find("Stellan: the GPS port COM1 is back\n"), std::string::npos) << err;
+    returned.Write(Sentence("GPRMC,174512,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"));
+    EXPECT_TRUE(PumpUntil([&] { return w.txtGPStime.Text() == "15-07-2005   17:45:13"; })) << w.txtGPStime.Text();
 }
 
 }  // namespace

@@ -15,4 +15,13 @@ inline std::string Sentence(const std::string& body) {
     return "$" + body + tail;
 }
 
+// Satellites-in-view sentences, at least `bytes` of them: the bulk of what a
+// receiver sends each second besides its fix.
+inline std::string SatelliteSentences(std::size_t bytes) {
+    std::string text;
+    for (int i = 1; text.size() < bytes; ++i)
+        text += Sentence("GPGSV,9," + std::to_string(i % 10) + ",32,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45");
+    return text;
+}
+
 }  // namespace stellan::testing

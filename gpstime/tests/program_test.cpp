@@ -30,11 +30,14 @@ std::string FileText(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The program's own folder, registry and dry-run file in a new temporary
-// folder, removed afterwards; its datagrams to the listener; no display.
+// The program's own folder with this Stellan.ini, registry and dry-run file in a
+// new temporary folder, removed afterwards; its datagrams to the listener; no
+// display.
 struct ProgramPlace {
-    explicit ProgramPlace(const ::testing::UdpListener& listener)
-        : port("TOLMEK_STELLAN_UDP_PORT", std::to_string(listener.Port())) {}
+    ProgramPlace(const ::testing::UdpListener& listener, const std::string& ini)
+        : port("TOLMEK_STELLAN_UDP_PORT", std::to_string(listener.Port())) {
+        std::ofstream(dir / "Stellan.ini") << ini;
+    }
     ~ProgramPlace() {
         std::error_code error;
         std::filesystem::remove_all(dir, error);
@@ -48,18 +51,23 @@ struct ProgramPlace {
     ScopedEnv port;
 };
 
+// A stop asked by the system ends the program at once, with exit code 0.
+void ExpectEndOnStop(::testing::ChildProcess& run) {
+    const sys::ExitResult exit = run.Stop(kEndTime);
+    EXPECT_TRUE(exit.exited) << exit.reason;
+    EXPECT_EQ(exit.code, 0);
+}
+
 TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
     ::testing::PtyPeer gps, sync;
     gps.MapAs(1);
     sync.MapAs(2);
     ::testing::UdpListener listener;
-    ProgramPlace place(listener);
+    ProgramPlace place(listener, "[GPS]\nCOMPORT=COM1\n"
+                                "[SerialSync]\nSendSync= 1\nCOMPORT=COM2\nSerialRate=once per second\nTimeUTC=True\n"
+                                "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n");
     const std::filesystem::path& dir = place.dir;
     ScopedEnv tz("TZ", "ZZZ-2");
-    std::ofstream(dir / "Stellan.ini") << "[GPS]\nCOMPORT=COM1\n"
-                                          "[SerialSync]\nSendSync= 1\nCOMPORT=COM2\nSerialRate=once per second\n"
-                                          "TimeUTC=True\n"
-                                          "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n";
 
     ::testing::ChildProcess run(TK_STELLAN_PROGRAM, {});
     ASSERT_TRUE(run) << run.Reason();
@@ -72,15 +80,40 @@ TEST(StellanProgram, SetsTheClockFromTheGpsAndSendsTheSyncTextUntilAskedToEnd) {
 
     // The program is up: an RMC sentence at second 0 sets the clock to the
     // next second, which the dry run writes down instead.
-    gps.Write(Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"));
-    const std::string expected = "2005-07-15T17:45:01Z 2005-07-15T19:45:01+02:00";
+    gps.Write(Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150745,002.4,W"));
+    const std::string expected = "2045-07-15T17:45:01Z 2045-07-15T19:45:01+02:00";
     EXPECT_TRUE(::testing::WaitFor([&] { return FileText(dir / "clock-sets").find(expected) != std::string::npos; }, 30s))
         << FileText(dir / "clock-sets");
 
-    const sys::ExitResult exit = run.Stop(kEndTime);
-    EXPECT_TRUE(exit.exited) << exit.reason;
-    EXPECT_EQ(exit.code, 0);
+    ExpectEndOnStop(run);
     EXPECT_NE(FileText(dir / "Stellan.ini").find("COMPORT=COM1"), std::string::npos);
+}
+
+// A receiver on a fast line sends more than 2 kB every second, its RMC last: the
+// program reads each second whole, and the RMC of second 0 sets the clock.
+TEST(StellanProgram, AReceiverSendingTwoKilobytesASecondSetsTheClock) {
+    ::testing::PtyPeer gps;
+    gps.MapAs(1);
+    ::testing::UdpListener listener;
+    ProgramPlace place(listener, "[GPS]\nCOMPORT=COM1\n[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n");
+    const std::filesystem::path& dir = place.dir;
+    ScopedEnv tz("TZ", "ZZZ-2");
+    ::testing::ChildProcess run(TK_STELLAN_PROGRAM, {});
+    ASSERT_TRUE(run) << run.Reason();
+    ASSERT_TRUE(listener.Receive(kStartTime)) << "no datagram in " << kStartTime.count() << " s";
+
+    const std::string satellites = SatelliteSentences(2000);
+    const std::string expected = "2045-07-15T17:45:01Z 2045-07-15T19:45:01+02:00";
+    bool set = false;
+    for (int second = 0; second < 30 && !set; ++second) {
+        char rmc[96];
+        std::snprintf(rmc, sizeof rmc, "GPRMC,1745%02d,A,5231.250,N,01322.500,E,012.5,270.0,150745,002.4,W", second);
+        gps.Write(satellites + Sentence(rmc));
+        set = ::testing::WaitFor([&] { return FileText(dir / "clock-sets").find(expected) != std::string::npos; }, 1s);
+    }
+    EXPECT_TRUE(set) << FileText(dir / "clock-sets");
+
+    ExpectEndOnStop(run);
 }
 
 // The sync port vanishes while the program runs: its message box holds nothing,
@@ -89,10 +122,8 @@ TEST(StellanProgram, ASyncPortThatVanishesHoldsNeitherTheOtherOutputNorTheEnd) {
     ::testing::PtyPeer sync;
     sync.MapAs(2);
     ::testing::UdpListener listener;
-    ProgramPlace place(listener);
-    const std::filesystem::path& dir = place.dir;
-    std::ofstream(dir / "Stellan.ini") << "[SerialSync]\nSendSync= 1\nCOMPORT=COM2\nSerialRate=once per second\n"
-                                          "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n";
+    ProgramPlace place(listener, "[SerialSync]\nSendSync= 1\nCOMPORT=COM2\nSerialRate=once per second\n"
+                                "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n");
 
     ::testing::ChildProcess run(TK_STELLAN_PROGRAM, {});
     ASSERT_TRUE(run) << run.Reason();
@@ -106,9 +137,7 @@ TEST(StellanProgram, ASyncPortThatVanishesHoldsNeitherTheOtherOutputNorTheEnd) {
         if (listener.Receive(1s)) ++received;
     EXPECT_GE(received, 4);
 
-    const sys::ExitResult exit = run.Stop(kEndTime);
-    EXPECT_TRUE(exit.exited) << exit.reason;
-    EXPECT_EQ(exit.code, 0);
+    ExpectEndOnStop(run);
 }
 
 // Started where its NMEA library is not, the program says so in one line

@@ -86,9 +86,15 @@ TolmekSetTime& WindowRig::Start(std::function<std::unique_ptr<GpsReceiver>()> ma
     setup.settingsFile = ini_;
     setup.makeReceiver = std::move(makeReceiver);
     setup.programEnd = [this] { ended_ = true; };
+    setup.buildDate = buildDate;
     TolmekSetTime::Configure(std::move(setup));
     window_ = &forms::Forms::Get<TolmekSetTime>();
     return *window_;
+}
+
+void WindowRig::TurnSecond() {
+    using namespace std::chrono;
+    clock_->AdvanceToAndRun(floor<seconds>(clock_->Now()) + seconds(1) + milliseconds(10));
 }
 
 }  // namespace stellan::testing

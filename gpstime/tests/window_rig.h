@@ -27,6 +27,10 @@ std::filesystem::path MakeTempDir();
 // A local civil time in the rig's zone (two hours ahead of UTC).
 msg::TimePoint Local(int year, int month, int day, int hour, int minute, int second, int ms = 0);
 
+// The day the window takes as its build day: the fixes of the tests' receivers
+// lie after it.
+inline double TestBuildDate() { return 36526; }  // 1 January 2000
+
 // Runs the thread's pending events until `done` holds or about two seconds of
 // real time have passed; returns whether it holds.
 bool PumpUntil(const std::function<bool()>& done);
@@ -51,9 +55,15 @@ public:
     TolmekSetTime& Start();
     TolmekSetTime& Start(std::function<std::unique_ptr<GpsReceiver>()> makeReceiver);
     TolmekSetTime& window() { return *window_; }
+    // Runs the virtual clock to just after the next turn of its second, with every
+    // timer due on the way: the sync output's tick makes the clock set a
+    // sentence asked for.
+    void TurnSecond();
     FakeGpsReceiver& gps() { return *gps_; }
     bool Ended() const { return ended_; }
 
+    // The build day the window is given (an automation date).
+    double buildDate = TestBuildDate();
     std::shared_ptr<::testing::ScriptedUi> ui = std::make_shared<::testing::ScriptedUi>();
     std::shared_ptr<::testing::FakeSystemClock> pcClock = std::make_shared<::testing::FakeSystemClock>();
 

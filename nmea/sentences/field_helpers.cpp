@@ -1,5 +1,6 @@
 #include "nmea/sentences/field_helpers.h"
 
+#include "platform/oa/build_date.h"
 #include "platform/oa/convert.h"
 #include "platform/oa/date.h"
 #include "platform/oa/text.h"
@@ -247,13 +248,18 @@ double FormatPosition(std::string_view text, std::string_view cls) {
     }
 }
 
+int FullYear(int twoDigits, int buildYear) {
+    const int first = buildYear - 50;
+    return first + ((twoDigits - first) % 100 + 100) % 100;
+}
+
 double FormatDate(std::string_view text, std::string_view cls) {
     int step = 100;
     try {
         // Only the six-character form ddmmyy is a date.
         const auto [day, month, year_digits] = TwoDigitParts(text, 6);
         step = 120;
-        const int year = 2000 + year_digits;
+        const int year = FullYear(year_digits, oa::kBuildYear);
         if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) {
             oa::RaiseError(oa::kErrTypeMismatch, {});
         }

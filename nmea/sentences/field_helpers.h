@@ -56,7 +56,14 @@ std::string_view SentenceTrim(std::string_view sentence, std::string_view cls);
 // decimal degrees, south and west negative; 0 for the empty text.
 double FormatPosition(std::string_view text, std::string_view cls);
 
-// ddmmyy as an automation date at midnight; the year is always 2000 to 2099.
+// The year a two-digit year stands for: the one among the hundred years that
+// begin fifty years before `buildYear`. So the years of receivers whose GPS week
+// count rolled over back (up to two rollovers, nearly 40 years) read as the past
+// they stand for, and the years to come read as this century's and the next's.
+int FullYear(int twoDigits, int buildYear);
+
+// ddmmyy as an automation date at midnight; the year by FullYear of the
+// program's build year.
 double FormatDate(std::string_view text, std::string_view cls);
 
 // hhmmss, any fraction dropped, as a time of day on day 0.

@@ -70,7 +70,7 @@ void UdpControl::Bind(long localPort, const std::string& localIp) {
 void UdpControl::SendData(std::string_view data) {
     RequireUdp("SendData");
     if (remoteHost_.empty()) throw WinsockError(sckBadState, Source("SendData"));
-    const std::uint32_t address = Resolve(remoteHost_, Source("SendData"));
+    const std::uint32_t address = lookup_.Address(remoteHost_, Source("SendData"));
     if (!socket_.IsOpen()) Open("", "SendData");
     socket_.SendTo({address, static_cast<std::uint16_t>(remotePort_)}, data, Source("SendData"));
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/net/host_lookup.h"
 #include "platform/net/udp_socket.h"
 
 namespace net {
@@ -48,7 +49,9 @@ public:
 
     // Binds to `localPort` (-1: LocalPort) on `localIp` ("": every interface).
     void Bind(long localPort = -1, const std::string& localIp = "");
-    // Sends the bytes as one datagram to RemoteHost:RemotePort.
+    // Sends the bytes as one datagram to RemoteHost:RemotePort. Never waits on a
+    // name server but the first time a name is sent to, and then briefly: while
+    // the name's address is not known yet it fails with 11002.
     void SendData(std::string_view data);
     // The oldest received datagram; "" when none waits.
     std::string GetData();
@@ -69,6 +72,7 @@ private:
     std::string remoteHost_;
     long remotePort_ = 0;
     std::string remoteHostIp_;
+    HostLookup lookup_;
     UdpSocket socket_;
     std::deque<Datagram> received_;
     // Cleared when the control ends, so a handler may end it.

@@ -10,8 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "platform/net/winsock_error.h"
@@ -20,7 +22,11 @@ namespace net {
 
 namespace {
 
-std::atomic<Resolver*> g_resolver{nullptr};
+// The installed resolver, and how many look-ups are inside it.
+std::mutex g_resolverMutex;
+std::condition_variable g_resolverIdle;
+Resolver* g_resolver = nullptr;
+int g_resolverUsers = 0;
 
 int SystemLookup(const std::string& host, std::uint32_t& address) {
     addrinfo hints{};
@@ -51,14 +57,44 @@ std::string AddressText(std::uint32_t address) {
     return text;
 }
 
-void SetResolver(Resolver* resolver) { g_resolver.store(resolver); }
+void SetResolver(Resolver* resolver) {
+    std::unique_lock lock(g_resolverMutex);
+    g_resolverIdle.wait(lock, [] { return g_resolverUsers == 0; });
+    g_resolver = resolver;
+}
+
+namespace {
+
+// Keeps the resolver a look-up was made for installed until the look-up is gone.
+struct ResolverHold {
+    Resolver* resolver = nullptr;
+    ResolverHold() {
+        std::lock_guard lock(g_resolverMutex);
+        resolver = g_resolver;
+        if (resolver) ++g_resolverUsers;
+    }
+    ~ResolverHold() {
+        if (!resolver) return;
+        std::lock_guard lock(g_resolverMutex);
+        if (--g_resolverUsers == 0) g_resolverIdle.notify_all();
+    }
+    ResolverHold(const ResolverHold&) = delete;
+    ResolverHold& operator=(const ResolverHold&) = delete;
+};
+
+}  // namespace
+
+NameLookUp BindLookUp(const std::string& host) {
+    return [hold = std::make_shared<ResolverHold>(), host](std::uint32_t& address) {
+        return hold->resolver ? hold->resolver->Lookup(host, address) : SystemLookup(host, address);
+    };
+}
 
 std::uint32_t Resolve(const std::string& host, const std::string& source) {
     std::uint32_t address = 0;
     in_addr dotted{};
     if (::inet_pton(AF_INET, host.c_str(), &dotted) == 1) return ntohl(dotted.s_addr);
-    Resolver* resolver = g_resolver.load();
-    const int result = resolver ? resolver->Lookup(host, address) : SystemLookup(host, address);
+    const int result = BindLookUp(host)(address);
     if (result != 0) throw WinsockError(WinsockNumberOfLookup(result), source);
     return address;
 }

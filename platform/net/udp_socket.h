@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,13 +27,22 @@ std::uint32_t Resolve(const std::string& host, const std::string& source);
 // broadcast address of any local interface.
 bool IsBroadcastAddress(std::uint32_t address);
 
+// A look-up of a host name to be run later, on any thread, however long it takes:
+// 0 and the address, or a getaddrinfo code. It goes to the resolver installed
+// when it was made (the system's when none is), and that resolver is not
+// replaced while the look-up has not run and ended.
+using NameLookUp = std::function<int(std::uint32_t& address)>;
+NameLookUp BindLookUp(const std::string& host);
+
 // Stands in for the system resolver while installed (tests); returns 0 and the
-// address, or a getaddrinfo error code.
+// address, or a getaddrinfo error code. Look-ups may come from any thread.
 class Resolver {
 public:
     virtual ~Resolver() = default;
     virtual int Lookup(const std::string& host, std::uint32_t& address) = 0;
 };
+// Installs `resolver` (nullptr: the system's); returns once no look-up made for
+// the one it replaces is left, so that one may end then.
 void SetResolver(Resolver* resolver);
 
 struct Datagram {

@@ -203,14 +203,24 @@ void CommControl::SetPortOpen(bool open) {
     pump_.WatchReadable(watchedFd_, [this] { OnReadable(); });
 }
 
-// Moves what the driver holds into the input buffer; bytes beyond InBufferSize are lost.
-void CommControl::TakeIn() {
+// Moves what the driver holds into the input buffer, as much as the buffer has
+// room for; the rest stays with the driver. True when the buffer filled while
+// the driver still holds bytes.
+bool CommControl::TakeIn() {
     std::uint8_t chunk[512];
-    while (const std::size_t n = port_.Read(chunk)) {
+    for (;;) {
         const std::size_t room = static_cast<std::size_t>(inBufferSize_) - inBuffer_.size();
-        if (n > room) overflowed_ = true;
-        inBuffer_.append(reinterpret_cast<const char*>(chunk), std::min(n, room));
+        if (room == 0) return port_.InputWaiting() > 0;
+        const std::size_t n = port_.Read(std::span(chunk, std::min(sizeof chunk, room)));
+        if (n == 0) return false;
+        inBuffer_.append(reinterpret_cast<const char*>(chunk), n);
     }
+}
+
+// Drops what the driver holds beyond a full input buffer, as a full buffer loses it.
+void CommControl::DropOverflow() {
+    std::uint8_t chunk[512];
+    while (port_.Read(chunk) != 0) overflowed_ = true;
 }
 
 // Raises OnComm; false when the handler closed the port or ended the control.
@@ -222,33 +232,45 @@ bool CommControl::Raise(int event) {
     return *alive != nullptr && port_.IsOpen();
 }
 
+// The input buffer is the unit of a read, not a cap on what may arrive: while the
+// owner takes what each event brings, the buffer is filled again from the driver
+// and the events raised again, until the driver holds nothing. An owner that
+// leaves the buffer full loses the rest, and hears of it.
 void CommControl::OnReadable() {
-    const std::size_t before = inBuffer_.size();
-    try {
-        TakeIn();
-    } catch (const PortError& e) {
-        // The device went away: stop watching it, say so in one line (a program
-        // on a tower runs unattended) and tell the owner once.
-        pump_.Unwatch(watchedFd_);
-        watchedFd_ = -1;
-        std::fprintf(stderr, "%s: COM%d: %s\n", program_invocation_short_name, commPort_, e.what());
-        Raise(comEvCD);
-        return;
-    }
-    const LineErrors errors = port_.TakeLineErrors();
-    const std::pair<bool, int> raised[] = {
-        {errors.breaks != 0, comEventBreak},
-        {errors.frame != 0, comEventFrame},
-        {errors.overrun != 0, comEventOverrun},
-        {errors.parity != 0, comEventRxParity},
-        {overflowed_ || errors.bufferOverrun != 0, comEventRxOver},
-        {rThreshold_ > 0 && inBuffer_.size() > before &&
-             inBuffer_.size() >= static_cast<std::size_t>(rThreshold_),
-         comEvReceive},
-    };
-    overflowed_ = false;
-    for (const auto& [happened, event] : raised) {
-        if (happened && !Raise(event)) return;
+    for (;;) {
+        const std::size_t before = inBuffer_.size();
+        bool more = false;
+        try {
+            more = TakeIn();
+            if (more && before == static_cast<std::size_t>(inBufferSize_)) {
+                DropOverflow();
+                more = false;
+            }
+        } catch (const PortError& e) {
+            // The device went away: stop watching it, say so in one line (a program
+            // on a tower runs unattended) and tell the owner once.
+            pump_.Unwatch(watchedFd_);
+            watchedFd_ = -1;
+            std::fprintf(stderr, "%s: COM%d: %s\n", program_invocation_short_name, commPort_, e.what());
+            Raise(comEvCD);
+            return;
+        }
+        const LineErrors errors = port_.TakeLineErrors();
+        const std::pair<bool, int> raised[] = {
+            {errors.breaks != 0, comEventBreak},
+            {errors.frame != 0, comEventFrame},
+            {errors.overrun != 0, comEventOverrun},
+            {errors.parity != 0, comEventRxParity},
+            {overflowed_ || errors.bufferOverrun != 0, comEventRxOver},
+            {rThreshold_ > 0 && inBuffer_.size() > before &&
+                 inBuffer_.size() >= static_cast<std::size_t>(rThreshold_),
+             comEvReceive},
+        };
+        overflowed_ = false;
+        for (const auto& [happened, event] : raised) {
+            if (happened && !Raise(event)) return;
+        }
+        if (!more) return;
     }
 }
 

@@ -118,7 +118,8 @@ public:
     std::function<void()> OnComm;
 
 private:
-    void TakeIn();
+    bool TakeIn();
+    void DropOverflow();
     void OnReadable();
     bool Raise(int event);
     void ScheduleSendCheck();

@@ -7,6 +7,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,6 +187,15 @@ std::string DevicePath(std::string_view comName) {
                             ", which is not a device path under /dev/");
     }
     return path;
+}
+
+bool PortPresent(std::string_view comName) {
+    try {
+        struct stat device {};
+        return ::stat(DevicePath(comName).c_str(), &device) == 0 && S_ISCHR(device.st_mode);
+    } catch (const PortError&) {
+        return false;
+    }
 }
 
 // Holds the open descriptor for one call, so Close waits until the call is done.

@@ -70,6 +70,10 @@ int ComNumber(std::string_view name);
 inline constexpr const char* kPortMapKey = "Software\\Tolmek Kestrune\\Ports";
 std::string DevicePath(std::string_view comName);
 
+// Whether the device of a COMn name is there now (a USB adapter that was
+// unplugged, or a pseudo-terminal whose far end closed, is not).
+bool PortPresent(std::string_view comName);
+
 // Event bits of WaitEvent, numbered as the IR receiver's listener expects them.
 enum : unsigned {
     kEvRxChar = 0x001,  // a byte was received

@@ -116,8 +116,9 @@ TEST_F(MeridaneLibrary, SentencesFromTheReceiverReachTheHostAsPopulatedObjects) 
     EXPECT_EQ(typed->TalkerDescription(), "Global Positioning System (GPS)");
     EXPECT_NEAR(typed->Latitude(), 49 + 16.45 / 60, 1e-9);
     EXPECT_NEAR(typed->Longitude(), -(123 + 11.12 / 60), 1e-9);
-    // Two-digit years mean 2000 to 2099.
-    EXPECT_DOUBLE_EQ(typed->DateTime(), (oa::DateSerial(2094, 11, 19) + oa::TimeSerial(22, 54, 46).Value()).Value());
+    // A two-digit year is read around the build year: 94 is 1994 while the build
+    // is from 1994 to 2043.
+    EXPECT_DOUBLE_EQ(typed->DateTime(), (oa::DateSerial(1994, 11, 19) + oa::TimeSerial(22, 54, 46).Value()).Value());
     EXPECT_FALSE(typed->NavigationWarning());
 
     com::Proxy gga(heard[1].sentence);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <string>
 
 #include "nmea/sentences/field_helpers.h"
+#include "platform/oa/build_date.h"
 #include "platform/oa/convert.h"
 #include "platform/oa/date.h"
 
@@ -150,13 +152,11 @@ struct DateCase {
     long error;
 };
 
-TEST(FormatDate, ReadsDayMonthYearOfThisCentury) {
+TEST(FormatDate, ReadsDayMonthYear) {
     const DateCase cases[] = {
         {"150705", 38548, 0},
         {"050705", 38538, 0},
-        {"230394", 70941, 0},  // 23 March 2094
         {"010100", 36526, 0},
-        {"311299", 73050, 0},
         {"290200", 36585, 0},  // 2000 is a leap year
         {"310205", -1, oa::kErrTypeMismatch},
         {"290201", -1, oa::kErrTypeMismatch},
@@ -177,6 +177,32 @@ TEST(FormatDate, ReadsDayMonthYearOfThisCentury) {
             EXPECT_EQ(e.Source(), "RMC.FormatDate") << c.text;
         }
     }
+}
+
+// Two-digit years fall in the hundred years from fifty years before the build
+// year on: a week-rollover receiver's 22-08-99 is 1999, not 2099.
+TEST(FormatDate, TwoDigitYearsAroundTheBuildYear) {
+    struct Case {
+        int twoDigits;
+        int buildYear;
+        int year;
+    };
+    const Case cases[] = {
+        {99, 2026, 1999}, {80, 2026, 1980}, {76, 2026, 1976}, {75, 2026, 2075}, {26, 2026, 2026},
+        {0, 2026, 2000},  {5, 2026, 2005},  {7, 2090, 2107},  {40, 2090, 2040}, {99, 2050, 2099},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FullYear(c.twoDigits, c.buildYear), c.year) << c.twoDigits << " built " << c.buildYear;
+
+    // FormatDate reads the year around the build year of this program.
+    const int built = oa::kBuildYear;
+    char text[8];
+    std::snprintf(text, sizeof text, "2208%02d", built % 100);
+    EXPECT_EQ(FormatDate(text, "RMC"), oa::DateSerial(built, 8, 22).Value());
+    std::snprintf(text, sizeof text, "2208%02d", (built + 50) % 100);
+    EXPECT_EQ(FormatDate(text, "RMC"), oa::DateSerial(built - 50, 8, 22).Value());
+    std::snprintf(text, sizeof text, "2208%02d", (built + 49) % 100);
+    EXPECT_EQ(FormatDate(text, "RMC"), oa::DateSerial(built + 49, 8, 22).Value());
 }
 
 struct TimeCase {

@@ -11,6 +11,8 @@
 #include "platform/testing/expect_com_error.h"
 #include "platform/testing/loop_wait.h"
 #include "platform/testing/udp_listener.h"
+#include "platform/testing/virtual_clock.h"
+#include "platform/testing/wait_for.h"
 
 namespace net {
 namespace {
@@ -91,6 +93,59 @@ TEST(UdpControl, DataArrivalOncePerDatagram) {
     EXPECT_EQ(control.RemoteHostIP(), "127.0.0.1");
     EXPECT_EQ(control.GetData(), "de");
     EXPECT_EQ(control.GetData(), "");
+}
+
+// A name server that never answers holds up no send: the first send to the name
+// waits briefly, and while the one look-up is out every send fails at once with
+// "try again"; once the answer comes the datagrams go.
+TEST(UdpControl, ANameServerThatNeverAnswersHoldsUpNoSend) {
+    testing::UdpListener listener;
+    testing::FakeResolver resolver;
+    resolver.Add("timedisplay", kLoopback);
+    resolver.Hold("timedisplay");
+    UdpControl control;
+    AimAt(control, "timedisplay", listener.Port());
+    for (int i = 0; i < 3; ++i)
+        testing::ExpectComError([&] { control.SendData(kSyncText); }, 11002, "Non-Authoritative answer: Host not found");
+    EXPECT_TRUE(testing::WaitFor([&] { return resolver.Held() == 1; }, std::chrono::seconds(2)));
+    EXPECT_EQ(resolver.Calls(), 1);
+
+    resolver.Release();
+    EXPECT_TRUE(testing::WaitFor([&] {
+        try {
+            control.SendData(kSyncText);
+            return true;
+        } catch (const oa::ComError&) {
+            return false;
+        }
+    }, std::chrono::seconds(10)));
+    const auto got = listener.Receive();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->data, kSyncText);
+}
+
+// The address of a name is kept, and looked up again once a minute old; a failed
+// look-up then keeps the address the name had.
+TEST(UdpControl, ANameIsLookedUpAgainAfterAMinute) {
+    testing::ScopedVirtualClock clock;
+    testing::UdpListener listener;
+    testing::FakeResolver resolver;
+    resolver.Add("timedisplay", kLoopback);
+    UdpControl control;
+    AimAt(control, "timedisplay", listener.Port());
+    control.SendData("a");
+    control.SendData("b");
+    EXPECT_EQ(resolver.Calls(), 1);
+    clock->Advance(HostLookup::kRefresh);
+    resolver.Fail("timedisplay", EAI_AGAIN);
+    control.SendData("c");
+    EXPECT_TRUE(testing::WaitFor([&] { return resolver.Calls() == 2; }, std::chrono::seconds(2)));
+    control.SendData("d");
+    for (const char* text : {"a", "b", "c", "d"}) {
+        const auto got = listener.Receive();
+        ASSERT_TRUE(got.has_value()) << text;
+        EXPECT_EQ(got->data, text);
+    }
 }
 
 TEST(UdpControl, ErrorsCarryTheControlsNumbersAndTexts) {

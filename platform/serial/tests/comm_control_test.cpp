@@ -166,6 +166,20 @@ TEST(CommControl, FullInputBufferLosesBytesAndSaysSo) {
     EXPECT_EQ(control.Input(), "abcd");
 }
 
+// More than the input buffer holds arrives before the owner's loop looks: each
+// event brings a buffer's worth, and the events go on until every byte is read.
+TEST(CommControl, ABurstLargerThanTheInputBufferArrivesWhole) {
+    NmeaPort port;
+    std::string burst;
+    for (int i = 0; burst.size() < 2200; ++i) burst += "$GPGSV,3," + std::to_string(i) + ",12*00\r\n";
+    port.peer.Write(burst);
+    ASSERT_TRUE(port.peer.WaitUntilPending(burst.size()));
+    ASSERT_TRUE(port.WaitFor(burst.size())) << port.received.size();
+    EXPECT_EQ(port.received, burst);
+    EXPECT_GE(port.events.size(), 3u);
+    EXPECT_EQ(std::count(port.events.begin(), port.events.end(), comEventRxOver), 0);
+}
+
 TEST(CommControl, VanishedDeviceRaisesCarrierChangeOnce) {
     NmeaPort port;
     ::testing::internal::CaptureStderr();
