@@ -10,47 +10,17 @@
 #include <vector>
 
 #include "platform/audio/audio_error.h"
+#include "platform/oa/text.h"
 
 namespace audio {
 namespace {
 
 lame_t Handle(void* p) { return static_cast<lame_t>(p); }
 
-// The code points of a UTF-8 text; a byte that starts no valid sequence stands
-// for U+FFFD.
-std::u32string CodePoints(const std::string& utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t length = 0;
-    char32_t point = 0, least = 0;
-    if (lead < 0x80) {
-      length = 1, point = lead;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-      length = 2, point = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-      length = 3, point = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-      length = 4, point = lead & 0x07, least = 0x10000;
-    }
-    std::size_t taken = 1;
-    while (taken < length && i + taken < utf8.size() &&
-           (static_cast<unsigned char>(utf8[i + taken]) & 0xC0) == 0x80) {
-      point = (point << 6) | (static_cast<unsigned char>(utf8[i + taken]) & 0x3F);
-      ++taken;
-    }
-    const bool valid = length > 0 && taken == length && point >= least && point <= 0x10FFFF &&
-                       (point < 0xD800 || point > 0xDFFF);
-    out += valid ? point : U'\uFFFD';
-    i += taken;
-  }
-  return out;
-}
-
 // The ID3v1 tag's form of a text: Latin-1, with "?" for a character outside it.
 std::string ToLatin1(const std::string& utf8) {
   std::string out;
-  for (char32_t point : CodePoints(utf8)) out += point <= 0xFF ? static_cast<char>(point) : '?';
+  for (char32_t point : oa::ToCodePoints(utf8)) out += point <= 0xFF ? static_cast<char>(point) : '?';
   return out;
 }
 
@@ -58,7 +28,7 @@ std::string ToLatin1(const std::string& utf8) {
 // its byte-order mark and ended by a zero, as LAME takes it.
 std::vector<unsigned short> ToUtf16(const std::string& utf8) {
   std::vector<unsigned short> out{0xFEFF};
-  for (char32_t point : CodePoints(utf8)) {
+  for (char32_t point : oa::ToCodePoints(utf8)) {
     if (point < 0x10000) {
       out.push_back(static_cast<unsigned short>(point));
     } else {

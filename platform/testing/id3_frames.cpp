@@ -6,27 +6,11 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/oa/text.h"
+
 namespace testing {
 
 namespace {
-
-void AppendUtf8(std::string& out, uint32_t point) {
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | (point >> 6));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        out += static_cast<char>(0xE0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (point >> 18));
-        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
 
 // UTF-16 units read in the given byte order up to the first zero unit.
 std::string FromUtf16(const unsigned char* p, size_t size, bool bigEndian) {
@@ -39,7 +23,7 @@ std::string FromUtf16(const unsigned char* p, size_t size, bool bigEndian) {
             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
             i += 2;
         }
-        AppendUtf8(out, unit);
+        oa::AppendUtf8(out, unit);
     }
     return out;
 }
@@ -51,7 +35,7 @@ std::string DecodeText(const unsigned char* p, size_t size) {
     std::string out;
     switch (encoding) {
     case 0:  // Latin-1
-        for (size_t i = 0; i < size && p[i] != 0; ++i) AppendUtf8(out, p[i]);
+        for (size_t i = 0; i < size && p[i] != 0; ++i) oa::AppendUtf8(out, p[i]);
         return out;
     case 1:  // UTF-16 led by its byte-order mark
         if (size >= 2 && p[0] == 0xFE && p[1] == 0xFF) return FromUtf16(p + 2, size - 2, true);

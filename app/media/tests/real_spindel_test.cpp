@@ -57,6 +57,22 @@ protected:
         main.RefreshCD(false);
     }
 
+    // Counts the control's notices of a disc arriving or leaving, each before
+    // the view handles it; `onRemoved` runs as a removal arrives.
+    void CountDiscNotices(int& notices, std::function<void()> onRemoved = {}) {
+        auto inserted = realSpindel->events.CDInserted;
+        realSpindel->events.CDInserted = [&notices, inserted](const std::string& d) {
+            ++notices;
+            inserted(d);
+        };
+        auto removed = realSpindel->events.CDRemoved;
+        realSpindel->events.CDRemoved = [&notices, removed, onRemoved](const std::string& d) {
+            ++notices;
+            if (onRemoved) onRemoved();
+            removed(d);
+        };
+    }
+
     std::shared_ptr<testing::SimulatedDriveSource> drives_;
     std::unique_ptr<testing::ScopedDriveSource> scopedDrives_;
     std::unique_ptr<testing::TemporaryRegistryStore> registry_;
@@ -96,16 +112,7 @@ TEST_F(RealSpindel, CheckedTracksOfTheDiscBecomeTaggedMp3Files) {
 // Neither leaves a file, and no row is ripped from the missing disc.
 TEST_F(RealSpindel, TheDiscLeavingMidRipEndsItWithoutAFile) {
     int notices = 0;
-    auto inserted = realSpindel->events.CDInserted;
-    realSpindel->events.CDInserted = [&, inserted](const std::string& d) {
-        ++notices;
-        inserted(d);
-    };
-    auto removed = realSpindel->events.CDRemoved;
-    realSpindel->events.CDRemoved = [&, removed](const std::string& d) {
-        ++notices;
-        removed(d);
-    };
+    CountDiscNotices(notices);
     drives_->Insert(0, testing::SimulatedDisc::Audio({75 * 60, 75}));
     ASSERT_TRUE(RunUntil([&] { return notices == 1; }, std::chrono::seconds(5)));
     drives_->SetReadDelay(std::chrono::milliseconds(2));
@@ -132,17 +139,7 @@ TEST_F(RealSpindel, TheDiscLeavingMidRipEndsItWithoutAFile) {
 TEST_F(RealSpindel, TheDiscLeavingWhileATrackIsEncodedKeepsItsMp3) {
     bool removedWhileEncoding = false;
     int notices = 0;
-    auto inserted = realSpindel->events.CDInserted;
-    realSpindel->events.CDInserted = [&, inserted](const std::string& d) {
-        ++notices;
-        inserted(d);
-    };
-    auto removed = realSpindel->events.CDRemoved;
-    realSpindel->events.CDRemoved = [&, removed](const std::string& d) {
-        ++notices;
-        removedWhileEncoding = realConverter->IsConverting();
-        removed(d);
-    };
+    CountDiscNotices(notices, [&] { removedWhileEncoding = realConverter->IsConverting(); });
     drives_->Insert(0, testing::SimulatedDisc::Audio({75 * 60}));
     ASSERT_TRUE(RunUntil([&] { return notices == 1; }, std::chrono::seconds(5)));
     ListDisc();
