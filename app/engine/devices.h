@@ -197,7 +197,7 @@ public:
     enum DispId : int32_t {
         kConvert = 1, kProgressTotal = 2, kProgressDone = 3, kIsConverting = 4, kListBitrates = 5,
         kListGenres = 6, kSetTags = 7, kAbort = 8, kGetRecordFormat = 9, kFinishRecording = 12,
-        kBitrate = 13, kEncoderDll = 14,
+        kBitrate = 13, kEncoderDll = 14, kConvertedPath = 15,
     };
     enum EventId : int32_t { kMessageRaised = 1, kConversionComplete = 3, kBitrateListed = 4, kGenreListed = 5 };
     struct Events {
@@ -209,6 +209,10 @@ public:
 
     virtual ~ConverterProxy() = default;
     virtual void Convert(const std::string& wavPath, const std::string& mp3Path) = 0;
+    // Where the last conversion's MP3 stands (the MP3 path given, or the next
+    // free name when a file took that one meanwhile); empty while a
+    // conversion runs and after one that failed or was aborted.
+    virtual std::string ConvertedPath() = 0;
     virtual double ProgressTotal() = 0;
     virtual double ProgressDone() = 0;
     virtual bool IsConverting() = 0;

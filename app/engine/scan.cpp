@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/engine/schedule_item.h"
 #include "app/engine/schedule_time.h"
@@ -12,6 +13,7 @@
 #include "app/shell/handler_guard.h"
 #include "app/shell/strings.h"
 #include "platform/msg/clock.h"
+#include "platform/oa/convert.h"
 #include "platform/oa/date.h"
 
 namespace campanor {
@@ -24,6 +26,8 @@ constexpr long long kLookAhead = 2;     // the rough scan queues up to this far 
 
 // The local date and time of the previous scan, in whole seconds; -1 before the first.
 long long g_previousScan = -1;
+// The instant of the previous scan, in whole seconds since the epoch.
+long long g_previousScanInstant = 0;
 
 // A date as local seconds: the date times 86400 rounded half away from zero,
 // as std::llround rounds. Below 2^52 the part after the point is exact, so the
@@ -182,6 +186,24 @@ bool HasPlayTimeIn(const ScheduleItem& line, long long todayStart, const Window&
     return any;
 }
 
+// Writes one log line for each day on which a play time of the line lies in
+// the local times the clock skipped (`skipped`, the hour lost when summer
+// time starts): that day it does not play, and the log says why.
+void LogPlayTimesThatDoNotOccur(const ScheduleItem& line, long long todayStart, const Window& skipped) {
+    std::vector<long long> daysLogged;
+    ForEachTimeInWindow(line, todayStart, skipped, [&](long long t) {
+        const long long day = t / kDay;
+        if (LocalTimeExists(t) || !PlaysOnDayOf(line, t) ||
+            std::find(daysLogged.begin(), daysLogged.end(), day) != daysLogged.end())
+            return;
+        daysLogged.push_back(day);
+        const double timeOfDay = static_cast<double>(t - day * kDay) / kDay;
+        LogTrace(GetFileTitle(line.Filepath) + ": play time " + oa::FormatDateTime(oa::Date(timeOfDay), oa::vbLongTime) +
+                 " does not occur on " + oa::FormatDateTime(oa::Date(static_cast<double>(day)), oa::vbShortDate) +
+                 "; not played");
+    });
+}
+
 }  // namespace
 
 void ResetScanState() { g_previousScan = -1; }
@@ -198,7 +220,13 @@ void ScanSchedule() {
     long long from = now + 1;
     if (g_previousScan >= 0 && g_previousScan <= now)
         from = std::max(g_previousScan + kLookAhead + 1, now - (kFineWindow - 1));
+    // The clock read more seconds on than passed: among the local times since
+    // the previous scan may be some that did not occur.
+    const long long nowInstant = EpochSeconds(instant);
+    const bool mayHaveSkipped = g_previousScan >= 0 && now - g_previousScan > nowInstant - g_previousScanInstant;
+    const Window skipped(mayHaveSkipped ? g_previousScan + 1 : now + 1, now);
     g_previousScan = now;
+    g_previousScanInstant = nowInstant;
     const Window window(from, now, LookAhead(instant));
 
     long count = std::min<long>(g_playlist.Count(), 32767);
@@ -222,6 +250,7 @@ void ScanSchedule() {
             }
         }
         if (!line.StartTimeValid) continue;
+        if (mayHaveSkipped) LogPlayTimesThatDoNotOccur(line, todayStart, skipped);
         long long playTime = PlayTimeInWindow(line, todayStart, window);
         if (playTime < 0) continue;
         LogTrace("Adding item to list for detailed analysis");

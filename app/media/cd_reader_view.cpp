@@ -85,13 +85,17 @@ void FrmMain::RefreshCD(bool Removed) {
         m_rip.pendingRefresh = Removed;
         return;
     }
-    TextTitle.SetText("");
-    LVCD.Clear();
+    ClearTrackList();
     if (Removed) return;
     const int drive = ComboDrives.ListIndex();
     if (drive < 0 || !devices_.spindel) return;  // no drive: nothing to list or look up
     Spindel().ListSongsOnCD(drive);
     RefreshCDDB();
+}
+
+void FrmMain::ClearTrackList() {
+    TextTitle.SetText("");
+    LVCD.Clear();
 }
 
 void FrmMain::RefreshCDDB() {
@@ -135,13 +139,19 @@ void FrmMain::Spindel_TrackNameUpdate(int32_t Index, const std::string& NewName)
 
 void FrmMain::Spindel_CDInserted(const std::string&) { RefreshCD(false); }
 
-// The disc leaving the drive being ripped ends the rip rather than reading
-// silence; the list then stays as it was, so its row shows "Aborted", and the
-// next disc's arrival lists that disc. A disc leaving another drive refreshes
-// the list once the rip has ended.
+// The disc leaving the drive being ripped while a track is extracted ends the
+// rip rather than reading silence; the list then stays as it was, so its row
+// shows "Aborted", and the next disc's arrival lists that disc. While a track
+// is encoded the disc is no longer needed: the encoding goes on, its MP3 is
+// kept, and the list is cleared now (the encoding's end then finds no row). A
+// disc leaving another drive refreshes the list once the rip has ended.
 void FrmMain::Spindel_CDRemoved(const std::string& DriveLetter) {
     if (m_rip.Running() && IsRippingDrive(DriveLetter)) {
-        AbortRip();
+        if (m_rip.stage == RipJob::Stage::Extracting) {
+            AbortRip();
+            return;
+        }
+        ClearTrackList();
         return;
     }
     RefreshCD(true);

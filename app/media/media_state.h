@@ -15,15 +15,19 @@ extern std::string g_recordingPath;
 // The row being ripped is g_rippingTrackIndex; the rest of the job's state
 // stays here.
 struct RipJob {
-    enum class Stage { Idle, Extracting, Encoding };
+    // Encoded: the track's MP3 stands whole; its completion steps run.
+    enum class Stage { Idle, Extracting, Encoding, Encoded };
     Stage stage = Stage::Idle;
     // The running track's files, drive and tag title, fixed when its
     // extraction starts so a rename of the row mid-way changes none of them.
-    // The files take the first name free for both, so a rip replaces nothing.
+    // The files take the first name free for both, so a rip replaces nothing;
+    // the MP3 path becomes the file the converter wrote once it stands.
     std::string wavPath;
     std::string mp3Path;
     std::string title;
     int driveIndex = -1;
+    // The track's length in seconds, as its extraction ended.
+    double length = 0;
     // Rows whose rip failed in this job; they stay checked and are skipped
     // until the operator starts the next job.
     std::set<int> failedRows;

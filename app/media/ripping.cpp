@@ -12,6 +12,7 @@
 #include "app/shell/settings.h"
 #include "app/shell/strings.h"
 #include "platform/forms/ui.h"
+#include "platform/sys/move_file.h"
 
 namespace campanor {
 
@@ -37,7 +38,7 @@ bool NameTaken(const std::string& path) {
 std::string FreeTrackPath(const std::string& folder, const std::string& base) {
     std::string stem = folder + base;
     for (int n = 2; NameTaken(stem + ".wav") || NameTaken(stem + ".mp3"); ++n)
-        stem = folder + base + " (" + std::to_string(n) + ")";
+        stem = sys::NumberedName(folder + base, n);
     return stem;
 }
 
@@ -111,9 +112,10 @@ void FrmMain::Spindel_TrackExtractionComplete(int32_t Index) {
     const double length = Spindel().ExtractedFileLength();
     if (length <= 0 || !devices_.converter) {
         // Nothing could be read (or nothing can encode): no MP3 is made.
-        RipFailed();
+        EndRipTrack();
         return;
     }
+    m_rip.length = length;
     LVCD.Item(g_rippingTrackIndex).SetSubItems(1, FormatMinSecOf(length));
     // A file that took the MP3's name during the extraction stays too.
     if (NameTaken(m_rip.mp3Path))
@@ -131,22 +133,18 @@ void FrmMain::Converter_ConversionComplete() {
     // A completion while no rip encodes (after an abort, or for a recording)
     // belongs to no track.
     if (m_rip.stage != RipJob::Stage::Encoding) return;
-    if (!FileExists(m_rip.mp3Path)) {
-        RipFailed();
+    // The converter names the file it wrote: the track's MP3 name, or the
+    // next free one when a file took that name meanwhile.
+    const std::string written = Converter().ConvertedPath();
+    if (written.empty() || !FileExists(written)) {
+        EndRipTrack();
         return;
     }
-    EnableRipperWidgets();
+    m_rip.mp3Path = written;
+    m_rip.stage = RipJob::Stage::Encoded;
     const int row = g_rippingTrackIndex;
-    g_rippingTrackIndex = 0;
-    m_rip.stage = RipJob::Stage::Idle;
-    DeleteFileQuietly(m_rip.wavPath);
-    if (row >= 1 && row <= LVCD.Count()) {
-        forms::ListItem& item = LVCD.Item(row);
-        item.SetChecked(false);
-        const double length = devices_.spindel ? Spindel().ExtractedFileLength() : 0;
-        item.SetSubItems(1, "Complete (" + FormatMinSecOf(length) + ")");
-    }
-    EncodeNextCheckedItem(false);
+    if (row >= 1 && row <= LVCD.Count() && devices_.spindel) m_rip.length = Spindel().ExtractedFileLength();
+    EndRipTrack();
 }
 
 void FrmMain::Converter_MessageRaised(const std::string& text) {
@@ -156,7 +154,7 @@ void FrmMain::Converter_MessageRaised(const std::string& text) {
     if (m_recordingMessagesDue > 0)
         --m_recordingMessagesDue;
     else if (m_rip.stage == RipJob::Stage::Encoding)
-        RipFailed();
+        EndRipTrack();
     forms::MsgBox(text, forms::vbOKOnly);
 }
 
@@ -172,13 +170,21 @@ void FrmMain::AbortRip() {
     RipJobEnded();
 }
 
-void FrmMain::RipFailed() {
+void FrmMain::EndRipTrack() {
+    const bool complete = m_rip.stage == RipJob::Stage::Encoded;
     const int row = g_rippingTrackIndex;
     g_rippingTrackIndex = 0;
     m_rip.stage = RipJob::Stage::Idle;
-    if (row >= 1 && row <= LVCD.Count()) LVCD.Item(row).SetSubItems(1, "Failed");
-    m_rip.failedRows.insert(row);
+    if (complete)
+        DeleteFileQuietly(m_rip.wavPath);
+    else
+        m_rip.failedRows.insert(row);
     EnableRipperWidgets();
+    if (row >= 1 && row <= LVCD.Count()) {
+        forms::ListItem& item = LVCD.Item(row);
+        if (complete) item.SetChecked(false);
+        item.SetSubItems(1, complete ? "Complete (" + FormatMinSecOf(m_rip.length) + ")" : "Failed");
+    }
     EncodeNextCheckedItem(false);
 }
 
@@ -191,7 +197,19 @@ void FrmMain::RunRipStep(const std::string& handler, const std::function<void()>
             error = std::current_exception();
         }
         if (!error) return;
-        if (m_rip.Running()) RunGuarded(handler, [this] { RipFailed(); });
+        // The track the broken step was on ends; so does each next one whose
+        // start breaks in turn (each is marked, so the job runs out of rows).
+        for (bool broke = true; broke && m_rip.Running();) {
+            broke = false;
+            RunGuarded(handler, [&] {
+                try {
+                    EndRipTrack();
+                } catch (...) {
+                    broke = true;
+                    throw;
+                }
+            });
+        }
         std::rethrow_exception(error);
     });
 }

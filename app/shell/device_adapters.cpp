@@ -215,6 +215,7 @@ ConverterAdapter::ConverterAdapter(com::DispatchPtr object, const com::Guid& eve
 void ConverterAdapter::Convert(const std::string& wavPath, const std::string& mp3Path) {
     proxy_.Call(kConvert, wavPath, mp3Path);
 }
+std::string ConverterAdapter::ConvertedPath() { return VariantAs<std::string>(proxy_.Get(kConvertedPath)); }
 double ConverterAdapter::ProgressTotal() { return VariantAs<double>(proxy_.Get(kProgressTotal)); }
 double ConverterAdapter::ProgressDone() { return VariantAs<double>(proxy_.Get(kProgressDone)); }
 bool ConverterAdapter::IsConverting() { return VariantAs<bool>(proxy_.Get(kIsConverting)); }

@@ -130,6 +130,7 @@ class ConverterAdapter : public ConverterProxy {
 public:
     explicit ConverterAdapter(com::DispatchPtr object, const com::Guid& eventsIid = audio::kConverterEventsIid);
     void Convert(const std::string& wavPath, const std::string& mp3Path) override;
+    std::string ConvertedPath() override;
     double ProgressTotal() override;
     double ProgressDone() override;
     bool IsConverting() override;

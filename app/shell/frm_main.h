@@ -470,13 +470,17 @@ private:
     void AttachMediaDevices();
     // Ends the running rip: the row reads "Aborted" and its WAV file goes.
     void AbortRip();
-    // The rip of the running track failed: its row reads "Failed", its WAV
-    // file stays, and the job goes on with the next checked track.
-    void RipFailed();
-    // Runs a handler of a rip event guarded; an error in it fails the running track.
+    // Ends the running track and goes on with the next checked one: once its
+    // MP3 stands whole the row is unchecked and reads "Complete (m:ss)" and
+    // its WAV file goes; before that the row reads "Failed" and the WAV stays.
+    void EndRipTrack();
+    // Runs a handler of a rip event guarded; an error in it, whatever the
+    // stage, ends the running track as EndRipTrack does.
     void RunRipStep(const std::string& handler, const std::function<void()>& work);
     // The job has no more work: a refresh asked for meanwhile runs now.
     void RipJobEnded();
+    // Empties the title box and the track list (artist, album and genre stay).
+    void ClearTrackList();
     // Whether the drive a media notice names is the one being ripped.
     bool IsRippingDrive(const std::string& devicePath) const;
 

@@ -289,6 +289,8 @@ void FakeSpindel::AbortExtraction() {
 }
 double FakeSpindel::ExtractedFileLength() {
     Record(kExtractedFileLength);
+    if (extractedFileLengthFailsAtRead > 0 && --extractedFileLengthFailsAtRead == 0)
+        throw oa::ComError(-2147467259, "Spindel.ExtractedFileLength", "Unspecified error");
     return extractedFileLength;
 }
 void FakeSpindel::CompleteExtraction() {
@@ -375,6 +377,11 @@ void FakeConverter::Convert(const std::string& wavPath, const std::string& mp3Pa
     progressTotal = 0;
     progressDone = 0;
     mp3Path_ = mp3Path;
+    convertedPath_.clear();
+}
+std::string FakeConverter::ConvertedPath() {
+    Record(kConvertedPath);
+    return convertedPath_;
 }
 bool FakeConverter::IsConverting() {
     Record(kIsConverting);
@@ -424,6 +431,7 @@ void FakeConverter::CompleteConversion() {
     if (!isConverting) return;
     isConverting = false;
     std::ofstream(mp3Path_, std::ios::binary | std::ios::trunc) << "ID3";
+    convertedPath_ = mp3Path_;
     RaiseConversionComplete();
 }
 void FakeConverter::FailConversion(const std::string& failure) {

@@ -155,6 +155,9 @@ public:
     double wavSecondsLimit = 2;
     double extractionProgress = 0;
     double extractedFileLength = 0;
+    // When set, the read of ExtractedFileLength with this number (1: the next
+    // one) raises a COM error instead, once.
+    int extractedFileLengthFailsAtRead = 0;
 
     FakeSpindel();
     ~FakeSpindel() override;
@@ -225,6 +228,7 @@ public:
     bool laterMessages = false;
 
     void Convert(const std::string& wavPath, const std::string& mp3Path) override;
+    std::string ConvertedPath() override;
     double ProgressTotal() override;
     double ProgressDone() override;
     bool IsConverting() override;
@@ -248,6 +252,7 @@ public:
 
 private:
     std::string mp3Path_;
+    std::string convertedPath_;
     std::vector<std::string> laterMessages_;
 };
 

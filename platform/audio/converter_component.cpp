@@ -27,6 +27,10 @@ const com::DispatchTable<ConverterComponent>& ConverterComponent::Members() {
       {
           {"Convert", kConvert, com::kMethod,
            [](C& c, Args& a, Variant&) { c.engine_->Convert(TextArg(a, 0), TextArg(a, 1)); }},
+          // Where the last conversion's MP3 stands: its own name, or the next free
+          // one when a file took that name meanwhile.
+          {"ConvertedPath", kConvertedPath, com::kPropertyGet,
+           [](C& c, Args&, Variant& r) { r = c.engine_->ConvertedPath(); }},
           {"ProgressTotal", kProgressTotal, com::kPropertyGet,
            [](C& c, Args&, Variant& r) { r = c.engine_->ProgressTotal(); }},
           {"ProgressDone", kProgressDone, com::kPropertyGet,
@@ -132,6 +136,9 @@ void RecorderComponent::DeviceListed(const std::string& name) {
 
 void ConverterProxy::Convert(const std::string& wavPath, const std::string& mp3Path) const {
   Call(converter_id::kConvert, wavPath, mp3Path);
+}
+std::string ConverterProxy::ConvertedPath() const {
+  return VariantAs<std::string>(Get(converter_id::kConvertedPath));
 }
 double ConverterProxy::ProgressTotal() const { return VariantAs<double>(Get(converter_id::kProgressTotal)); }
 double ConverterProxy::ProgressDone() const { return VariantAs<double>(Get(converter_id::kProgressDone)); }

@@ -20,7 +20,8 @@ inline constexpr com::Guid kRecorderEventsIid = com::Guid::Parse("{3F0A6C51-7E2B
 namespace converter_id {
 inline constexpr com::DispId kConvert = 1, kProgressTotal = 2, kProgressDone = 3, kIsConverting = 4,
                              kListBitrates = 5, kListGenres = 6, kSetTags = 7, kAbort = 8,
-                             kGetRecordFormat = 9, kFinishRecording = 12, kBitrate = 13, kEncoderDll = 14;
+                             kGetRecordFormat = 9, kFinishRecording = 12, kBitrate = 13, kEncoderDll = 14,
+                             kConvertedPath = 15;
 inline constexpr com::DispId kMessageRaised = 1, kConversionComplete = 3, kBitrateListed = 4,
                              kGenreListed = 5;
 }  // namespace converter_id
@@ -72,6 +73,7 @@ class ConverterProxy : public com::Proxy {
  public:
   using com::Proxy::Proxy;
   void Convert(const std::string& wavPath, const std::string& mp3Path) const;
+  std::string ConvertedPath() const;
   double ProgressTotal() const;
   double ProgressDone() const;
   bool IsConverting() const;

@@ -1,6 +1,7 @@
 #include "platform/audio/converter_engine.h"
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "platform/audio/audio_error.h"
+#include "platform/sys/move_file.h"
 
 namespace audio {
 namespace {
@@ -22,12 +25,32 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// A temporary file created beside `path`, under a name no file held, so no
+// file that stands there is ever written over.
 class OutFile {
  public:
-  explicit OutFile(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
-    if (!file_) throw AudioError(kErrorEncode, path + " cannot be written");
+  explicit OutFile(const std::string& path) {
+    std::string error;
+    const int fd = sys::CreateFileAtFreeName(path, ".part", path_, &error);
+    if (fd < 0) throw AudioError(kErrorEncode, path + ".part cannot be written: " + error);
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+      ::close(fd);
+      Remove();
+      throw AudioError(kErrorEncode, path_ + " cannot be written");
+    }
   }
-  ~OutFile() { Close(); }
+  ~OutFile() {
+    try {
+      Close();
+    } catch (const AudioError&) {
+    }
+  }
+  const std::string& Path() const { return path_; }
+  void Remove() {
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
   void Write(const Bytes& bytes) {
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
       throw AudioError(kErrorEncode, "the MP3 file could not be written");
@@ -45,8 +68,15 @@ class OutFile {
   }
 
  private:
-  std::FILE* file_;
+  std::string path_;
+  std::FILE* file_ = nullptr;
 };
+
+// `path` without its extension, and the extension with its full stop.
+std::pair<std::string, std::string> StemAndExtension(const std::string& path) {
+  const std::string extension = std::filesystem::path(path).extension().string();
+  return {path.substr(0, path.size() - extension.size()), extension};
+}
 
 // Whether two paths name one file: the same place once links and dots are resolved, or
 // the same file on disk (a hard link).
@@ -106,6 +136,10 @@ void ConverterEngine::Convert(const std::string& wavPath, const std::string& mp3
     return;
   }
   JoinWorker();
+  {
+    std::lock_guard lock(mutex_);
+    convertedPath_.clear();
+  }
   abort_ = false;
   progressTotal_ = 0;
   progressDone_ = 0;
@@ -127,22 +161,31 @@ void ConverterEngine::JoinWorker() {
   else worker_.join();
 }
 
+std::string ConverterEngine::ConvertedPath() const {
+  std::lock_guard lock(mutex_);
+  return convertedPath_;
+}
+
 void ConverterEngine::Run(std::string wavPath, std::string mp3Path, long bitrate, Id3Tags tags) {
-  const std::string partPath = mp3Path + ".part";
-  std::string failure;
+  std::string failure, written;
   try {
-    Encode(wavPath, partPath, bitrate, tags);
-    if (!abort_) {
-      std::error_code ec;
-      std::filesystem::rename(partPath, mp3Path, ec);
-      if (ec) failure = mp3Path + ": " + ec.message();
+    const std::string part = Encode(wavPath, mp3Path, bitrate, tags);
+    if (!part.empty() && !abort_) {
+      // The MP3's name is taken only if it is still free now; a file that
+      // appeared under it meanwhile keeps it, and the MP3 takes the next.
+      const auto [stem, extension] = StemAndExtension(mp3Path);
+      std::string error;
+      written = sys::MoveFileToFreeName(part, stem, extension, &error);
+      if (written.empty()) failure = mp3Path + ": " + error;
     }
-  } catch (const AudioError& e) {
-    failure = e.what();
-  }
-  if (abort_ || !failure.empty()) {
     std::error_code ec;
-    std::filesystem::remove(partPath, ec);
+    if (written.empty() && !part.empty()) std::filesystem::remove(part, ec);
+  } catch (const std::exception& e) {
+    if (failure.empty()) failure = e.what();
+  }
+  {
+    std::lock_guard lock(mutex_);
+    convertedPath_ = abort_ ? std::string() : written;
   }
   converting_ = false;
   if (abort_) return;
@@ -150,8 +193,8 @@ void ConverterEngine::Run(std::string wavPath, std::string mp3Path, long bitrate
   else events_.MessageRaised("The conversion to MP3 failed: " + failure);
 }
 
-void ConverterEngine::Encode(const std::string& wavPath, const std::string& partPath, long bitrate,
-                             const Id3Tags& tags) {
+std::string ConverterEngine::Encode(const std::string& wavPath, const std::string& mp3Path, long bitrate,
+                                    const Id3Tags& tags) {
   SF_INFO info{};
   std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> wav(sf_open(wavPath.c_str(), SFM_READ, &info), sf_close);
   if (!wav) throw AudioError(kErrorFileOpen, wavPath + ": " + sf_strerror(nullptr));
@@ -160,48 +203,61 @@ void ConverterEngine::Encode(const std::string& wavPath, const std::string& part
   progressTotal_ = static_cast<double>(info.frames);
 
   Mp3Encoder encoder(info.samplerate, channels, bitrate, true);
-  OutFile out(partPath);
-  const Bytes head = Id3v2Tag(tags);
-  out.Write(head);
-  std::vector<float> in(kChunkFrames * static_cast<std::size_t>(info.channels));
-  std::vector<float> picked;
-  double done = 0;
-  while (!abort_) {
-    const sf_count_t got = sf_readf_float(wav.get(), in.data(), kChunkFrames);
-    if (got <= 0) {
-      if (sf_error(wav.get()) != SF_ERR_NO_ERROR) throw AudioError(kErrorDecode, sf_strerror(wav.get()));
-      break;
-    }
-    const float* frames = in.data();
-    if (info.channels > 2) {
-      // Of more than two channels the first two are encoded.
-      picked.resize(2 * static_cast<std::size_t>(got));
-      for (sf_count_t i = 0; i < got; ++i) {
-        picked[2 * i] = in[i * info.channels];
-        picked[2 * i + 1] = in[i * info.channels + 1];
+  OutFile out(mp3Path);
+  try {
+    const Bytes head = Id3v2Tag(tags);
+    out.Write(head);
+    std::vector<float> in(kChunkFrames * static_cast<std::size_t>(info.channels));
+    std::vector<float> picked;
+    double done = 0;
+    while (!abort_) {
+      const sf_count_t got = sf_readf_float(wav.get(), in.data(), kChunkFrames);
+      if (got <= 0) {
+        if (sf_error(wav.get()) != SF_ERR_NO_ERROR) throw AudioError(kErrorDecode, sf_strerror(wav.get()));
+        break;
       }
-      frames = picked.data();
+      const float* frames = in.data();
+      if (info.channels > 2) {
+        // Of more than two channels the first two are encoded.
+        picked.resize(2 * static_cast<std::size_t>(got));
+        for (sf_count_t i = 0; i < got; ++i) {
+          picked[2 * i] = in[i * info.channels];
+          picked[2 * i + 1] = in[i * info.channels + 1];
+        }
+        frames = picked.data();
+      }
+      out.Write(encoder.Encode(frames, static_cast<std::size_t>(got)));
+      done += static_cast<double>(got);
+      progressDone_ = done;
     }
-    out.Write(encoder.Encode(frames, static_cast<std::size_t>(got)));
-    done += static_cast<double>(got);
-    progressDone_ = done;
+    if (abort_) {
+      out.Remove();
+      return {};
+    }
+    out.Write(encoder.Flush());
+    out.Write(Id3v1Tag(tags));
+    out.WriteAt(static_cast<long>(head.size()), encoder.InfoFrame());
+    out.Close();
+  } catch (...) {
+    out.Remove();
+    throw;
   }
-  if (abort_) return;
-  out.Write(encoder.Flush());
-  out.Write(Id3v1Tag(tags));
-  out.WriteAt(static_cast<long>(head.size()), encoder.InfoFrame());
-  out.Close();
+  return out.Path();
 }
 
 bool ReplaceFile(const std::string& path, const Bytes& bytes) {
-  const std::string temp = path + ".part";
+  std::string temp;
   try {
-    OutFile out(temp);
-    out.Write(bytes);
-    out.Close();
+    OutFile out(path);
+    temp = out.Path();
+    try {
+      out.Write(bytes);
+      out.Close();
+    } catch (const AudioError&) {
+      out.Remove();
+      return false;
+    }
   } catch (const AudioError&) {
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
     return false;
   }
   std::error_code ec;

@@ -42,12 +42,18 @@ class ConverterEngine {
   ConverterEngine& operator=(const ConverterEngine&) = delete;
 
   // Starts encoding the WAV file into the MP3 file with the bitrate and tags set now.
-  // The MP3 appears under its name only when complete; ConversionComplete follows then.
+  // The encoding goes to a temporary file created beside the MP3 under a name no file
+  // holds. The MP3 appears only when complete, under its name if that is still free
+  // then, else under the first free of "<name> (2).mp3", "<name> (3).mp3", ...
+  // (ConvertedPath); ConversionComplete follows then.
   // A conversion that fails raises MessageRaised instead and leaves no MP3 behind.
   void Convert(const std::string& wavPath, const std::string& mp3Path);
   // Stops a running conversion and waits for it; no MP3 is left and no
   // ConversionComplete is raised.
   void Abort();
+  // The file the last conversion wrote; empty while one runs and after one that
+  // failed or was aborted.
+  std::string ConvertedPath() const;
   // In frames of the WAV file; the total is 0 until the file has been opened.
   double ProgressTotal() const { return progressTotal_.load(); }
   double ProgressDone() const { return progressDone_.load(); }
@@ -76,13 +82,16 @@ class ConverterEngine {
  private:
   void JoinWorker();
   void Run(std::string wavPath, std::string mp3Path, long bitrate, Id3Tags tags);
-  void Encode(const std::string& wavPath, const std::string& partPath, long bitrate, const Id3Tags& tags);
+  // Encodes into a new temporary file beside the MP3; returns its path, or "" once
+  // aborted (no file is left then, nor when it throws).
+  std::string Encode(const std::string& wavPath, const std::string& mp3Path, long bitrate, const Id3Tags& tags);
 
   ConverterEvents& events_;
   mutable std::mutex mutex_;
   Id3Tags tags_;
   std::optional<Id3Tags> recordingTags_;
   std::string encoderDll_ = kDefaultEncoder;
+  std::string convertedPath_;
   std::atomic<long> bitrate_{128};
   std::atomic<double> progressTotal_{0};
   std::atomic<double> progressDone_{0};
@@ -91,8 +100,8 @@ class ConverterEngine {
   std::thread worker_;
 };
 
-// Writes `bytes` to `path` through a temporary file beside it and a rename, so the path
-// holds either the old content or the whole new one.
+// Writes `bytes` to `path` through a temporary file beside it (under a name no file
+// held) and a rename, so the path holds either the old content or the whole new one.
 bool ReplaceFile(const std::string& path, const Bytes& bytes);
 
 }  // namespace audio

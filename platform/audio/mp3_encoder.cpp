@@ -5,32 +5,39 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/audio_error.h"
+#include "platform/oa/text.h"
 
 namespace audio {
 namespace {
 
 lame_t Handle(void* p) { return static_cast<lame_t>(p); }
 
-// UTF-8 to Latin-1, the text encoding LAME writes into both tags.
+// The ID3v1 tag's form of a text: Latin-1, with "?" for a character outside it.
 std::string ToLatin1(const std::string& utf8) {
   std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (length == 2 && i + 1 < utf8.size() && c <= 0xC3) {
-      out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
+  for (char32_t point : oa::ToCodePoints(utf8)) out += point <= 0xFF ? static_cast<char>(point) : '?';
+  return out;
+}
+
+// The ID3v2 tag's form of a text: UTF-16 in this machine's byte order, led by
+// its byte-order mark and ended by a zero, as LAME takes it.
+std::vector<unsigned short> ToUtf16(const std::string& utf8) {
+  std::vector<unsigned short> out{0xFEFF};
+  for (char32_t point : oa::ToCodePoints(utf8)) {
+    if (point < 0x10000) {
+      out.push_back(static_cast<unsigned short>(point));
     } else {
-      out += '?';
+      point -= 0x10000;
+      out.push_back(static_cast<unsigned short>(0xD800 | (point >> 10)));
+      out.push_back(static_cast<unsigned short>(0xDC00 | (point & 0x3FF)));
     }
-    i += length;
   }
+  out.push_back(0);
   return out;
 }
 
@@ -42,12 +49,19 @@ LameHandle TaggedHandle(const Id3Tags& tags) {
   lame_set_write_id3tag_automatic(gfp.get(), 0);
   id3tag_init(gfp.get());
   id3tag_add_v2(gfp.get());
-  const std::string album = ToLatin1(tags.album), artist = ToLatin1(tags.artist),
-                    title = ToLatin1(tags.title), year = ToLatin1(tags.year);
-  if (!title.empty()) id3tag_set_title(gfp.get(), title.c_str());
-  if (!artist.empty()) id3tag_set_artist(gfp.get(), artist.c_str());
-  if (!album.empty()) id3tag_set_album(gfp.get(), album.c_str());
-  if (!year.empty()) id3tag_set_year(gfp.get(), year.c_str());
+  // The ID3v1 fields in Latin-1 first; then each ID3v2 text frame takes the
+  // whole text in UTF-16 in place of the Latin-1 copy LAME made of it.
+  const std::pair<const std::string*, std::pair<const char*, void (*)(lame_t, const char*)>> fields[] = {
+      {&tags.title, {"TIT2", id3tag_set_title}},
+      {&tags.artist, {"TPE1", id3tag_set_artist}},
+      {&tags.album, {"TALB", id3tag_set_album}},
+      {&tags.year, {"TYER", id3tag_set_year}},
+  };
+  for (const auto& [text, frame] : fields) {
+    if (text->empty()) continue;
+    frame.second(gfp.get(), ToLatin1(*text).c_str());
+    id3tag_set_textinfo_utf16(gfp.get(), frame.first, ToUtf16(*text).data());
+  }
   if (tags.genre >= 0 && tags.genre < static_cast<long>(Id3Genres().size()))
     id3tag_set_genre(gfp.get(), std::to_string(tags.genre).c_str());
   lame_init_params(gfp.get());

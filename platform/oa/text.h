@@ -18,6 +18,13 @@ std::string FromWindows1252(std::string_view bytes);
 // and each byte of a malformed UTF-8 sequence, becomes '?'.
 std::string ToWindows1252(std::string_view utf8);
 
+// The characters of a UTF-8 text; each byte of a malformed sequence becomes
+// U+FFFD.
+std::u32string ToCodePoints(std::string_view utf8);
+
+// Appends a character in UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
+
 // The number of characters of a UTF-8 text (a malformed byte counts as one).
 std::size_t CharCount(std::string_view utf8);
 

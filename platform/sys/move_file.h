@@ -1,4 +1,5 @@
-// Moving a file to a new path without ever replacing a file that is there.
+// Moving a file to a new path without ever replacing a file that is there, and
+// creating a file under a name nothing holds.
 #pragma once
 
 #include <string>
@@ -9,5 +10,22 @@ namespace sys {
 // `to` exists, `from` is missing, or the move is refused; `error` then holds
 // the reason when not null.
 bool MoveFileNoReplace(const std::string& from, const std::string& to, std::string* error = nullptr);
+
+// The n-th name of a kind that keeps files of one name apart: `stem` itself
+// for n = 1, else `stem` followed by " (n)".
+std::string NumberedName(const std::string& stem, int n);
+
+// Moves `from` to the first of `stem` + `extension`, NumberedName(stem, 2) +
+// `extension`, ... at which nothing stands at the moment of the move, so a
+// file that appears meanwhile is never replaced. Returns the path taken, or
+// "" when the move fails for another reason (`error` then holds it).
+std::string MoveFileToFreeName(const std::string& from, const std::string& stem, const std::string& extension,
+                               std::string* error = nullptr);
+
+// Creates and opens for writing a new file at the first of the same names
+// that nothing holds, never opening one that stands. Returns the descriptor
+// and sets `path`, or returns -1 (`error` then holds the reason).
+int CreateFileAtFreeName(const std::string& stem, const std::string& extension, std::string& path,
+                         std::string* error = nullptr);
 
 }  // namespace sys

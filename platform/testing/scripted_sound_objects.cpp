@@ -72,13 +72,17 @@ ScriptedConverter::ScriptedConverter()
         {"IsConverting", kIsConverting}, {"ListBitrates", kListBitrates},       {"ListGenres", kListGenres},
         {"SetTags", kSetTags},           {"Abort", kAbort},                     {"GetRecordFormat", kGetRecordFormat},
         {"FinishRecording", kFinishRecording}, {"Bitrate", kBitrate},         {"EncoderDll", kEncoderDll},
+        {"ConvertedPath", kConvertedPath},
     };
     for (const auto& [name, id] : names) Name(name, id);
 
-    OnCall(kConvert, [this](Args&, Variant&) {
+    OnCall(kConvert, [this](Args& args, Variant&) {
         isConverting = true;
         progressDone = 0;
+        convertedPath.clear();
+        mp3Path_ = com::VariantAs<std::string>(com::ArgAt(args, 1));
     });
+    OnCall(kConvertedPath, ReadOnly(convertedPath));
     OnCall(kProgressTotal, ReadOnly(progressTotal));
     OnCall(kProgressDone, ReadOnly(progressDone));
     OnCall(kIsConverting, ReadOnly(isConverting));
@@ -104,6 +108,7 @@ ScriptedConverter::ScriptedConverter()
 
 void ScriptedConverter::RaiseConversionComplete() {
     isConverting = false;
+    convertedPath = mp3Path_;
     progressDone = progressTotal;
     Fire(audio::converter_id::kConversionComplete, {});
 }

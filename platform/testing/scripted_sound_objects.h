@@ -44,6 +44,9 @@ public:
     bool finishRecordingSucceeds = true;
     // Convert sets it and clears ProgressDone; Abort and RaiseConversionComplete clear it.
     bool isConverting = false;
+    // ConvertedPath: Convert clears it, RaiseConversionComplete sets it to the MP3 path
+    // Convert was given.
+    std::string convertedPath;
     double progressTotal = 0;
     double progressDone = 0;
     // The Bitrate and EncoderDll properties, kept as put.
@@ -54,6 +57,9 @@ public:
     // ConversionComplete.
     void RaiseConversionComplete();
     void RaiseMessageRaised(const std::string& text);
+
+private:
+    std::string mp3Path_;
 };
 
 }  // namespace testing

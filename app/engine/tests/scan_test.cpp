@@ -400,16 +400,66 @@ TEST_F(Scan, TheRepeatedHourPlaysOnce) {
     }
 }
 
-TEST_F(Scan, ATimeSkippedBySummerTimeDoesNotPlay) {
-    Append(Line("/m/skipped.mp3", {At(2, 30)}));
-    Append(Line("/m/three.mp3", {At(3, 0)}));
-    msg::TimePoint t = Local(2024, 3, 31, 1, 0, 0);
-    for (int i = 0; i < 2 * 3600 / 2; ++i, t += std::chrono::seconds(2)) {
-        SetNow(t);
-        ScanSchedule();
-        PlayDuePendingPlay();
+// A play time in the hour skipped when summer time starts does not play that
+// day, whatever the line plays, and the weekly log says so once per line.
+TEST_F(Scan, ATimeSkippedBySummerTimeDoesNotPlayAndIsLogged) {
+    struct Zone {
+        const char* zone;
+        int month, day;       // summer time starts this day
+        int hour, minute;     // a play time in the skipped hour
+        const char* logged;   // how the log gives that time and day
+    } zones[] = {{"Europe/Berlin", 3, 31, 2, 30, "2:30:00 AM does not occur on 3/31/2024"},
+                 {"America/New_York", 3, 10, 2, 0, "2:00:00 AM does not occur on 3/10/2024"}};
+    enum class Kind { Single, Repeats, TimedGroup, SeasonLine };
+    const std::pair<Kind, const char*> kinds[] = {{Kind::Single, "single play"},
+                                                  {Kind::Repeats, "PlayCount 3"},
+                                                  {Kind::TimedGroup, "timed group"},
+                                                  {Kind::SeasonLine, "season line"}};
+    for (const auto& z : zones) {
+        for (const auto& [kind, kindName] : kinds) {
+            const std::string what = std::string(z.zone) + ", " + kindName;
+            campanor_test::UseTimeZone(z.zone);
+            ResetScheduleState();
+            ResetScanState();
+            Main().LVFiles.Clear();
+            player->started.clear();
+            player->calls.clear();
+            SetNow(Local(2024, z.month, z.day, 1, 0, 0));
+            auto& log = forms::Forms::Get<FrmLog>();
+            log.EndLogging();
+            log.InitLogging();
+            const size_t before = Count("does not occur");
+            // The group in season, which a season line plays and a timed group follows.
+            auto inSeason = Line("*Folder*\\Bells");
+            inSeason->AddSubItem(Song("/m/a.mp3", 30));
+            Append(std::move(inSeason));
+            const double skippedTime = At(z.hour, z.minute);
+            std::string title;
+            if (kind == Kind::TimedGroup) {
+                auto group = Line("*Folder*\\Peal", {skippedTime});
+                group->AddSubItem(Song("/m/b.mp3", 30));
+                Append(std::move(group));
+                title = "Peal";
+            } else if (kind == Kind::SeasonLine) {
+                Append(Line("*Season*\\Play Active Seasonal Group", {skippedTime}));
+                title = "Play Active Seasonal Group";
+            } else {
+                title = kind == Kind::Repeats ? "repeated.mp3" : "single.mp3";
+                Append(Line("/m/" + title, {skippedTime})).PlayCount = kind == Kind::Repeats ? 3 : 1;
+            }
+            Append(Line("/m/three.mp3", {At(3, 0)}));
+            for (msg::TimePoint t = msg::GetClock().Now(); t < Local(2024, z.month, z.day, 4, 0, 0);
+                 t += std::chrono::seconds(2)) {
+                SetNow(t);
+                ScanSchedule();
+                PlayDuePendingPlay();
+            }
+            EXPECT_EQ(player->started, std::vector<std::string>{"/m/three.mp3"}) << what;
+            EXPECT_EQ(player->Count(PlayerProxy::kPlayGroup), 0u) << what;
+            EXPECT_EQ(Count(title + ": play time " + z.logged + "; not played"), 1u) << what << "\n" << LogText();
+            EXPECT_EQ(Count("does not occur") - before, 1u) << what << ": only that line's time is logged";
+        }
     }
-    EXPECT_EQ(player->started, std::vector<std::string>{"/m/three.mp3"});
 }
 
 }  // namespace

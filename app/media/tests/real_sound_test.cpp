@@ -18,6 +18,7 @@
 #include "platform/audio/decoder.h"
 #include "platform/com/create.h"
 #include "platform/msg/loop.h"
+#include "platform/testing/id3_frames.h"
 
 namespace {
 
@@ -178,6 +179,101 @@ TEST_F(RealSound, TheDiscLeavingMidRipAbortsIt) {
     EXPECT_EQ(Lengths(), (std::vector<std::string>{"Aborted", "1:35"}));
     EXPECT_TRUE(SongFiles().empty());
     EXPECT_EQ(spindel->Count(SpindelProxy::kExtractTrack), 1u);
+}
+
+// CDDB names outside Latin-1 name the files and stand whole in the ID3v2
+// frames, as do the recorder's tag boxes; the ID3v1 tag keeps the Latin-1 form.
+TEST_F(RealSound, TagsOfARipAndOfARecordingHoldEveryCharacter) {
+    const std::string ode = "\xD0\x9E\xD0\xB4\xD0\xB0 \xD0\xBA \xD1\x80\xD0\xB0\xD0\xB4\xD0\xBE\xD1\x81\xD1\x82\xD0\xB8";
+    const std::string euro = "\xE2\x82\xAC" "uro";
+    const std::string ave = "Ave Maria \xE2\x80\x93 Schubert";
+    const std::string choir = "\xD0\xA5\xD0\xBE\xD1\x80";
+    StartCDReader(Tracks({"Track 1", "Track 2", "Track 3", "Track 4"}));
+    spindel->AnswerCDDB(choir, euro, 38, {ode, euro, ave, "Caf\xC3\xA9"});
+    auto& main = Main();
+    main.mnuSelectAll.UserClick();
+    main.TBRipper.UserClickButton(1);
+    ASSERT_TRUE(RunUntil([&] { return g_rippingTrackIndex == 0 && !main.LVCD.Item(4).Checked(); }));
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{ave + ".mp3", "Caf\xC3\xA9.mp3", ode + ".mp3", euro + ".mp3"}));
+    const std::pair<std::string, const char*> titles[] = {
+        {ode, "??? ? ???????"}, {euro, "?uro"}, {ave, "Ave Maria ? Schubert"}, {"Caf\xC3\xA9", "Caf\xE9"}};
+    for (const auto& [title, latin1] : titles) {
+        const auto mp3 = songs_ / (title + ".mp3");
+        auto frames = ::testing::Id3v2TextFrames(mp3.string());
+        EXPECT_EQ(frames["TIT2"], title);
+        EXPECT_EQ(frames["TPE1"], choir) << title;
+        EXPECT_EQ(frames["TALB"], euro) << title;
+        EXPECT_EQ(V1Title(mp3), latin1);
+    }
+
+    testing::WriteToneWav(source_, 3);
+    main.TxtArtistRec.SetText(choir);
+    main.TxtAlbumRec.SetText(ave);
+    main.CommandRecord.UserClick();
+    ASSERT_TRUE(RunUntil([&] { return realRecorder->RecordedBytes() > 4000; }));
+    main.CommandStopRecord.UserClick();
+    auto frames = ::testing::Id3v2TextFrames((records_ / "capture.mp3").string());
+    EXPECT_EQ(frames["TIT2"], "capture");
+    EXPECT_EQ(frames["TPE1"], choir);
+    EXPECT_EQ(frames["TALB"], ave);
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
+// A file that stands under the converter's temporary name, or that takes the
+// MP3's name while the track is encoded, stays as it was; the MP3 takes the
+// next free name and keeps the row's title.
+TEST_F(RealSound, AFileUnderTheNameOfTheMp3OrItsTemporaryFileStays) {
+    struct Case {
+        const char* title;
+        const char* before;  // stands before the rip
+        const char* during;  // made while the track is encoded
+        std::vector<std::string> files;
+    } cases[] = {
+        {"Hymn", "Hymn.mp3.part", nullptr, {"Hymn.mp3", "Hymn.mp3.part"}},
+        {"Yankee", nullptr, "Yankee.mp3", {"Yankee (2).mp3", "Yankee.mp3"}},
+    };
+    spindel->wavSecondsLimit = 60;  // long enough to be caught mid-way
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::filesystem::remove_all(songs_);
+        std::filesystem::create_directories(songs_);
+        StartCDReader(Tracks({c.title}, 600));
+        auto& main = Main();
+        if (c.before) std::ofstream(songs_ / c.before, std::ios::binary) << "the operator's file";
+        main.LVCD.Item(1).SetChecked(true);
+        main.TBRipper.UserClickButton(1);
+        ASSERT_TRUE(RunUntil([&] { return main.TBRipper.Buttons(1).Caption() == "Abort Convert"; }));
+        if (c.during) {
+            std::ofstream(songs_ / c.during, std::ios::binary) << "the operator's file";
+            ASSERT_TRUE(realConverter->IsConverting()) << "the file must appear while the track is encoded";
+        }
+        ASSERT_TRUE(RunUntil([&] { return g_rippingTrackIndex == 0; }));
+        EXPECT_EQ(SongFiles(), c.files);
+        const char* operators = c.before ? c.before : c.during;
+        EXPECT_EQ(Bytes(songs_ / operators), "the operator's file");
+        const auto mp3 = songs_ / c.files[0];
+        EXPECT_EQ(::testing::Id3v2TextFrames(mp3.string())["TIT2"], c.title);
+        EXPECT_NEAR(DecodedSeconds(mp3), 60.0, 0.1);
+        EXPECT_EQ(main.LVCD.Item(1).Text(), c.title);
+        EXPECT_EQ(Lengths(), (std::vector<std::string>{"Complete (10:00)"}));
+    }
+}
+
+// A step that breaks once the MP3 stands (here the CD reader's length read
+// at the encoding's end) still completes its track, and the job goes on.
+TEST_F(RealSound, AStepThatBreaksOnceTheMp3StandsCompletesItsTrack) {
+    forms::Forms::Get<FrmLog>().InitLogging();
+    StartCDReader(Tracks({"One", "Two"}, 4));
+    auto& main = Main();
+    main.mnuSelectAll.UserClick();
+    spindel->extractedFileLengthFailsAtRead = 2;  // the first is read as the extraction ends
+    main.TBRipper.UserClickButton(1);
+    ASSERT_TRUE(RunUntil([&] { return g_rippingTrackIndex == 0 && !main.LVCD.Item(2).Checked(); }));
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"Complete (0:04)", "Complete (0:04)"}));
+    EXPECT_EQ(SongFiles(), (std::vector<std::string>{"One.mp3", "Two.mp3"}));
+    EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Write MP3s");
+    EXPECT_NE(LogText().find("Error in Converter_ConversionComplete: Unspecified error"), std::string::npos)
+        << LogText();
 }
 
 // A recording the converter cannot complete, stopped while a track is encoded:

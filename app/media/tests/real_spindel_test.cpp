@@ -1,7 +1,8 @@
 // The rip loop over the real CD reader control (loaded by ProgID, reading a
 // simulated drive) and the real converter: checked tracks become tagged MP3
 // files, unreadable sectors are ripped as silence, and a disc leaving mid-rip
-// ends the rip without a file.
+// ends the rip without a file while it is read, and keeps the MP3 once the
+// track is encoded.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -56,6 +57,22 @@ protected:
         main.RefreshCD(false);
     }
 
+    // Counts the control's notices of a disc arriving or leaving, each before
+    // the view handles it; `onRemoved` runs as a removal arrives.
+    void CountDiscNotices(int& notices, std::function<void()> onRemoved = {}) {
+        auto inserted = realSpindel->events.CDInserted;
+        realSpindel->events.CDInserted = [&notices, inserted](const std::string& d) {
+            ++notices;
+            inserted(d);
+        };
+        auto removed = realSpindel->events.CDRemoved;
+        realSpindel->events.CDRemoved = [&notices, removed, onRemoved](const std::string& d) {
+            ++notices;
+            if (onRemoved) onRemoved();
+            removed(d);
+        };
+    }
+
     std::shared_ptr<testing::SimulatedDriveSource> drives_;
     std::unique_ptr<testing::ScopedDriveSource> scopedDrives_;
     std::unique_ptr<testing::TemporaryRegistryStore> registry_;
@@ -95,16 +112,7 @@ TEST_F(RealSpindel, CheckedTracksOfTheDiscBecomeTaggedMp3Files) {
 // Neither leaves a file, and no row is ripped from the missing disc.
 TEST_F(RealSpindel, TheDiscLeavingMidRipEndsItWithoutAFile) {
     int notices = 0;
-    auto inserted = realSpindel->events.CDInserted;
-    realSpindel->events.CDInserted = [&, inserted](const std::string& d) {
-        ++notices;
-        inserted(d);
-    };
-    auto removed = realSpindel->events.CDRemoved;
-    realSpindel->events.CDRemoved = [&, removed](const std::string& d) {
-        ++notices;
-        removed(d);
-    };
+    CountDiscNotices(notices);
     drives_->Insert(0, testing::SimulatedDisc::Audio({75 * 60, 75}));
     ASSERT_TRUE(RunUntil([&] { return notices == 1; }, std::chrono::seconds(5)));
     drives_->SetReadDelay(std::chrono::milliseconds(2));
@@ -123,6 +131,34 @@ TEST_F(RealSpindel, TheDiscLeavingMidRipEndsItWithoutAFile) {
         EXPECT_TRUE(main.LVCD.Item(r).Checked()) << "nothing is ripped from the missing disc: row " << r;
         EXPECT_EQ(main.LVCD.Item(r).SubItems(1).rfind("Complete", 0), std::string::npos) << r;
     }
+}
+
+// Once its WAV is whole the track needs no disc: the disc leaving while it is
+// encoded clears the list, and the encoding ends with its MP3 kept and its
+// WAV gone.
+TEST_F(RealSpindel, TheDiscLeavingWhileATrackIsEncodedKeepsItsMp3) {
+    bool removedWhileEncoding = false;
+    int notices = 0;
+    CountDiscNotices(notices, [&] { removedWhileEncoding = realConverter->IsConverting(); });
+    drives_->Insert(0, testing::SimulatedDisc::Audio({75 * 60}));
+    ASSERT_TRUE(RunUntil([&] { return notices == 1; }, std::chrono::seconds(5)));
+    ListDisc();
+    auto& main = Main();
+    main.LVCD.Item(1).SetText("Gamma");
+    main.LVCD.Item(1).SetChecked(true);
+    main.TBRipper.UserClickButton(1);
+    ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(songs_ / "Gamma.mp3.part"); }));
+    ASSERT_EQ(main.TBRipper.Buttons(1).Caption(), "Abort Convert");
+    drives_->Remove(0);
+    ASSERT_TRUE(RunUntil([&] { return notices == 2; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(removedWhileEncoding) << "the disc must leave while the track is encoded";
+    EXPECT_EQ(main.LVCD.Count(), 0);
+    ASSERT_TRUE(RunUntil([&] { return g_rippingTrackIndex == 0; }));
+    EXPECT_EQ(SongFiles(), std::vector<std::string>{"Gamma.mp3"});
+    EXPECT_EQ(campanor_test::ReadFile(songs_ / "Gamma.mp3").substr(0, 3), "ID3");
+    EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Write MP3s");
+    EXPECT_TRUE(main.ComboDrives.Enabled());
+    EXPECT_TRUE(ui_->boxes.empty());
 }
 
 }  // namespace

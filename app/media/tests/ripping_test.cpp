@@ -380,6 +380,31 @@ TEST_F(Ripping, TheDiscLeavingMidRipAbortsIt) {
     EXPECT_EQ(Lengths(), (std::vector<std::string>{"1:35", "1:35"}));
 }
 
+// The encoding needs no disc: the disc leaving while a track is encoded
+// clears the list at once, and the encoding's end keeps the MP3, deletes the
+// WAV and finds no row to mark; nothing more is ripped.
+TEST_F(Ripping, TheDiscLeavingWhileATrackIsEncodedKeepsItsMp3) {
+    StartCDReader(Tracks({"Gamma", "Delta"}));
+    spindel->autoComplete = false;
+    Check({1, 2});
+    auto& main = Main();
+    main.TextArtist.SetText("Choir");
+    main.TBRipper.UserClickButton(1);
+    spindel->CompleteExtraction();
+    ASSERT_EQ(main.TBRipper.Buttons(1).Caption(), "Abort Convert");
+    spindel->RemoveDisc();
+    EXPECT_EQ(main.LVCD.Count(), 0);
+    EXPECT_EQ(main.TextArtist.Text(), "Choir");
+    EXPECT_EQ(converter->Count(CV::kAbort), 0u);
+    EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Abort Convert");
+    converter->CompleteConversion();
+    EXPECT_EQ(SongFiles(), std::vector<std::string>{"Gamma.mp3"});
+    EXPECT_EQ(g_rippingTrackIndex, 0);
+    EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Write MP3s");
+    EXPECT_TRUE(main.ComboDrives.Enabled());
+    EXPECT_EQ(spindel->Count(SP::kExtractTrack), 1u);
+}
+
 TEST_F(Ripping, ADiscLeavingAnotherDriveWaitsForTheRipsEnd) {
     auto drives = std::make_shared<testing::SimulatedDriveSource>(2);
     testing::ScopedDriveSource scoped(drives);

@@ -14,6 +14,7 @@
 
 #include "platform/audio/decoder.h"
 #include "platform/audio/tests/audio_fixtures.h"
+#include "platform/testing/id3_frames.h"
 
 namespace audio {
 namespace {
@@ -210,6 +211,115 @@ TEST(ConverterEngine, FinishRecordingTagsTheRecordedFrames) {
   EXPECT_NEAR(DecodedSeconds(dir.File("rec.mp3")), 1.0, 0.1);
   EXPECT_FALSE(converter.FinishRecording(dir.File("missing.mp3")));
   EXPECT_EQ(events.messages.size(), 1u);
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The ID3v1 tag's title field.
+std::string V1Title(const std::string& path) {
+  const std::string b = ReadBytes(path);
+  if (b.size() < 128 || b.compare(b.size() - 128, 3, "TAG") != 0) return "<no tag>";
+  const std::string title = b.substr(b.size() - 125, 30);
+  return title.substr(0, title.find('\0'));
+}
+
+// Texts outside Latin-1 stand whole in the ID3v2 frames, read back by a reader
+// of its own, as UTF-16 with a byte-order mark; the ID3v1 tag keeps its
+// Latin-1 form. A conversion and a finished recording alike.
+TEST(ConverterEngine, Id3v2FramesHoldEveryCharacterAndId3v1ItsLatin1Form) {
+  struct Case {
+    const char* text;
+    const char* latin1;  // the ID3v1 form
+  } cases[] = {
+      {"\xD0\x9E\xD0\xB4\xD0\xB0 \xD0\xBA \xD1\x80\xD0\xB0\xD0\xB4\xD0\xBE\xD1\x81\xD1\x82\xD0\xB8",
+       "??? ? ???????"},                                                    // Cyrillic
+      {"\xE2\x82\xAC" "uro", "?uro"},                                          // the euro sign
+      {"Ave Maria \xE2\x80\x93 Schubert", "Ave Maria ? Schubert"},           // an en dash
+      {"Caf\xC3\xA9", "Caf\xE9"},                                               // Latin-1 itself
+      {"Bells \xF0\x9F\x94\x94", "Bells ?"},                                    // beyond the first plane
+  };
+  TempDir dir;
+  test::WriteTone(dir.File("take.wav"), {.rate = 8000, .seconds = 0.25});
+  Events events;
+  ConverterEngine converter(events);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string artist = std::string("Choir ") + c.text;
+    converter.SetTags({c.text, artist, c.text, "2002", 38});
+    fs::remove(dir.File("take.mp3"));
+    converter.Convert(dir.File("take.wav"), dir.File("take.mp3"));
+    ASSERT_TRUE(events.WaitFor([&] { return events.complete == 1; }));
+    events.complete = 0;
+    ASSERT_TRUE(test::LameCli("-b 64 -t", dir.File("take.wav"), dir.File("rec.mp3")));
+    converter.GetRecordFormat();  // a recording starts with these tags
+    ASSERT_TRUE(converter.FinishRecording(dir.File("rec.mp3")));
+    for (const char* file : {"take.mp3", "rec.mp3"}) {
+      auto frames = testing::Id3v2TextFrames(dir.File(file));
+      EXPECT_EQ(frames["TIT2"], c.text) << file;
+      EXPECT_EQ(frames["TIT2:encoding"], "1") << file;
+      EXPECT_EQ(frames["TPE1"], artist) << file;
+      EXPECT_EQ(frames["TALB"], c.text) << file;
+      EXPECT_EQ(frames["TYER"], "2002") << file;
+      EXPECT_EQ(V1Title(dir.File(file)), c.latin1) << file;
+    }
+  }
+  EXPECT_TRUE(events.messages.empty());
+}
+
+// The MP3 and the temporary file beside it never take a name a file holds:
+// one standing before the conversion, or one made while it runs.
+TEST(ConverterEngine, TheMp3AndItsTemporaryFileReplaceNoFile) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;  // files standing before Convert
+    std::vector<std::string> during;  // files made right after it
+    std::string written;
+  } cases[] = {
+      {"a download named as the temporary file", {"Hymn.mp3.part"}, {}, "Hymn.mp3"},
+      {"the MP3's name taken while it encodes", {}, {"Hymn.mp3"}, "Hymn (2).mp3"},
+      {"all three, and the next", {"Hymn (2).mp3", "Hymn.mp3.part"}, {"Hymn.mp3"}, "Hymn (3).mp3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test::WriteTone(dir.File("Hymn.wav"), {.seconds = 60.0});
+    for (const auto& name : c.before) std::ofstream(dir.File(name)) << "the operator's " << name;
+    Events events;
+    ConverterEngine converter(events);
+    converter.SetTags({"", "", "Hymn", "", -1});
+    converter.Convert(dir.File("Hymn.wav"), dir.File("Hymn.mp3"));
+    ASSERT_TRUE(converter.IsConverting());
+    EXPECT_EQ(converter.ConvertedPath(), "");
+    for (const auto& name : c.during) std::ofstream(dir.File(name)) << "the operator's " << name;
+    ASSERT_TRUE(converter.IsConverting()) << "the files must appear while it encodes";
+    ASSERT_TRUE(events.WaitFor([&] { return events.complete == 1; }));
+    EXPECT_EQ(converter.ConvertedPath(), dir.File(c.written));
+    EXPECT_NEAR(DecodedSeconds(dir.File(c.written)), 60.0, 0.001);
+    EXPECT_EQ(testing::Id3v2TextFrames(dir.File(c.written))["TIT2"], "Hymn");
+    for (const auto& names : {c.before, c.during})
+      for (const auto& name : names) EXPECT_EQ(ReadBytes(dir.File(name)), "the operator's " + name) << name;
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir.File(""))) files.push_back(e.path().filename().string());
+    EXPECT_EQ(files.size(), 2 + c.before.size() + c.during.size()) << "no temporary file is left";
+  }
+}
+
+// A recording completed beside a file named as its temporary file leaves it.
+TEST(ConverterEngine, FinishingARecordingLeavesAFileNamedAsItsTemporaryFile) {
+  TempDir dir;
+  test::WriteTone(dir.File("rec.wav"), {.seconds = 1.0});
+  ASSERT_TRUE(test::LameCli("-b 64 -t", dir.File("rec.wav"), dir.File("rec.mp3")));
+  std::ofstream(dir.File("rec.mp3.part")) << "a download";
+  Events events;
+  ConverterEngine converter(events);
+  converter.SetTags({"", "", "capture", "", -1});
+  ASSERT_TRUE(converter.FinishRecording(dir.File("rec.mp3")));
+  EXPECT_EQ(ReadBytes(dir.File("rec.mp3.part")), "a download");
+  EXPECT_EQ(testing::Id3v2TextFrames(dir.File("rec.mp3"))["TIT2"], "capture");
+  EXPECT_FALSE(fs::exists(dir.File("rec.mp3 (2).part")));
 }
 
 }  // namespace

@@ -51,5 +51,24 @@ TEST(CharCount, CountsCharactersNotBytes) {
     for (const auto& [text, count] : cases) EXPECT_EQ(CharCount(text), count) << text;
 }
 
+// Every character comes back whole, beyond the first plane too; each byte of
+// a malformed sequence stands for one U+FFFD.
+TEST(CodePoints, CharactersComeBackAndMalformedBytesBecomeReplacements) {
+    const std::pair<std::string, std::u32string> cases[] = {
+        {"", U""},
+        {"caf\u00e9 \u20ac \u2013 \u041e\u0434\u0430 \U0001F514", U"caf\u00e9 \u20ac \u2013 \u041e\u0434\u0430 \U0001F514"},
+        {"\xC3(", U"\uFFFD("},
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"\xF0\x9F\x94", U"\uFFFD\uFFFD\uFFFD"},
+    };
+    for (const auto& [utf8, points] : cases) {
+        EXPECT_EQ(ToCodePoints(utf8), points) << utf8;
+        if (points.find(U'\uFFFD') != std::u32string::npos) continue;
+        std::string back;
+        for (char32_t c : points) AppendUtf8(back, c);
+        EXPECT_EQ(back, utf8);
+    }
+}
+
 }  // namespace
 }  // namespace oa
