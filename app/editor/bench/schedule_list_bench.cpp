@@ -1,8 +1,11 @@
 // A full schedule (32767 lines, the first a play group of 32767 songs) in the
 // started program, drawn by the desktop view offscreen: the start-up, the
 // operator's line commands, a pick of a row with its detail pane, a save from
-// the toolbar and the two schedule timers' ticks. Each step ends with the
-// view brought up to date and painted.
+// the toolbar, the two schedule timers' ticks, the first group opened and
+// closed and a song or line moved while it is open, and at the end every row
+// selected and removed. Each step ends with the view brought up to date and
+// painted. The group's steps are meant to be run with TK_BENCH_SONGS=16000
+// as well (a group of 32767 songs open takes the list past 32767 rows).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/editor/new_line.h"
 #include "app/engine/scan.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/program_folder.h"
@@ -208,6 +212,72 @@ void BM_SaveFromToolbar(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFromToolbar)->Unit(benchmark::kMillisecond);
 
+// A click on the icon of the first row (the play group), as the operator
+// opens or closes it.
+void ClickGroupIcon() {
+    Rows().SetTopIndex(1);
+    forms::ListItem& group = Rows().Item(1);
+    Rows().UserClickAt(Rows().Layout(group).iconLeft + 15, forms::ListView::kHeaderHeight + 15);
+    Settle();
+}
+
+bool GroupOpen() { return Rows().Item(1).StateImage() == kStateExpanded; }
+
+void BM_OpenGroup(benchmark::State& state) {
+    TheWorld();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (GroupOpen()) ClickGroupIcon();
+        state.ResumeTiming();
+        ClickGroupIcon();
+    }
+    state.counters["rows"] = Rows().Count();
+}
+BENCHMARK(BM_OpenGroup)->Unit(benchmark::kMillisecond);
+
+void BM_CloseGroup(benchmark::State& state) {
+    TheWorld();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!GroupOpen()) ClickGroupIcon();
+        state.ResumeTiming();
+        ClickGroupIcon();
+    }
+    state.counters["rows"] = Rows().Count();
+}
+BENCHMARK(BM_CloseGroup)->Unit(benchmark::kMillisecond);
+
+// "Move down" and "Move up" in turn on a song in the middle of the open group.
+void BM_MoveSongInOpenGroup(benchmark::State& state) {
+    TheWorld();
+    if (!GroupOpen()) ClickGroupIcon();
+    Pick(1 + static_cast<int>(g_playlist(1).SubItemCount()) / 2);
+    int button = 2;
+    for (auto _ : state) {
+        Main().TbMove.UserClickButton(button);
+        Settle();
+        button = 3 - button;
+    }
+}
+BENCHMARK(BM_MoveSongInOpenGroup)->Unit(benchmark::kMillisecond);
+
+// "Move down" and "Move up" in turn on a line below the open group (the move
+// closes the group first; it is opened again between the steps).
+void BM_MoveLineWithGroupOpen(benchmark::State& state) {
+    TheWorld();
+    int button = 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!GroupOpen()) ClickGroupIcon();
+        Pick(static_cast<int>(g_playlist(1).SubItemCount()) + 1000);
+        state.ResumeTiming();
+        Main().TbMove.UserClickButton(button);
+        Settle();
+        button = 3 - button;
+    }
+}
+BENCHMARK(BM_MoveLineWithGroupOpen)->Unit(benchmark::kMillisecond);
+
 void BM_RoughTick(benchmark::State& state) {
     TheWorld();
     for (auto _ : state) {
@@ -225,6 +295,21 @@ void BM_SecondTick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SecondTick)->Unit(benchmark::kMillisecond);
+
+// Ctrl+A, then "Remove Line": every row of the full schedule removed. It
+// empties the schedule, so it runs once and last.
+void BM_SelectAllThenRemoveLine(benchmark::State& state) {
+    TheWorld();
+    if (GroupOpen()) ClickGroupIcon();
+    const int before = Rows().Count();
+    for (auto _ : state) {
+        Rows().UserKeyDown(65, forms::vbCtrlMask);
+        Main().TbSchedule.UserClickButton(4);
+        Settle();
+    }
+    state.counters["removed"] = before - Rows().Count();
+}
+BENCHMARK(BM_SelectAllThenRemoveLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
