@@ -89,8 +89,11 @@ void ListViewRows::RefillAll() {
 
 void ListViewRows::DropTreeSelection() {
     QItemSelectionModel* selection = tree_.selectionModel();
-    if (selection->hasSelection() || selection->currentIndex().isValid()) selection->clear();
-    selectionStale_ = placeStale_ = true;
+    if (selection->hasSelection() || selection->currentIndex().isValid()) {
+        selection->clear();
+        selectionStale_ = true;
+    }
+    placeStale_ = true;
 }
 
 bool ListViewRows::Regroup(int at, int count) const {
@@ -113,6 +116,7 @@ void ListViewRows::RowsInserted(int index, int count) {
         Fill(*row);
         rows_[&item] = row;
         added << row;
+        if (item.Selected()) selectionStale_ = true;
     }
     if (Regroup(index - 1, count)) {
         QList<QTreeWidgetItem*> all = tree_.invisibleRootItem()->takeChildren();
