@@ -151,16 +151,21 @@ void BM_RemoveThousandLines(benchmark::State& state) {
 }
 BENCHMARK(BM_RemoveThousandLines)->Unit(benchmark::kMillisecond);
 
-// The toolbar's "Move down" and "Move up" on a line in the middle, in turn.
-void BM_MoveLine(benchmark::State& state) {
-    TheWorld();
-    Pick(Rows().Count() / 2);
+// The toolbar's "Move down" and "Move up" on the current row, in turn.
+void MoveDownAndUpInTurn(benchmark::State& state) {
     int button = 2;
     for (auto _ : state) {
         Main().TbMove.UserClickButton(button);
         Settle();
         button = 3 - button;
     }
+}
+
+// ... on a line in the middle.
+void BM_MoveLine(benchmark::State& state) {
+    TheWorld();
+    Pick(Rows().Count() / 2);
+    MoveDownAndUpInTurn(state);
 }
 BENCHMARK(BM_MoveLine)->Unit(benchmark::kMillisecond);
 
@@ -223,28 +228,22 @@ void ClickGroupIcon() {
 
 bool GroupOpen() { return Rows().Item(1).StateImage() == kStateExpanded; }
 
-void BM_OpenGroup(benchmark::State& state) {
+// A click on the group's icon that leaves it `open`, timed from the other state.
+void ToggleGroupTo(benchmark::State& state, bool open) {
     TheWorld();
     for (auto _ : state) {
         state.PauseTiming();
-        if (GroupOpen()) ClickGroupIcon();
+        if (GroupOpen() == open) ClickGroupIcon();
         state.ResumeTiming();
         ClickGroupIcon();
     }
     state.counters["rows"] = Rows().Count();
 }
+
+void BM_OpenGroup(benchmark::State& state) { ToggleGroupTo(state, true); }
 BENCHMARK(BM_OpenGroup)->Unit(benchmark::kMillisecond);
 
-void BM_CloseGroup(benchmark::State& state) {
-    TheWorld();
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!GroupOpen()) ClickGroupIcon();
-        state.ResumeTiming();
-        ClickGroupIcon();
-    }
-    state.counters["rows"] = Rows().Count();
-}
+void BM_CloseGroup(benchmark::State& state) { ToggleGroupTo(state, false); }
 BENCHMARK(BM_CloseGroup)->Unit(benchmark::kMillisecond);
 
 // "Move down" and "Move up" in turn on a song in the middle of the open group.
@@ -252,12 +251,7 @@ void BM_MoveSongInOpenGroup(benchmark::State& state) {
     TheWorld();
     if (!GroupOpen()) ClickGroupIcon();
     Pick(1 + static_cast<int>(g_playlist(1).SubItemCount()) / 2);
-    int button = 2;
-    for (auto _ : state) {
-        Main().TbMove.UserClickButton(button);
-        Settle();
-        button = 3 - button;
-    }
+    MoveDownAndUpInTurn(state);
 }
 BENCHMARK(BM_MoveSongInOpenGroup)->Unit(benchmark::kMillisecond);
 

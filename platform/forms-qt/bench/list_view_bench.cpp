@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <string>
 
 #include "platform/forms-qt/testing/window_check.h"
@@ -141,8 +142,8 @@ void BM_OpenAndCloseAGroupAsRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndCloseAGroupAsRuns)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
-// Every row selected and shown so, then removed as one run.
-void BM_RemoveEverySelectedRowAsARun(benchmark::State& state) {
+// Every row selected and shown so, then every row removed by `removeAll`.
+void RemoveEverySelectedRow(benchmark::State& state, const std::function<void()>& removeAll) {
     for (auto _ : state) {
         state.PauseTiming();
         Fill(static_cast<int>(state.range(0)));
@@ -150,25 +151,23 @@ void BM_RemoveEverySelectedRowAsARun(benchmark::State& state) {
         Rows().SetSelectedItem(&Rows().Item(1));
         Settle();
         state.ResumeTiming();
-        Rows().RemoveRows(1, Rows().Count());
+        removeAll();
         Settle();
     }
 }
+
+// ... as one run.
+void BM_RemoveEverySelectedRowAsARun(benchmark::State& state) {
+    RemoveEverySelectedRow(state, [] { Rows().RemoveRows(1, Rows().Count()); });
+}
 BENCHMARK(BM_RemoveEverySelectedRowAsARun)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
-// Every row selected and shown so, then removed one by one from the top, as
-// a removal of the selection that takes one row at a time does.
+// ... one by one from the top, as a removal of the selection that takes one
+// row at a time does.
 void BM_RemoveEverySelectedRowOneByOne(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fill(static_cast<int>(state.range(0)));
-        for (int r = 1; r <= Rows().Count(); ++r) Rows().Item(r).SetSelected(true);
-        Rows().SetSelectedItem(&Rows().Item(1));
-        Settle();
-        state.ResumeTiming();
+    RemoveEverySelectedRow(state, [] {
         while (Rows().Count() > 0) Rows().Remove(1);
-        Settle();
-    }
+    });
 }
 BENCHMARK(BM_RemoveEverySelectedRowOneByOne)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
