@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -130,13 +131,15 @@ void BM_RemoveLine(benchmark::State& state) {
 }
 BENCHMARK(BM_RemoveLine)->Unit(benchmark::kMillisecond);
 
-// "Remove Line" with a thousand lines selected across the list.
-void BM_RemoveThousandLines(benchmark::State& state) {
+// "Remove Line" with about k lines selected across the list, none next to
+// another (k = 1000, 4000, 16000: every 32nd, 8th and 2nd row).
+void BM_RemoveLinesAcrossTheList(benchmark::State& state) {
     TheWorld();
+    const int step = std::max(1, Rows().Count() / static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         Pick(2);
-        for (int r = 2; r <= Rows().Count(); r += Rows().Count() / 1000) Rows().Item(r).SetSelected(true);
+        for (int r = 2; r <= Rows().Count(); r += step) Rows().Item(r).SetSelected(true);
         const int before = Rows().Count();
         state.ResumeTiming();
         Main().TbSchedule.UserClickButton(4);
@@ -149,7 +152,7 @@ void BM_RemoveThousandLines(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RemoveThousandLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveLinesAcrossTheList)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // The toolbar's "Move down" and "Move up" on the current row, in turn.
 void MoveDownAndUpInTurn(benchmark::State& state) {
