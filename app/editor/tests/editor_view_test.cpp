@@ -928,9 +928,6 @@ TEST_F(EditorView, AClickQueuedWhileRemoveLineCollapsesAGroupIsNotRemoved) {
 // the right-click menu copies it, Paste appends the copy on row 32,769,
 // Ctrl+A and Ctrl+C copy every row, and Remove Line takes the last row away.
 TEST_F(EditorView, RowsPast32767WorkAsAnyOther) {
-#ifdef TK_SANITIZED
-    GTEST_SKIP() << "too slow under the sanitizers";
-#endif
     auto& main = Main();
     main.Show();
     auto group = NewLine("*Folder*\\Whole peal");
