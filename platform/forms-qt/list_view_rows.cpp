@@ -123,6 +123,8 @@ void ListViewRows::RowsInserted(int index, int count) {
         all.insert(index - 1, count, nullptr);
         std::copy(added.begin(), added.end(), all.begin() + (index - 1));
         tree_.addTopLevelItems(all);
+    } else if (count == 1) {
+        tree_.insertTopLevelItem(index - 1, added.front());
     } else {
         tree_.insertTopLevelItems(index - 1, added);
     }
