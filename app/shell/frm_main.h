@@ -288,6 +288,8 @@ public:
     void SetSchedulerEnabled(bool on);
 
     // --- Row lookup -------------------------------------------------------
+    // Row numbers are counted in 32 bits: with groups open the list holds
+    // more rows than the schedule has lines. Line and song numbers stay 16-bit.
     int16_t GetScheduleIndex(int iLVIndex);
     int16_t GetScheduleSubIndex(int iLVIndex);
     ScheduleItem& GetItem(int iLVIndex);
@@ -303,7 +305,7 @@ public:
     void RemoveItem(int iIndexLV);
     void RemoveAllSelected();
     // Whether the schedule takes `lines` more lines, or the group `songs` more
-    // songs (row and song numbers are 16-bit); when not, a message box says
+    // songs (line and song numbers are 16-bit); when not, a message box says
     // that it is full and the caller adds nothing.
     static bool ScheduleHasRoomFor(long lines);
     static bool GroupHasRoomFor(const ScheduleItem& group, long songs);
