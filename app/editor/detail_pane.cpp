@@ -66,7 +66,7 @@ std::optional<int32_t> ReadWholeNumber(const std::string& text) {
 void FrmMain::ForEachSelectedRow(const std::function<void(int row, ScheduleItem& item)>& fn) {
     int count = LVFiles.Count();
     for (int r = 1; r <= count && r <= LVFiles.Count(); ++r)
-        if (LVFiles.Item(r).Selected()) fn(r, GetItem(static_cast<int16_t>(r)));
+        if (LVFiles.Item(r).Selected()) fn(r, GetItem(r));
 }
 
 bool FrmMain::PlayerBusy() {

@@ -101,7 +101,7 @@ void FrmAddFolder::CmdAddFolder_Click() {
     FrmMain& main = Main();
     std::string path = line.Filepath;
     main.AddFile(path, std::move(line_), static_cast<int16_t>(g_playlist.Count()),
-                 static_cast<int16_t>(main.LVFiles.Count()), true);
+                 main.LVFiles.Count(), true);
     forms::Forms::Unload<FrmAddFolder>();
 }
 

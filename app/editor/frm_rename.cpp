@@ -5,7 +5,7 @@
 namespace campanor {
 
 std::string g_renameText;
-int16_t g_renameIndex = 0;
+int32_t g_renameIndex = 0;
 
 FrmRename::FrmRename() : Form("FrmRename") {
     SetCaption("Rename Comments and Groups");

@@ -14,7 +14,7 @@ namespace campanor {
 // The name under edit and the row it belongs to, shared by the Rename command
 // and the window.
 extern std::string g_renameText;
-extern int16_t g_renameIndex;
+extern int32_t g_renameIndex;
 
 class FrmRename : public forms::Form {
 public:

@@ -38,7 +38,7 @@ void Forget(ScheduleItem& item) {
 void FrmMain::mnuAddFiles_Click() {
     forms::ListItem* current = LVFiles.SelectedItem();
     if (current) {
-        int16_t row = static_cast<int16_t>(current->Index());
+        int row = current->Index();
         if (GetScheduleSubIndex(row) == 0 && GetItem(row).IsFolder) {
             AddFilesFromExplorer(row, GetScheduleIndex(row));
             return;
@@ -47,7 +47,7 @@ void FrmMain::mnuAddFiles_Click() {
     AddFilesFromExplorer(0, 0);
 }
 
-void FrmMain::AddFilesFromExplorer(int16_t iItemLVIndex, int16_t iItemFolderIndex) {
+void FrmMain::AddFilesFromExplorer(int iItemLVIndex, int16_t iItemFolderIndex) {
     // A full schedule or group is said before the dialog, and again when the
     // files chosen would pass its limit: then none is added, nothing is saved.
     auto hasRoom = [&](long count) {
@@ -62,7 +62,7 @@ void FrmMain::AddFilesFromExplorer(int16_t iItemLVIndex, int16_t iItemFolderInde
             if (iItemFolderIndex != 0)
                 AddSubItemToItemFromPath(iItemLVIndex, iItemFolderIndex, path);
             else
-                AddFile(path, nullptr, static_cast<int16_t>(g_playlist.Count()), static_cast<int16_t>(LVFiles.Count()),
+                AddFile(path, nullptr, static_cast<int16_t>(g_playlist.Count()), LVFiles.Count(),
                         true);
         }
         ScanSchedule();
@@ -70,7 +70,7 @@ void FrmMain::AddFilesFromExplorer(int16_t iItemLVIndex, int16_t iItemFolderInde
     SaveSettings();
 }
 
-void FrmMain::AddSubItemToItemFromPath(int16_t iItemIndexLV, int16_t iItemIndex, const std::string& strPath) {
+void FrmMain::AddSubItemToItemFromPath(int iItemIndexLV, int16_t iItemIndex, const std::string& strPath) {
     ScheduleItem& group = g_playlist(iItemIndex);
     group.AddSubItem(NewLine(strPath));
     int count = group.SubItemCount();
@@ -85,15 +85,15 @@ void FrmMain::AddSubItemToItemFromPath(int16_t iItemIndexLV, int16_t iItemIndex,
 }
 
 ScheduleItem& FrmMain::AddSubItemToItemFromItem(std::unique_ptr<ScheduleItem> item, int16_t iParentItemIndex,
-                                                int16_t iLVParentIndex, int16_t iInsertAfterIndex) {
+                                                int iLVParentIndex, int16_t iInsertAfterIndex) {
     ScheduleItem& song = g_playlist(iParentItemIndex).SubItems.Insert(iInsertAfterIndex + 1, std::move(item));
     RedrawGroupRows(iLVParentIndex);
     return song;
 }
 
-int16_t FrmMain::RedrawGroupRows(int16_t iLVParentIndex) {
+int FrmMain::RedrawGroupRows(int iLVParentIndex) {
     if (LVFiles.Item(iLVParentIndex).StateImage() == kStateCollapsed) return iLVParentIndex;
-    int16_t row = CollapseGroupRow(GetItem(iLVParentIndex), iLVParentIndex);
+    int row = CollapseGroupRow(GetItem(iLVParentIndex), iLVParentIndex);
     if (row != 0) AddSubItemsOfLVItem(row, false);
     return row;
 }
@@ -101,7 +101,7 @@ int16_t FrmMain::RedrawGroupRows(int16_t iLVParentIndex) {
 void FrmMain::AddSeasonLine() {
     if (!ScheduleHasRoomFor(1)) return;
     std::string path = std::string(kSeasonPrefix) + "Play Active Seasonal Group";
-    AddFile(path, NewLine(path), static_cast<int16_t>(g_playlist.Count()), static_cast<int16_t>(LVFiles.Count()), true);
+    AddFile(path, NewLine(path), static_cast<int16_t>(g_playlist.Count()), LVFiles.Count(), true);
 }
 
 void FrmMain::DefineGroup() {
@@ -121,11 +121,9 @@ void FrmMain::mnuMoveUp_Click() { MoveSelected(-1); }
 void FrmMain::mnuMoveDown_Click() { MoveSelected(+1); }
 
 void FrmMain::CollapseAllGroups() {
-    for (int r = 1; r <= LVFiles.Count(); ++r) {
-        int16_t row = static_cast<int16_t>(r);
-        if (LVFiles.Item(r).StateImage() == kStateExpanded && GetScheduleSubIndex(row) == 0 && GetItem(row).IsFolder)
-            RemoveSubItemsOfLVItem(row, 0);
-    }
+    for (int r = 1; r <= LVFiles.Count(); ++r)
+        if (LVFiles.Item(r).StateImage() == kStateExpanded && GetScheduleSubIndex(r) == 0 && GetItem(r).IsFolder)
+            RemoveSubItemsOfLVItem(r, 0);
 }
 
 void FrmMain::MoveSelected(int direction) {
@@ -133,14 +131,14 @@ void FrmMain::MoveSelected(int direction) {
     if (!current) return;
     // A line moves past whole lines only: with every group collapsed each row
     // is one line, and no song row's tag is passed over.
-    if (GetScheduleSubIndex(static_cast<int16_t>(current->Index())) == 0) CollapseAllGroups();
+    if (GetScheduleSubIndex(current->Index()) == 0) CollapseAllGroups();
     current = LVFiles.SelectedItem();
     if (!current) return;
     int row = current->Index();
-    ChangeItemPosition(static_cast<int16_t>(row), static_cast<int16_t>(row + direction));
+    ChangeItemPosition(row, row + direction);
 }
 
-void FrmMain::ChangeItemPosition(int16_t IndexCurrentLV, int16_t IndexNewLV) {
+void FrmMain::ChangeItemPosition(int IndexCurrentLV, int IndexNewLV) {
     int cur = IndexCurrentLV, next = IndexNewLV, count = LVFiles.Count();
     if ((cur == count && next > cur) || next > count + 1 || next == cur || (next <= 1 && cur == 1) || next <= 0) return;
     int n = GetScheduleIndex(IndexCurrentLV), m = GetScheduleSubIndex(IndexCurrentLV);
@@ -160,7 +158,7 @@ void FrmMain::ChangeItemPosition(int16_t IndexCurrentLV, int16_t IndexNewLV) {
         if (next == parent || tm == 0 || tn != n) return;
         g_playlist(n).SubItems.Move(m, tm);
         // The redraw lets messages run: the group's row is read again.
-        parent = RedrawGroupRows(static_cast<int16_t>(parent));
+        parent = RedrawGroupRows(parent);
         if (parent == 0) return;
         next = parent + tm;
     } else {
@@ -206,7 +204,7 @@ void FrmMain::mnuPaste_Click() {
     for (long k = g_clipboard.Count(); k > 0; --k) {
         auto item = g_clipboard.Remove(1);
         std::string path = item->Filepath;
-        AddFile(path, std::move(item), static_cast<int16_t>(g_playlist.Count()), static_cast<int16_t>(LVFiles.Count()),
+        AddFile(path, std::move(item), static_cast<int16_t>(g_playlist.Count()), LVFiles.Count(),
                 true);
     }
 }
@@ -218,16 +216,16 @@ void FrmMain::mnuRename_Click() {
     std::string prefix;
     for (int r = 1; r <= LVFiles.Count() && row == 0; ++r) {
         if (!LVFiles.Item(r).Selected()) continue;
-        prefix = RenamePrefix(GetItem(static_cast<int16_t>(r)).Filepath);
+        prefix = RenamePrefix(GetItem(r).Filepath);
         if (!prefix.empty()) row = r;
     }
     if (row == 0) return;
-    ScheduleItem& item = GetItem(static_cast<int16_t>(row));
+    ScheduleItem& item = GetItem(row);
     std::string name = item.Filepath.substr(prefix.size());
     auto& window = forms::Forms::Get<FrmRename>();
     window.Text1.SetText(name);
     g_renameText = name;
-    g_renameIndex = static_cast<int16_t>(row);
+    g_renameIndex = row;
     window.Show(true, this);
     // The window is modal: the list and its lines are as they were.
     item.Filepath = prefix + g_renameText;

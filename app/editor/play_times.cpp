@@ -64,7 +64,7 @@ void FrmMain::EnterPlayTime(int n) {
     for (int r = 1; r <= count; ++r) {
         forms::ListItem& row = LVFiles.Item(r);
         if (!row.Selected()) continue;
-        ScheduleItem& item = GetItem(static_cast<int16_t>(r));
+        ScheduleItem& item = GetItem(r);
 
         if (Trim(box.Text()).empty()) {
             bool allBlank = true;

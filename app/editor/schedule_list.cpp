@@ -4,6 +4,8 @@
 // pending plays and the group in season in step.
 #include <algorithm>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "app/editor/new_line.h"
@@ -42,14 +44,14 @@ void AskDuration(FrmMain& main, const std::string& path, int32_t line, int32_t s
 
 void FrmMain::RetagRows(int first, int last, int delta) {
     for (int r = first; r <= last; ++r) {
-        int n = GetScheduleIndex(static_cast<int16_t>(r));
-        int m = GetScheduleSubIndex(static_cast<int16_t>(r));
+        int n = GetScheduleIndex(r);
+        int m = GetScheduleSubIndex(r);
         LVFiles.Item(r).SetTag(RowTag(n + delta, m));
     }
 }
 
 ScheduleItem& FrmMain::AddFile(const std::string& strPath, std::unique_ptr<ScheduleItem> item,
-                               int16_t iInsertAfterIndex, int16_t iInsertAfterIndexLV, bool bExpandFolder) {
+                               int16_t iInsertAfterIndex, int iInsertAfterIndexLV, bool bExpandFolder) {
     g_secondsSinceSave = 0;
     int row = iInsertAfterIndexLV + 1;
     forms::ListItem& li = LVFiles.Add(row, {}, GetFileTitle(strPath), kIconLineNoTime);
@@ -85,7 +87,7 @@ void FrmMain::ShowLineRow(forms::ListItem& li, ScheduleItem& line, long position
     li.SetBold(ContainsBold(line.Filepath));
     if (line.SubItemCount() > 0) {
         if (bExpandFolder) {
-            AddSubItemsOfLVItem(static_cast<int16_t>(li.Index()), true);
+            AddSubItemsOfLVItem(li.Index(), true);
         } else {
             li.SetIndent(-1);
             li.SetStateImage(kStateCollapsed);
@@ -125,14 +127,14 @@ bool FrmMain::GroupHasRoomFor(const ScheduleItem& group, long songs) {
                    "song", "songs");
 }
 
-void FrmMain::RemoveItem(int16_t iIndexLV) {
+void FrmMain::RemoveItem(int iIndexLV) {
     int16_t n = GetScheduleIndex(iIndexLV);
     int16_t m = GetScheduleSubIndex(iIndexLV);
     ScheduleItem& item = GetItem(iIndexLV);
     if (m > 0) {
-        int last = RemoveSongRow(iIndexLV, n, m);
+        int last = RemoveSongRows(iIndexLV, n, m, 1);
         for (int r = iIndexLV; r <= last && r <= LVFiles.Count(); ++r)
-            LVFiles.Item(r).SetTag(RowTag(n, GetScheduleSubIndex(static_cast<int16_t>(r)) - 1));
+            LVFiles.Item(r).SetTag(RowTag(n, GetScheduleSubIndex(r) - 1));
         return;
     }
     ScheduleItem* line = &item;
@@ -143,30 +145,32 @@ void FrmMain::RemoveItem(int16_t iIndexLV) {
         if (iIndexLV == 0) return;
         n = static_cast<int16_t>(g_playlist.PositionOf(line));
     }
-    RemoveLineRow(iIndexLV, n);
+    RemoveLineRows(iIndexLV, n, 1);
     RetagRows(iIndexLV, LVFiles.Count(), -1);
     RemovePendingPlay(n);
 }
 
-void FrmMain::RemoveLineRow(int16_t iIndexLV, int16_t n) {
-    const ScheduleItem* line = &g_playlist(n);
-    // Commands further out that wait on this line find it gone.
-    std::replace(m_linesInUse.begin(), m_linesInUse.end(), line, static_cast<const ScheduleItem*>(nullptr));
-    // The played item is forgotten only once nothing can start it.
-    ForgetPlayedItem(*line);
-    g_playlist.Remove(n);
-    LVFiles.Remove(iIndexLV);
+void FrmMain::RemoveLineRows(int iIndexLV, int16_t n, int count) {
+    for (int k = 0; k < count; ++k) {
+        const ScheduleItem* line = &g_playlist(n + k);
+        // Commands further out that wait on this line find it gone.
+        std::replace(m_linesInUse.begin(), m_linesInUse.end(), line, static_cast<const ScheduleItem*>(nullptr));
+        // The played item is forgotten only once nothing can start it.
+        ForgetPlayedItem(*line);
+    }
+    g_playlist.RemoveRun(n, count);
+    LVFiles.RemoveRows(iIndexLV, count);
 }
 
-int FrmMain::RemoveSongRow(int16_t iIndexLV, int16_t n, int16_t m) {
+int FrmMain::RemoveSongRows(int iIndexLV, int16_t n, int16_t m, int count) {
     ScheduleItem& line = g_playlist(n);
-    ForgetPlayedItem(line.SubItems(m));
-    line.RemoveSubItem(m);
-    LVFiles.Remove(iIndexLV);
+    for (int k = 0; k < count; ++k) ForgetPlayedItem(line.SubItems(m + k));
+    line.SubItems.RemoveRun(m, count);
+    LVFiles.RemoveRows(iIndexLV, count);
     return iIndexLV + line.SubItemCount() - m;
 }
 
-int16_t FrmMain::CollapseGroupRow(const ScheduleItem& group, int16_t row) {
+int FrmMain::CollapseGroupRow(const ScheduleItem& group, int row) {
     // The collapse lets pending messages run: a tick there may start the
     // group, and a command there may remove it or add and remove rows above
     // it. The group is marked while they run and then found again where it
@@ -182,14 +186,11 @@ int16_t FrmMain::CollapseGroupRow(const ScheduleItem& group, int16_t row) {
         RemoveSubItemsOfLVItem(row, 0);
         if (m_linesInUse[mark] == nullptr) return 0;
         const long n = g_playlist.PositionOf(&group);
-        auto isGroupRow = [&](int r) {
-            int16_t at = static_cast<int16_t>(r);
-            return GetScheduleIndex(at) == n && GetScheduleSubIndex(at) == 0;
-        };
+        auto isGroupRow = [&](int r) { return GetScheduleIndex(r) == n && GetScheduleSubIndex(r) == 0; };
         if (row > LVFiles.Count() || !isGroupRow(row)) {
             row = 0;
             for (int r = 1; r <= LVFiles.Count() && row == 0; ++r)
-                if (isGroupRow(r)) row = static_cast<int16_t>(r);
+                if (isGroupRow(r)) row = r;
             if (row == 0) return 0;
         }
         if (row == LVFiles.Count() || LVFiles.Item(row + 1).Indent() <= 0) return row;
@@ -207,21 +208,41 @@ void FrmMain::ForgetPlayedItem(const ScheduleItem& item) {
 }
 
 void FrmMain::RemoveAllSelected() {
-    // The selected rows go from the top down. The rows below a removed line
-    // move up one line number, and the later songs of a group one song number
-    // below a removed song; rather than re-tag them for each removed row, the
-    // rows from `from` on are known to lie `delta` line numbers too high (and
-    // the song rows `songsFrom` to `songsLast` `songsDelta` song numbers), and
-    // are re-tagged once, when rows of another kind or the end come. A group
-    // is removed with every tag in place, since its removal lets pending
-    // messages run. Rows above a removed row were unselected and stay so while
-    // no message runs: the search for the next selected row goes on from there.
+    // The rows selected as the command starts go, from the top down, as if
+    // each were removed in turn (the first selected row, then the first of
+    // those left). Rows are known by the line or song they show: removing a
+    // group lets pending messages run, and a row the operator selects then
+    // is left alone, while a chosen row that he deselects then still goes.
+    std::unordered_set<const ScheduleItem*> chosen;
+    for (int r = 1; r <= LVFiles.Count(); ++r)
+        if (LVFiles.Item(r).Selected()) chosen.insert(&GetItem(r));
+    // The rows below a removed line move up one line number, and the later
+    // songs of a group one song number below a removed song; rather than
+    // re-tag them for each run of removed rows, the rows from `from` on are
+    // known to lie `delta` line numbers too high (and the song rows
+    // `songsFrom` to `songsLast` `songsDelta` song numbers), and are re-tagged
+    // once, when rows of another kind or the end come. A group is removed
+    // with every tag in place, since its removal lets pending messages run.
+    // Rows above a removed row were not chosen, and while no message runs the
+    // search for the next chosen row goes on from there.
     int from = 0, delta = 0;
     int songsFrom = 0, songsLast = 0, songsDelta = 0;
     int16_t songsLine = 0;
+    // The line and song numbers a row stands for, its tag read as re-tagged.
+    auto numbersOf = [&](int r) {
+        int n = GetScheduleIndex(r), m = GetScheduleSubIndex(r);
+        if (from > 0 && r >= from) n += delta;
+        if (songsFrom > 0 && r >= songsFrom && r <= songsLast) m += songsDelta;
+        return std::pair<int16_t, int16_t>(static_cast<int16_t>(n), static_cast<int16_t>(m));
+    };
+    auto isChosen = [&](int r) {
+        auto [n, m] = numbersOf(r);
+        const ScheduleItem& line = g_playlist(n);
+        return chosen.count(m > 0 ? &line.SubItems(m) : &line) > 0;
+    };
     auto retagSongs = [&](int first, int last) {
         for (int r = first; r <= last && r <= LVFiles.Count(); ++r)
-            LVFiles.Item(r).SetTag(RowTag(songsLine, GetScheduleSubIndex(static_cast<int16_t>(r)) + songsDelta));
+            LVFiles.Item(r).SetTag(RowTag(songsLine, GetScheduleSubIndex(r) + songsDelta));
     };
     auto settleSongs = [&] {
         if (songsFrom > 0) retagSongs(songsFrom, songsLast);
@@ -231,43 +252,61 @@ void FrmMain::RemoveAllSelected() {
         if (from > 0) RetagRows(from, LVFiles.Count(), delta);
         from = delta = 0;
     };
+    // How many chosen rows from `found` on show the numbers that `next` gives
+    // for each step down (and pass `fits`).
+    auto runFrom = [&](int found, auto next, auto fits) {
+        int count = 1;
+        while (found + count <= LVFiles.Count() && numbersOf(found + count) == next(count) && fits(count) &&
+               isChosen(found + count))
+            ++count;
+        return count;
+    };
     int searchFrom = 1;
     for (;;) {
         int found = 0;
-        for (int r = searchFrom; r <= LVFiles.Count(); ++r)
-            if (LVFiles.Item(r).Selected()) {
-                found = r;
-                break;
-            }
+        for (int r = searchFrom; r <= LVFiles.Count() && found == 0; ++r)
+            if (isChosen(r)) found = r;
         if (found == 0) break;
-        const int16_t row = static_cast<int16_t>(found);
         searchFrom = found;
-        if (int16_t m = GetScheduleSubIndex(row); m > 0) {
+        const auto [n, m] = numbersOf(found);
+        if (m > 0) {
+            // The chosen songs of the group that follow this one go with it.
+            const int count = runFrom(
+                found, [&](int k) { return std::pair<int16_t, int16_t>(n, static_cast<int16_t>(m + k)); },
+                [](int) { return true; });
             const bool sameRun = songsFrom > 0 && found <= songsLast;
             if (!sameRun) settleSongs();
             settleLines();
-            const int16_t n = GetScheduleIndex(row);
-            const int last = RemoveSongRow(row, n, static_cast<int16_t>(m + songsDelta));
-            // The songs between the last removed song and this one are done moving.
+            for (int k = 0; k < count; ++k) chosen.erase(&g_playlist(n).SubItems(m + k));
+            const int last = RemoveSongRows(found, n, m, count);
+            // The songs between the last removed run and this one are done moving.
             if (sameRun) retagSongs(songsFrom, found - 1);
             songsFrom = found;
             songsLast = last;
             songsLine = n;
-            --songsDelta;
+            songsDelta -= count;
             continue;
         }
         settleSongs();
-        const int16_t n = static_cast<int16_t>(GetScheduleIndex(row) + (from > 0 ? delta : 0));
         if (g_playlist(n).SubItemCount() == 0) {
-            RemoveLineRow(row, n);
-            // The rows between the last removed line and this one are done moving.
+            // The chosen lines without songs that follow this one go with it.
+            const int count = runFrom(
+                found, [&](int k) { return std::pair<int16_t, int16_t>(static_cast<int16_t>(n + k), 0); },
+                [&](int k) { return g_playlist(n + k).SubItemCount() == 0; });
+            for (int k = 0; k < count; ++k) chosen.erase(&g_playlist(n + k));
+            RemoveLineRows(found, n, count);
+            // The rows between the last removed run and this one are done moving.
             if (from > 0) RetagRows(from, found - 1, delta);
             from = found;
-            --delta;
-            RemovePendingPlay(n);
+            delta -= count;
+            // Each line of the run was removed from position n in turn.
+            for (int k = 0; k < count; ++k) RemovePendingPlay(n);
         } else {
             settleLines();
-            RemoveItem(row);
+            const ScheduleItem& group = g_playlist(n);
+            chosen.erase(&group);
+            for (const auto& song : group.SubItems) chosen.erase(song.get());
+            RemoveItem(found);
             searchFrom = 1;
         }
     }
@@ -282,7 +321,7 @@ void FrmMain::RemoveAllSelected() {
     SeasonDayEnd.SetText("");
 }
 
-void FrmMain::AddSubItemsOfLVItem(int16_t iIndexLVItem, bool bScanForDuration) {
+void FrmMain::AddSubItemsOfLVItem(int iIndexLVItem, bool bScanForDuration) {
     forms::ListItem& group = LVFiles.Item(iIndexLVItem);
     if (group.SmallIcon() == kIconGroup || group.SmallIcon() == kIconGroup + 1)
         group.SetSmallIcon(group.SmallIcon() + 2);
@@ -290,18 +329,21 @@ void FrmMain::AddSubItemsOfLVItem(int16_t iIndexLVItem, bool bScanForDuration) {
     group.SetStateImage(kStateExpanded);
     int16_t n = GetScheduleIndex(iIndexLVItem);
     ScheduleItem& line = g_playlist(n);
-    for (int m = 1; m <= line.SubItemCount(); ++m) {
-        ScheduleItem& song = line.SubItems(m);
-        forms::ListItem& row = LVFiles.Add(iIndexLVItem + m, {}, GetFileTitle(song.Filepath), kIconLineNoTime);
+    // The song rows go in as one run, each made whole before the list shows it.
+    LVFiles.AddRows(iIndexLVItem + 1, line.SubItemCount(), [&](forms::ListItem& row, int m) {
+        const ScheduleItem& song = line.SubItems(m);
+        row.SetText(GetFileTitle(song.Filepath));
+        row.SetSmallIcon(kIconLineNoTime);
         row.SetSubItems(1, FormatMinSecOf(song.Duration));
         row.SetTag(RowTag(n, m));
         row.SetIndent(1);
         row.SetStateImage(kStateSong);
-        if (bScanForDuration) AskDuration(*this, song.Filepath, n, m);
-    }
+    });
+    if (bScanForDuration)
+        for (int m = 1; m <= line.SubItemCount(); ++m) AskDuration(*this, line.SubItems(m).Filepath, n, m);
 }
 
-void FrmMain::RemoveSubItemsOfLVItem(int16_t iIndexLVItem, int32_t iIndent) {
+void FrmMain::RemoveSubItemsOfLVItem(int iIndexLVItem, int32_t iIndent) {
     forms::ListItem& group = LVFiles.Item(iIndexLVItem);
     if (group.SmallIcon() == kIconGroup + 2 || group.SmallIcon() == kIconGroup + 3)
         group.SetSmallIcon(group.SmallIcon() - 2);
@@ -309,16 +351,19 @@ void FrmMain::RemoveSubItemsOfLVItem(int16_t iIndexLVItem, int32_t iIndent) {
 }
 
 void FrmMain::CollapseListItem(int item, int level) {
-    // `item` counts from 0, as the list view's own item numbers do.
+    // `item` counts from 0, as the list view's own item numbers do. The rows
+    // below it indented deeper than `level` go as one run.
     forms::ListItem& group = LVFiles.Item(item + 1);
     group.SetIndent(level);
     group.SetStateImage(kStateCollapsed);
-    while (LVFiles.Count() > item + 1 && LVFiles.Item(item + 2).Indent() > level) LVFiles.Remove(item + 2);
+    int last = item + 1;
+    while (last < LVFiles.Count() && LVFiles.Item(last + 1).Indent() > level) ++last;
+    LVFiles.RemoveRows(item + 2, last - (item + 1));
     msg::DoEvents();
 }
 
-int16_t FrmMain::GetSelectedCount() {
-    int16_t count = 0;
+int32_t FrmMain::GetSelectedCount() {
+    int32_t count = 0;
     for (int r = 1; r <= LVFiles.Count(); ++r)
         if (LVFiles.Item(r).Selected()) ++count;
     return count;
@@ -349,7 +394,7 @@ void FrmMain::LVFiles_MouseDown(int button, int shift, int x, int y) {
             for (int r = 1; r <= LVFiles.Count(); ++r) {
                 forms::ListItem& row = LVFiles.Item(r);
                 if (!row.Selected()) continue;
-                const std::string& path = GetItem(static_cast<int16_t>(r)).Filepath;
+                const std::string& path = GetItem(r).Filepath;
                 if (path.rfind(kFolderPrefix, 0) == 0 || path.rfind(kCommentPrefix, 0) == 0) {
                     row.SetSelected(false);
                     deselected = true;
@@ -363,7 +408,7 @@ void FrmMain::LVFiles_MouseDown(int button, int shift, int x, int y) {
         // Only a click on a group's icon toggles it, as the list view's own
         // hit test places the icon (after the indent and the state image).
         if (part != forms::lvhtOnItemIcon) return;
-        int16_t row = static_cast<int16_t>(hit->Index());
+        int row = hit->Index();
         if (GetItem(row).IsFolder) {
             if (hit->StateImage() == kStateCollapsed)
                 AddSubItemsOfLVItem(row, false);
@@ -385,7 +430,7 @@ void FrmMain::LVFiles_MouseUp(int button, int shift, int x, int y) {
 }
 
 void FrmMain::LVFiles_ItemClick(forms::ListItem& item) {
-    int16_t row = static_cast<int16_t>(item.Index());
+    int row = item.Index();
     int16_t n = GetScheduleIndex(row);
     int16_t m = GetScheduleSubIndex(row);
     if (SchedulerEnabled())

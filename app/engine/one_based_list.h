@@ -3,6 +3,7 @@
 // 1..Count raises "Subscript out of range".
 #pragma once
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,17 @@ public:
         auto entry = std::move(*it);
         entries_.erase(it);
         return entry;
+    }
+    // Takes the `count` entries from `position` on out of the list in one
+    // step and hands them back in order.
+    std::vector<std::unique_ptr<T>> RemoveRun(long position, long count) {
+        if (count <= 0) return {};
+        Check(position, Count());
+        Check(position + count - 1, Count());
+        auto first = entries_.begin() + (position - 1), last = first + count;
+        std::vector<std::unique_ptr<T>> run(std::make_move_iterator(first), std::make_move_iterator(last));
+        entries_.erase(first, last);
+        return run;
     }
     // Moves the entry at `from` so that it stands at `to` (both 1..Count); the
     // entry itself, and every reference to it, stays the same.

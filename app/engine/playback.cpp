@@ -210,7 +210,7 @@ void FrmMain::Player_FileRequested() {
 void FrmMain::UpdateItemDuration(ScheduleItem& item, double dNewDuration) {
     item.Duration = dNewDuration;
     for (int r = 1; r <= LVFiles.Count(); ++r)
-        if (&GetItem(static_cast<int16_t>(r)) == &item) LVFiles.Item(r).SetSubItems(1, FormatMinSecOf(dNewDuration));
+        if (&GetItem(r) == &item) LVFiles.Item(r).SetSubItems(1, FormatMinSecOf(dNewDuration));
 }
 
 void FrmMain::Player_DurationRetrieved(const std::string& path, int32_t n, int32_t m, double duration) {
@@ -231,9 +231,8 @@ void FrmMain::Player_DurationRetrieved(const std::string& path, int32_t n, int32
     // above takes a row): the rows above are not looked at, so a schedule
     // whose lengths all come in at start does not walk it once per answer.
     for (int r = n; r <= LVFiles.Count(); ++r) {
-        int16_t row = static_cast<int16_t>(r);
-        if (GetScheduleIndex(row) != n) continue;
-        int16_t sub = GetScheduleSubIndex(row);
+        if (GetScheduleIndex(r) != n) continue;
+        int16_t sub = GetScheduleSubIndex(r);
         if (sub == 0) LVFiles.Item(r).SetSubItems(1, g > 0 ? FormatMinSecOf(g) : std::string());
         if (sub == m) {
             LVFiles.Item(r).SetSubItems(1, FormatMinSecOf(duration));
@@ -250,7 +249,7 @@ void FrmMain::PlaySelected() {
     try {
         forms::ListItem* current = LVFiles.SelectedItem();
         if (!current) throw oa::ComError(91, "FrmMain", "Object variable or With block variable not set");
-        int16_t row = static_cast<int16_t>(current->Index());
+        int row = current->Index();
         int16_t n = GetScheduleIndex(row);
         int16_t m = GetScheduleSubIndex(row);
         ScheduleItem& line = g_playlist(n);

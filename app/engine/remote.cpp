@@ -62,9 +62,8 @@ void FrmMain::AddFilesToScheduleThatMatchRemoteNo() {
     if (g_remoteNumber.empty()) return;
     double n = oa::Val(g_remoteNumber);
     for (int r = 1; r <= LVFiles.Count(); ++r) {
-        int16_t row = static_cast<int16_t>(r);
-        int16_t index = GetScheduleIndex(row);
-        ScheduleItem& item = GetItem(row);
+        int16_t index = GetScheduleIndex(r);
+        ScheduleItem& item = GetItem(r);
         if (item.RemoteNo > 0 && item.RemoteNo == n) {
             bool queued = false;
             for (const auto& entry : g_pendingPlays)

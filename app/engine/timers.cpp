@@ -71,7 +71,7 @@ void FrmMain::UpdateSeasonsOfRows() {
             if (!inSeason && (icon == kIconGroup + 1 || icon == kIconGroup + 3)) li.SetSmallIcon(icon - 1);
         }
     }
-    if (firstSelected > 0) ShowSeasonFields(GetItem(static_cast<int16_t>(firstSelected)));
+    if (firstSelected > 0) ShowSeasonFields(GetItem(firstSelected));
 }
 
 void FrmMain::TimerSec_Timer() {

@@ -121,7 +121,7 @@ void FrmMain::ScheduleSelectedRecordings() {
     for (int r = 1; r <= LVRecordings.Count(); ++r) {
         if (!LVRecordings.Item(r).Selected() || r > g_recordings.Count()) continue;
         AddFile(g_recordings(r).Filepath, nullptr, static_cast<int16_t>(g_playlist.Count()),
-                static_cast<int16_t>(LVFiles.Count()), true);
+                LVFiles.Count(), true);
     }
 }
 

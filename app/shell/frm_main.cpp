@@ -531,19 +531,19 @@ bool ReadWrittenTag(const std::string& tag, int16_t& line, int16_t& song) {
 
 }  // namespace
 
-int16_t FrmMain::GetScheduleIndex(int16_t iLVIndex) {
+int16_t FrmMain::GetScheduleIndex(int iLVIndex) {
     const std::string& tag = LVFiles.Item(iLVIndex).Tag();
     int16_t n = 0, m = 0;
     return ReadWrittenTag(tag, n, m) ? n : LineNumber(SplitTag(tag));
 }
 
-int16_t FrmMain::GetScheduleSubIndex(int16_t iLVIndex) {
+int16_t FrmMain::GetScheduleSubIndex(int iLVIndex) {
     const std::string& tag = LVFiles.Item(iLVIndex).Tag();
     int16_t n = 0, m = 0;
     return ReadWrittenTag(tag, n, m) ? m : TagNumber(SplitTag(tag).song);
 }
 
-ScheduleItem& FrmMain::GetItem(int16_t iLVIndex) {
+ScheduleItem& FrmMain::GetItem(int iLVIndex) {
     int16_t n = 0;
     return ItemOfRow(LVFiles.Item(iLVIndex), n);
 }

@@ -288,9 +288,11 @@ public:
     void SetSchedulerEnabled(bool on);
 
     // --- Row lookup -------------------------------------------------------
-    int16_t GetScheduleIndex(int16_t iLVIndex);
-    int16_t GetScheduleSubIndex(int16_t iLVIndex);
-    ScheduleItem& GetItem(int16_t iLVIndex);
+    // Row numbers are counted in 32 bits: with groups open the list holds
+    // more rows than the schedule has lines. Line and song numbers stay 16-bit.
+    int16_t GetScheduleIndex(int iLVIndex);
+    int16_t GetScheduleSubIndex(int iLVIndex);
+    ScheduleItem& GetItem(int iLVIndex);
     // The item of a row and, in `lineNumber`, its line's number (the tag read once).
     ScheduleItem& ItemOfRow(const forms::ListItem& row, int16_t& lineNumber);
 
@@ -299,18 +301,18 @@ public:
     // schedule position iInsertAfterIndex and its row after row iInsertAfterIndexLV;
     // the schedule owns the line from then on.
     ScheduleItem& AddFile(const std::string& strPath, std::unique_ptr<ScheduleItem> item,
-                          int16_t iInsertAfterIndex, int16_t iInsertAfterIndexLV, bool bExpandFolder);
-    void RemoveItem(int16_t iIndexLV);
+                          int16_t iInsertAfterIndex, int iInsertAfterIndexLV, bool bExpandFolder);
+    void RemoveItem(int iIndexLV);
     void RemoveAllSelected();
     // Whether the schedule takes `lines` more lines, or the group `songs` more
-    // songs (row and song numbers are 16-bit); when not, a message box says
+    // songs (line and song numbers are 16-bit); when not, a message box says
     // that it is full, and how many still fit when some do, and the caller
     // adds nothing.
     static bool ScheduleHasRoomFor(long lines);
     static bool GroupHasRoomFor(const ScheduleItem& group, long songs);
-    void AddSubItemsOfLVItem(int16_t iIndexLVItem, bool bScanForDuration);
-    void RemoveSubItemsOfLVItem(int16_t iIndexLVItem, int32_t iIndent);
-    int16_t GetSelectedCount();
+    void AddSubItemsOfLVItem(int iIndexLVItem, bool bScanForDuration);
+    void RemoveSubItemsOfLVItem(int iIndexLVItem, int32_t iIndent);
+    int32_t GetSelectedCount();
     void EnableDisableDurationTextField();
     void LVFiles_MouseDown(int button, int shift, int x, int y);
     void LVFiles_MouseUp(int button, int shift, int x, int y);
@@ -346,11 +348,11 @@ public:
     void TextTime_LostFocus(int box);
 
     // --- Line commands (editor/line_commands.cpp) ---------------------------
-    void AddFilesFromExplorer(int16_t iItemLVIndex, int16_t iItemFolderIndex);
-    void AddSubItemToItemFromPath(int16_t iItemIndexLV, int16_t iItemIndex, const std::string& strPath);
+    void AddFilesFromExplorer(int iItemLVIndex, int16_t iItemFolderIndex);
+    void AddSubItemToItemFromPath(int iItemIndexLV, int16_t iItemIndex, const std::string& strPath);
     ScheduleItem& AddSubItemToItemFromItem(std::unique_ptr<ScheduleItem> item, int16_t iParentItemIndex,
-                                           int16_t iLVParentIndex, int16_t iInsertAfterIndex);
-    void ChangeItemPosition(int16_t IndexCurrentLV, int16_t IndexNewLV);
+                                           int iLVParentIndex, int16_t iInsertAfterIndex);
+    void ChangeItemPosition(int IndexCurrentLV, int IndexNewLV);
     static std::unique_ptr<ScheduleItem> CopyItem(const ScheduleItem& item);
     void AddSeasonLine();
     void DefineGroup();
@@ -501,17 +503,18 @@ private:
     void ApplyVolumeOverride(const ScheduleItem& source);
     // Re-tags rows first..last as "Index:" (n + delta) "\" m.
     void RetagRows(int first, int last, int delta);
-    // Takes line n, shown without songs on row iIndexLV, out of the schedule;
-    // the rows below keep their tags (the caller re-tags them).
-    void RemoveLineRow(int16_t iIndexLV, int16_t n);
-    // Takes song m of line n, shown on row iIndexLV, out of its group; returns
-    // the last row of the group's later songs, which keep their tags (the
+    // Takes the `count` lines from n on, shown without songs on the rows from
+    // iIndexLV on, out of the schedule; the rows below keep their tags (the
     // caller re-tags them).
-    int RemoveSongRow(int16_t iIndexLV, int16_t n, int16_t m);
+    void RemoveLineRows(int iIndexLV, int16_t n, int count);
+    // Takes the `count` songs from m on of line n, shown on the rows from
+    // iIndexLV on, out of their group; returns the last row of the group's
+    // later songs, which keep their tags (the caller re-tags them).
+    int RemoveSongRows(int iIndexLV, int16_t n, int16_t m, int count);
     void CollapseListItem(int item, int level);
     // Collapses the group whose row is `row` and returns its row afterwards,
     // or 0 when a command run while messages were let through removed it.
-    int16_t CollapseGroupRow(const ScheduleItem& group, int16_t row);
+    int CollapseGroupRow(const ScheduleItem& group, int row);
     // Fills a line's row: title, tag, length (or asks the Player), icon, bold,
     // and its songs shown or marked collapsed.
     void ShowLineRow(forms::ListItem& row, ScheduleItem& line, long position, bool bExpandFolder);
@@ -526,7 +529,7 @@ private:
     void EditSpeaker(forms::CheckBox& box, bool ScheduleItem::*speaker);
     // Rebuilds the song rows of an expanded group row (a collapsed one stays);
     // returns the group's row afterwards, 0 when the group was removed meanwhile.
-    int16_t RedrawGroupRows(int16_t iLVParentIndex);
+    int RedrawGroupRows(int iLVParentIndex);
     void ApplyDuration();
     void MoveSelected(int direction);
     void CollapseAllGroups();

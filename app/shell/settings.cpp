@@ -596,7 +596,7 @@ void LoadSettings() {
         splash.Progress.SetValue(static_cast<double>(i));
         std::string filepath = line->Filepath;
         main.AddFile(filepath, std::move(line), static_cast<int16_t>(g_playlist.Count()),
-                     static_cast<int16_t>(main.LVFiles.Count()), false);
+                     main.LVFiles.Count(), false);
     }
 
     ReadSection(doc, "Spindel", kSpindelValues);

@@ -87,30 +87,67 @@ void ListViewRows::RefillAll() {
     }
 }
 
-void ListViewRows::RowInserted(int index) {
+void ListViewRows::DropTreeSelection() {
+    QItemSelectionModel* selection = tree_.selectionModel();
+    if (selection->hasSelection() || selection->currentIndex().isValid()) {
+        selection->clear();
+        selectionStale_ = true;
+    }
+    placeStale_ = true;
+}
+
+bool ListViewRows::Regroup(int at, int count) const {
+    // The tree moves every row behind the place once per row that comes or
+    // goes; taking them all out and back costs about as much as some hundred
+    // such moves of the whole list.
+    const long long behind = tree_.topLevelItemCount() - at;
+    return static_cast<long long>(count) * behind > 256LL * (tree_.topLevelItemCount() + count);
+}
+
+void ListViewRows::RowsInserted(int index, int count) {
     if (!model_) return;
     Hold hold(syncing_);
-    const forms::ListItem& item = model_->Item(index);
-    auto* row = new Row(item);
-    Fill(*row);
-    tree_.insertTopLevelItem(index - 1, row);
-    rows_[&item] = row;
-    if (item.Selected()) selectionStale_ = true;
-    placeStale_ = true;
+    DropTreeSelection();
+    QList<QTreeWidgetItem*> added;
+    added.reserve(count);
+    for (int k = 0; k < count; ++k) {
+        const forms::ListItem& item = model_->Item(index + k);
+        auto* row = new Row(item);
+        Fill(*row);
+        rows_[&item] = row;
+        added << row;
+        if (item.Selected()) selectionStale_ = true;
+    }
+    if (Regroup(index - 1, count)) {
+        QList<QTreeWidgetItem*> all = tree_.invisibleRootItem()->takeChildren();
+        all.insert(index - 1, count, nullptr);
+        std::copy(added.begin(), added.end(), all.begin() + (index - 1));
+        tree_.addTopLevelItems(all);
+    } else if (count == 1) {
+        tree_.insertTopLevelItem(index - 1, added.front());
+    } else {
+        tree_.insertTopLevelItems(index - 1, added);
+    }
     SettleLater();
     // A first row with an icon or a state image moves every row's text.
     tree_.viewport()->update();
 }
 
-void ListViewRows::RowRemoved(int index) {
+void ListViewRows::RowsRemoved(int index, int count) {
     if (!model_) return;
     Hold hold(syncing_);
-    auto* row = static_cast<Row*>(tree_.takeTopLevelItem(index - 1));
-    if (row) {
-        rows_.erase(row->item);
-        delete row;
+    DropTreeSelection();
+    const int first = index - 1, end = std::min(first + count, tree_.topLevelItemCount());
+    for (int i = first; i < end; ++i) rows_.erase(static_cast<Row*>(tree_.topLevelItem(i))->item);
+    if (Regroup(first, count)) {
+        QList<QTreeWidgetItem*> all = tree_.invisibleRootItem()->takeChildren();
+        qDeleteAll(all.begin() + first, all.begin() + end);
+        all.remove(first, end - first);
+        tree_.addTopLevelItems(all);
+    } else if (end > first) {
+        // The tree's model takes the run out as one change and deletes its rows.
+        tree_.model()->removeRows(first, end - first);
     }
-    placeStale_ = true;
     SettleLater();
     tree_.viewport()->update();
 }

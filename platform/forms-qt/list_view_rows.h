@@ -1,9 +1,11 @@
-// The rows of a list view's tree widget, kept in step with the model row by
-// row: a row inserted, removed or changed in the model is carried over alone,
-// so a list of tens of thousands of rows follows each change in time that
-// grows with the change. The selection, the current row and the top row are
-// carried over once the loop goes idle (or before the rows are painted, or
-// when the list's own state is mirrored), never once per row.
+// The rows of a list view's tree widget, kept in step with the model: a run
+// of rows inserted or removed, or a row changed, in the model is carried over
+// alone, so a list of tens of thousands of rows follows each change in time
+// that grows with the change. The selection, the current row and the top row
+// are carried over once the loop goes idle (or before the rows are painted,
+// or when the list's own state is mirrored), never once per row; the tree's
+// own selection and current row are let go before rows come or go, as the
+// tree would otherwise redo its layout of every row at each one.
 #pragma once
 
 #include <QFont>
@@ -38,8 +40,8 @@ public:
     // of the rows left them behind.
     void Settle();
 
-    void RowInserted(int index) override;
-    void RowRemoved(int index) override;
+    void RowsInserted(int index, int count) override;
+    void RowsRemoved(int index, int count) override;
     void RowChanged(const forms::ListItem& item) override;
     void RowsCleared() override;
 
@@ -49,6 +51,11 @@ private:
     void RefillAll();
     void SyncSelection();
     void SyncCurrentAndTop();
+    // Lets go of the tree's selection and current row until the next Settle.
+    void DropTreeSelection();
+    // Whether a run of `count` rows coming or going at tree row `at` is
+    // carried over faster by taking every row out and putting them back.
+    bool Regroup(int at, int count) const;
     // Asks for a Settle when the loop next goes idle.
     void SettleLater();
 

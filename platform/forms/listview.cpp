@@ -66,41 +66,66 @@ void ListView::SetColumnWidth(int index, int width) {
 }
 
 ListItem& ListView::Add(int index, std::string key, std::string text, int smallIcon) {
-    if (index < 0 || index > Count() + 1) throw oa::ComError(35600, Name(), "Index out of bounds");
-    auto item = std::make_unique<ListItem>();
-    item->owner_ = this;
-    item->key_ = std::move(key);
-    item->text_ = std::move(text);
-    item->smallIcon_ = smallIcon;
-    ListItem& ref = *item;
-    CountImages(ref, +1);
-    if (index == 0 || index == Count() + 1) {
-        items_.push_back(std::move(item));
-        ref.index_ = Count();  // an appended row numbers only itself
-    } else {
-        items_.insert(items_.begin() + (index - 1), std::move(item));
-        MarkIndexesStale(index);
+    const int at = index == 0 ? Count() + 1 : index;
+    ListItem* added = nullptr;
+    AddRows(at, 1, [&](ListItem& row, int) {
+        row.key_ = std::move(key);
+        row.text_ = std::move(text);
+        row.smallIcon_ = smallIcon;
+        added = &row;
+    });
+    return *added;
+}
+
+void ListView::AddRows(int index, int count, const std::function<void(ListItem& row, int number)>& fill) {
+    if (index < 1 || index > Count() + 1 || count < 0) throw oa::ComError(35600, Name(), "Index out of bounds");
+    if (count == 0) return;
+    // The rows are made and set up apart from the list (their setters tell
+    // nobody), then put in place in one step.
+    std::vector<std::unique_ptr<ListItem>> run;
+    run.reserve(static_cast<size_t>(count));
+    for (int k = 1; k <= count; ++k) {
+        auto item = std::make_unique<ListItem>();
+        fill(*item, k);
+        run.push_back(std::move(item));
     }
+    const bool appended = index == Count() + 1;
+    for (int k = 0; k < count; ++k) {
+        ListItem& row = *run[static_cast<size_t>(k)];
+        row.owner_ = this;
+        row.index_ = index + k;  // right for appended rows; others are counted again
+        CountImages(row, +1);
+    }
+    items_.insert(items_.begin() + (index - 1), std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+    if (!appended) MarkIndexesStale(index);
     if (rowObservers_.empty()) {
         NotifyChanged();
     } else {
-        for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowInserted(index == 0 ? Count() : index);
+        for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowsInserted(index, count);
     }
-    return ref;
 }
 
 void ListView::Remove(int index) {
     if (index < 1 || index > Count()) throw oa::ComError(35600, Name(), "Index out of bounds");
-    if (current_ == items_[static_cast<size_t>(index - 1)].get()) current_ = nullptr;
-    if (anchor_ == items_[static_cast<size_t>(index - 1)].get()) anchor_ = nullptr;
-    CountImages(*items_[static_cast<size_t>(index - 1)], -1);
-    items_.erase(items_.begin() + (index - 1));
+    RemoveRows(index, 1);
+}
+
+void ListView::RemoveRows(int index, int count) {
+    if (index < 1 || count < 0 || index + count - 1 > Count()) throw oa::ComError(35600, Name(), "Index out of bounds");
+    if (count == 0) return;
+    const auto first = items_.begin() + (index - 1), last = first + count;
+    for (auto it = first; it != last; ++it) {
+        if (current_ == it->get()) current_ = nullptr;
+        if (anchor_ == it->get()) anchor_ = nullptr;
+        CountImages(**it, -1);
+    }
+    items_.erase(first, last);
     topIndex_ = std::clamp(topIndex_, 1, std::max(1, Count()));
     if (index <= Count()) MarkIndexesStale(index);
     if (rowObservers_.empty()) {
         NotifyChanged();
     } else {
-        for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowRemoved(index);
+        for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowsRemoved(index, count);
     }
 }
 

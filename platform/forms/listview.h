@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,18 +53,20 @@ private:
     bool selected_ = false, checked_ = false, bold_ = false;
 };
 
-// Told of each row as it comes, goes or changes, so a view follows the list
-// in time that grows with what changed. With such an observer the list tells
-// row changes only here; its own state (columns, current row, top row,
-// images) still comes through ControlObserver.
+// Told of each run of rows as it comes or goes and of each row as it
+// changes, so a view follows the list in time that grows with what changed.
+// With such an observer the list tells row changes only here; its own state
+// (columns, current row, top row, images) still comes through ControlObserver.
 class ListRowObserver {
 public:
     virtual ~ListRowObserver() = default;
-    // A row now stands at `index` (1-based); the rows from there on moved down one.
-    virtual void RowInserted(int index) = 0;
-    // The row that stood at `index` is gone; the rows after it moved up one.
-    // The current row or the top row may have changed with it.
-    virtual void RowRemoved(int index) = 0;
+    // `count` rows now stand from `index` on (1-based); the rows that stood
+    // there moved down by `count`.
+    virtual void RowsInserted(int index, int count) = 0;
+    // The `count` rows that stood from `index` on are gone; the rows after
+    // them moved up by `count`. The current row or the top row may have
+    // changed with them.
+    virtual void RowsRemoved(int index, int count) = 0;
     // A row's own state changed: text, sub-items, icon, state image, indent,
     // selection, check or bold.
     virtual void RowChanged(const ListItem& item) = 0;
@@ -110,7 +113,13 @@ public:
 
     // Rows. Add with index 0 (or past the end) appends; otherwise inserts at index.
     ListItem& Add(int index = 0, std::string key = {}, std::string text = {}, int smallIcon = 0);
+    // Inserts `count` rows so that the first stands at `index` (1..Count+1):
+    // `fill` sets up each new row (its number within the run, from 1) before
+    // the list counts it, and views are told of the run once.
+    void AddRows(int index, int count, const std::function<void(ListItem& row, int number)>& fill);
     void Remove(int index);
+    // Removes the rows index..index+count-1, telling views once.
+    void RemoveRows(int index, int count);
     void Clear();
     int Count() const { return static_cast<int>(items_.size()); }
     ListItem& Item(int index);               // 1-based; throws when out of range

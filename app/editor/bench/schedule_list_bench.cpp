@@ -1,17 +1,22 @@
 // A full schedule (32767 lines, the first a play group of 32767 songs) in the
 // started program, drawn by the desktop view offscreen: the start-up, the
 // operator's line commands, a pick of a row with its detail pane, a save from
-// the toolbar and the two schedule timers' ticks. Each step ends with the
-// view brought up to date and painted.
+// the toolbar, the two schedule timers' ticks, the first group opened and
+// closed and a song or line moved while it is open, and at the end every row
+// selected and removed. Each step ends with the view brought up to date and
+// painted. The group's steps are meant to be run with TK_BENCH_SONGS=16000
+// as well (a group of 32767 songs open takes the list past 32767 rows).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "app/editor/new_line.h"
 #include "app/engine/scan.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/program_folder.h"
@@ -126,13 +131,15 @@ void BM_RemoveLine(benchmark::State& state) {
 }
 BENCHMARK(BM_RemoveLine)->Unit(benchmark::kMillisecond);
 
-// "Remove Line" with a thousand lines selected across the list.
-void BM_RemoveThousandLines(benchmark::State& state) {
+// "Remove Line" with about k lines selected across the list, none next to
+// another (k = 1000, 4000, 16000: every 32nd, 8th and 2nd row).
+void BM_RemoveLinesAcrossTheList(benchmark::State& state) {
     TheWorld();
+    const int step = std::max(1, Rows().Count() / static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         Pick(2);
-        for (int r = 2; r <= Rows().Count(); r += Rows().Count() / 1000) Rows().Item(r).SetSelected(true);
+        for (int r = 2; r <= Rows().Count(); r += step) Rows().Item(r).SetSelected(true);
         const int before = Rows().Count();
         state.ResumeTiming();
         Main().TbSchedule.UserClickButton(4);
@@ -145,18 +152,23 @@ void BM_RemoveThousandLines(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RemoveThousandLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveLinesAcrossTheList)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
-// The toolbar's "Move down" and "Move up" on a line in the middle, in turn.
-void BM_MoveLine(benchmark::State& state) {
-    TheWorld();
-    Pick(Rows().Count() / 2);
+// The toolbar's "Move down" and "Move up" on the current row, in turn.
+void MoveDownAndUpInTurn(benchmark::State& state) {
     int button = 2;
     for (auto _ : state) {
         Main().TbMove.UserClickButton(button);
         Settle();
         button = 3 - button;
     }
+}
+
+// ... on a line in the middle.
+void BM_MoveLine(benchmark::State& state) {
+    TheWorld();
+    Pick(Rows().Count() / 2);
+    MoveDownAndUpInTurn(state);
 }
 BENCHMARK(BM_MoveLine)->Unit(benchmark::kMillisecond);
 
@@ -208,6 +220,61 @@ void BM_SaveFromToolbar(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFromToolbar)->Unit(benchmark::kMillisecond);
 
+// A click on the icon of the first row (the play group), as the operator
+// opens or closes it.
+void ClickGroupIcon() {
+    Rows().SetTopIndex(1);
+    forms::ListItem& group = Rows().Item(1);
+    Rows().UserClickAt(Rows().Layout(group).iconLeft + 15, forms::ListView::kHeaderHeight + 15);
+    Settle();
+}
+
+bool GroupOpen() { return Rows().Item(1).StateImage() == kStateExpanded; }
+
+// A click on the group's icon that leaves it `open`, timed from the other state.
+void ToggleGroupTo(benchmark::State& state, bool open) {
+    TheWorld();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (GroupOpen() == open) ClickGroupIcon();
+        state.ResumeTiming();
+        ClickGroupIcon();
+    }
+    state.counters["rows"] = Rows().Count();
+}
+
+void BM_OpenGroup(benchmark::State& state) { ToggleGroupTo(state, true); }
+BENCHMARK(BM_OpenGroup)->Unit(benchmark::kMillisecond);
+
+void BM_CloseGroup(benchmark::State& state) { ToggleGroupTo(state, false); }
+BENCHMARK(BM_CloseGroup)->Unit(benchmark::kMillisecond);
+
+// "Move down" and "Move up" in turn on a song in the middle of the open group.
+void BM_MoveSongInOpenGroup(benchmark::State& state) {
+    TheWorld();
+    if (!GroupOpen()) ClickGroupIcon();
+    Pick(1 + static_cast<int>(g_playlist(1).SubItemCount()) / 2);
+    MoveDownAndUpInTurn(state);
+}
+BENCHMARK(BM_MoveSongInOpenGroup)->Unit(benchmark::kMillisecond);
+
+// "Move down" and "Move up" in turn on a line below the open group (the move
+// closes the group first; it is opened again between the steps).
+void BM_MoveLineWithGroupOpen(benchmark::State& state) {
+    TheWorld();
+    int button = 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!GroupOpen()) ClickGroupIcon();
+        Pick(static_cast<int>(g_playlist(1).SubItemCount()) + 1000);
+        state.ResumeTiming();
+        Main().TbMove.UserClickButton(button);
+        Settle();
+        button = 3 - button;
+    }
+}
+BENCHMARK(BM_MoveLineWithGroupOpen)->Unit(benchmark::kMillisecond);
+
 void BM_RoughTick(benchmark::State& state) {
     TheWorld();
     for (auto _ : state) {
@@ -225,6 +292,21 @@ void BM_SecondTick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SecondTick)->Unit(benchmark::kMillisecond);
+
+// Ctrl+A, then "Remove Line": every row of the full schedule removed. It
+// empties the schedule, so it runs once and last.
+void BM_SelectAllThenRemoveLine(benchmark::State& state) {
+    TheWorld();
+    if (GroupOpen()) ClickGroupIcon();
+    const int before = Rows().Count();
+    for (auto _ : state) {
+        Rows().UserKeyDown(65, forms::vbCtrlMask);
+        Main().TbSchedule.UserClickButton(4);
+        Settle();
+    }
+    state.counters["removed"] = before - Rows().Count();
+}
+BENCHMARK(BM_SelectAllThenRemoveLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

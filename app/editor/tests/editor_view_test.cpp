@@ -1070,3 +1070,123 @@ TEST_F(EditorView, DisabledWeekendBoxesDrawTheirCaptionsGreyed) {
 
 
 }  // namespace
+
+namespace {
+
+// A left click on the title of row `row`, waiting in the queue.
+void QueueRowClick(forms::ListView& list, int row) {
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
+    const QRect rect = tree->visualItemRect(tree->topLevelItem(row - 1));
+    const QPoint title(rect.left() + 60, rect.center().y());
+    QApplication::postEvent(tree->viewport(), LeftMouse(tree->viewport(), title, QEvent::MouseButtonPress));
+    QApplication::postEvent(tree->viewport(), LeftMouse(tree->viewport(), title, QEvent::MouseButtonRelease));
+}
+
+// A key with modifiers pressed and released in the list, as the operator types it.
+void KeyInList(forms::ListView& list, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* tree = forms_qt::WidgetOf(list);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(tree, &press);
+    QApplication::sendEvent(tree, &release);
+    Settle();
+}
+
+}  // namespace
+
+// Remove Line takes the rows selected when it was clicked: a click on
+// matins.wav that waits while Advent's collapse lets messages run selects
+// matins.wav, and matins.wav stays.
+TEST_F(EditorView, AClickQueuedWhileRemoveLineCollapsesAGroupIsNotRemoved) {
+    auto& main = Main();
+    main.Show();
+    Append(NewLine("matins.wav"));
+    Append(Group("Advent", {"carol-one.wav", "carol-two.wav"}));
+    Append(NewLine("after.wav"));
+    Settle();
+    ASSERT_EQ(main.LVFiles.Count(), 5);
+    ClickRow(main.LVFiles, 2);  // Advent
+    Settle();
+    ASSERT_EQ(main.GetSelectedCount(), 1);
+    QWidget* remove = RemoveLineButton();
+    ASSERT_NE(remove, nullptr);
+
+    ClickWithQueued(remove, [&main] { QueueRowClick(main.LVFiles, 1); });
+
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"matins.wav", "after.wav"}));
+    EXPECT_EQ(Titles(main.LVFiles), (std::vector<std::string>{"matins.wav", "after.wav"}));
+    EXPECT_EQ(Tags(main.LVFiles), (std::vector<std::string>{"Index:1", "Index:2\\0"}));
+    EXPECT_TRUE(main.LVFiles.Item(1).Selected());
+}
+
+// An open group of 32,766 songs puts the line after it on row 32,768, past
+// what a 16-bit row number holds: the operator's click shows it in the pane,
+// the right-click menu copies it, Paste appends the copy on row 32,769,
+// Ctrl+A and Ctrl+C copy every row, and Remove Line takes the last row away.
+TEST_F(EditorView, RowsPast32767WorkAsAnyOther) {
+    auto& main = Main();
+    main.Show();
+    auto group = NewLine("*Folder*\\Whole peal");
+    group->IsFolder = true;
+    for (int m = 1; m <= 32766; ++m) {
+        auto song = std::make_unique<ScheduleItem>();
+        song->Filepath = "/peal/change-" + std::to_string(m) + ".wav";
+        song->Duration = 30;
+        group->AddSubItem(std::move(song));
+    }
+    main.AddFile("*Folder*\\Whole peal", std::move(group), 0, 0, false);
+    Append(NewLine("matins.wav"));
+    main.AddSubItemsOfLVItem(1, false);
+    Settle();
+    auto& list = main.LVFiles;
+    ASSERT_EQ(list.Count(), 32768);
+    // The operator scrolls to the end of the list.
+    auto showLastRows = [&] {
+        qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list))->scrollToBottom();
+        Settle();
+    };
+
+    // A click on the last row shows its line in the pane.
+    showLastRows();
+    ClickRow(list, 32768);
+    Settle();
+    EXPECT_EQ(main.LabelFileTitle.Caption(), "matins.wav");
+    EXPECT_EQ(list.SelectedItem(), &list.Item(32768));
+
+    // With the scheduler on, a right click on it shows the menu; its Copy
+    // copies the line.
+    main.SetSchedulerEnabled(true);
+    MenuPick pick("Copy");
+    RightClickRow(list, 32768);
+    Settle();
+    EXPECT_TRUE(pick.picked);
+    EXPECT_EQ(pick.message, "");
+    ASSERT_EQ(g_clipboard.Count(), 1);
+    EXPECT_EQ(g_clipboard(1).Filepath, "matins.wav");
+    main.SetSchedulerEnabled(false);
+
+    // Ctrl+V appends the copy after the last row.
+    KeyInList(list, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"*Folder*\\Whole peal", "matins.wav", "matins.wav"}));
+    ASSERT_EQ(list.Count(), 32769);
+    EXPECT_EQ(list.Item(32769).Tag(), "Index:3");
+    EXPECT_EQ(g_clipboard.Count(), 0);
+
+    // Ctrl+A, Ctrl+C: every row is copied.
+    KeyInList(list, Qt::Key_A, Qt::ControlModifier);
+    KeyInList(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(g_clipboard.Count(), 32769);
+    g_clipboard.Clear();
+
+    // Remove Line with the last row alone selected removes it and its line.
+    showLastRows();
+    ClickRow(list, 32769);
+    Settle();
+    ASSERT_EQ(main.GetSelectedCount(), 1);
+    QWidget* remove = RemoveLineButton();
+    ASSERT_NE(remove, nullptr);
+    ClickWithQueued(remove, [] {});
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"*Folder*\\Whole peal", "matins.wav"}));
+    EXPECT_EQ(list.Count(), 32768);
+    EXPECT_EQ(list.Item(32768).Text(), "matins.wav");
+}

@@ -197,11 +197,27 @@ TEST_F(ScheduleList, RemoveAllSelectedTakesAGroupWithItsSongs) {
     EXPECT_EQ(Main().SeasonStart.Text(), "");
 }
 
+// Writes down each row a list loses, in turn: a run of rows taken out at
+// once reads as its rows taken out one after another.
+struct RemovedRows : forms::ListRowObserver {
+    std::string log;
+    void RowsInserted(int, int) override {}
+    void RowsRemoved(int index, int count) override {
+        for (int k = 0; k < count; ++k) log += std::to_string(index) + " ";
+    }
+    void RowChanged(const forms::ListItem&) override {}
+    void RowsCleared() override { log += "cleared "; }
+};
+
 // Removing the selection at once leaves the rows, their tags, the lines, the
-// queue and the group in season as removing its rows one at a time does.
+// queue, the group in season and the song queue of the group being played
+// as removing its rows one at a time does, and takes the rows out in the
+// same order.
 TEST_F(ScheduleList, RemoveAllSelectedEndsAsRemovingEachRowInTurn) {
     // Nine rows: one, the group 4 Bells with its three songs, three, four, five,
     // and 7 Chimes (a group shown collapsed) last.
+    RemovedRows removed;
+    Main().LVFiles.AddRowObserver(&removed);
     auto build = [&] {
         Main().LVFiles.Clear();
         ResetScheduleState();
@@ -212,6 +228,9 @@ TEST_F(ScheduleList, RemoveAllSelectedEndsAsRemovingEachRowInTurn) {
         Append(std::move(chimes));
         for (int i : {6, 3, 4, 5, 1}) QueuePendingPlay(static_cast<int16_t>(i));
         g_activeSeasonalGroup = 6;
+        // 4 Bells plays: its songs wait in the group's song queue.
+        Main().PlayItemInPlayer(2, 0);
+        removed.log.clear();
     };
     auto state = [&] {
         std::string out;
@@ -221,13 +240,18 @@ TEST_F(ScheduleList, RemoveAllSelectedEndsAsRemovingEachRowInTurn) {
         for (long n = 1; n <= g_playlist.Count(); ++n) out += " " + g_playlist(n).Filepath;
         out += " | queue";
         for (int32_t q : Queue()) out += " " + std::to_string(q);
-        return out + " | in season " + std::to_string(g_activeSeasonalGroup);
+        out += " | in season " + std::to_string(g_activeSeasonalGroup) + " | playing";
+        if (Main().m_folderItem) out += " " + Main().m_folderItem->Filepath;
+        for (const ScheduleItem* song : Main().m_folderPlaylist) out += " " + song->Filepath;
+        return out + " | rows removed " + removed.log;
     };
     const struct {
         const char* name;
         std::vector<int> rows;
     } cases[] = {
         {"plain lines", {1, 6, 7, 8}},
+        {"a run of lines below the open group", {6, 7, 8}},
+        {"the open group with all its songs", {2, 3, 4, 5}},
         {"a song between plain lines", {1, 4, 7}},
         {"songs of a group whose line stays", {3, 5}},
         {"every song of a group, then plain lines", {3, 4, 5, 6, 8}},
@@ -243,7 +267,7 @@ TEST_F(ScheduleList, RemoveAllSelectedEndsAsRemovingEachRowInTurn) {
             for (int r = Main().LVFiles.Count(); r >= 1; --r)
                 if (Main().LVFiles.Item(r).Selected()) first = r;
             if (first == 0) break;
-            Main().RemoveItem(static_cast<int16_t>(first));
+            Main().RemoveItem(first);
         }
         const std::string oneByOne = state();
         build();
@@ -256,6 +280,7 @@ TEST_F(ScheduleList, RemoveAllSelectedEndsAsRemovingEachRowInTurn) {
     for (int r : cases[0].rows) Main().LVFiles.Item(r).SetSelected(true);
     Main().RemoveAllSelected();
     EXPECT_EQ(Tags(), (std::vector<std::string>{"Index:1\\0", "Index:1\\1", "Index:1\\2", "Index:1\\3", "Index:2\\0"}));
+    Main().LVFiles.RemoveRowObserver(&removed);
 }
 
 TEST_F(ScheduleList, ItemClickWithTheSchedulerOnLeavesNothingSelected) {

@@ -1,12 +1,14 @@
 // A list view of many rows with its tree drawn by the desktop view, offscreen:
 // filling it, a row inserted and removed in the middle, a row's text
 // rewritten, a click on a row, every row selected by code, and a block of
-// rows inserted and removed in the middle (a group opened and closed). Each
-// step ends with the loop run until the tree is up to date and painted.
+// rows inserted and removed in the middle (a group opened and closed), and
+// every row selected then removed from the top one by one. Each step ends
+// with the loop run until the tree is up to date and painted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
+#include <functional>
 #include <string>
 
 #include "platform/forms-qt/testing/window_check.h"
@@ -122,6 +124,52 @@ void BM_OpenAndCloseAGroup(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenAndCloseAGroup)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// The same group as one run of rows inserted and one removed.
+void BM_OpenAndCloseAGroupAsRuns(benchmark::State& state) {
+    const int half = static_cast<int>(state.range(0)) / 2;
+    Fill(half);
+    for (auto _ : state) {
+        Rows().AddRows(2, half, [](ListItem& row, int m) {
+            row.SetText("bell" + std::to_string(m));
+            row.SetSubItems(1, "0:30");
+            row.SetIndent(1);
+        });
+        Settle();
+        Rows().RemoveRows(2, half);
+        Settle();
+    }
+}
+BENCHMARK(BM_OpenAndCloseAGroupAsRuns)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// Every row selected and shown so, then every row removed by `removeAll`.
+void RemoveEverySelectedRow(benchmark::State& state, const std::function<void()>& removeAll) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fill(static_cast<int>(state.range(0)));
+        for (int r = 1; r <= Rows().Count(); ++r) Rows().Item(r).SetSelected(true);
+        Rows().SetSelectedItem(&Rows().Item(1));
+        Settle();
+        state.ResumeTiming();
+        removeAll();
+        Settle();
+    }
+}
+
+// ... as one run.
+void BM_RemoveEverySelectedRowAsARun(benchmark::State& state) {
+    RemoveEverySelectedRow(state, [] { Rows().RemoveRows(1, Rows().Count()); });
+}
+BENCHMARK(BM_RemoveEverySelectedRowAsARun)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// ... one by one from the top, as a removal of the selection that takes one
+// row at a time does.
+void BM_RemoveEverySelectedRowOneByOne(benchmark::State& state) {
+    RemoveEverySelectedRow(state, [] {
+        while (Rows().Count() > 0) Rows().Remove(1);
+    });
+}
+BENCHMARK(BM_RemoveEverySelectedRowOneByOne)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

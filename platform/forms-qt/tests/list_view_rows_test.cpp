@@ -123,6 +123,25 @@ TEST_F(ListViewRows, TheTreeShowsTheModelAfterEveryKindOfChange) {
              lv.Item(1).SetBold(false);
              lv.Item(7).SetBold(true);
          }},
+        {"a group opened as one run of rows", [&] {
+             lv.AddRows(6, 12, [](ListItem& row, int m) {
+                 row.SetText("Run song " + std::to_string(m));
+                 row.SetSubItems(1, "1:0" + std::to_string(m % 10));
+                 row.SetBold(m == 3);
+                 row.SetSelected(m % 4 == 0);
+             });
+         }},
+        {"the current row and the rows around it removed as one run", [&] {
+             lv.SetSelectedItem(&lv.Item(9));
+             lv.RemoveRows(7, 5);
+         }},
+        {"a long run inserted above many rows (taken out and put back)", [&] {
+             while (lv.Count() < 1000) add(0, "Filler " + std::to_string(lv.Count()));
+             lv.Item(999).SetSelected(true);
+             lv.SetSelectedItem(&lv.Item(500));
+             lv.AddRows(3, 900, [](ListItem& row, int m) { row.SetText("Long " + std::to_string(m)); row.SetSelected(m == 450); });
+         }},
+        {"a long run removed above many rows (taken out and put back)", [&] { lv.RemoveRows(2, 1200); }},
         {"rows removed below the top row", [&] { while (lv.Count() > 20) lv.Remove(lv.Count()); }},
         {"cleared and filled again", [&] {
              lv.Clear();

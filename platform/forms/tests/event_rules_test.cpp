@@ -234,6 +234,63 @@ TEST(ListViewModel, SelectionIsSeparateFromTheCurrentRow) {
     for (int r = 1; r <= lv.Count(); ++r) EXPECT_EQ(lv.Item(r).Index(), r) << lv.Item(r).Text();
 }
 
+// Records the runs a list tells its row observers of.
+struct RunLog : ListRowObserver {
+    std::string log;
+    void RowsInserted(int index, int count) override { log += "+" + std::to_string(index) + "x" + std::to_string(count) + ";"; }
+    void RowsRemoved(int index, int count) override { log += "-" + std::to_string(index) + "x" + std::to_string(count) + ";"; }
+    void RowChanged(const ListItem& item) override { log += "changed " + item.Text() + ";"; }
+    void RowsCleared() override { log += "cleared;"; }
+};
+
+TEST(ListViewModel, RunsOfRowsComeAndGoAsOneChange) {
+    FrmSample form;
+    ListView lv(&form, "LVFiles");
+    lv.SetMultiSelect(true);
+    for (int i = 1; i <= 4; ++i) lv.Add(0, {}, "row " + std::to_string(i));
+    RunLog observer;
+    lv.AddRowObserver(&observer);
+    // A run is set up before anyone sees it: its setters tell nothing.
+    lv.AddRows(2, 3, [](ListItem& row, int m) {
+        row.SetText("song " + std::to_string(m));
+        row.SetIndent(1);
+        row.SetStateImage(1);
+        row.SetSelected(m == 2);
+    });
+    EXPECT_EQ(observer.log, "+2x3;");
+    const char* texts[] = {"row 1", "song 1", "song 2", "song 3", "row 2", "row 3", "row 4"};
+    for (int r = 1; r <= lv.Count(); ++r) {
+        EXPECT_EQ(lv.Item(r).Text(), texts[r - 1]);
+        EXPECT_EQ(lv.Item(r).Index(), r);
+    }
+    EXPECT_TRUE(lv.Item(3).Selected());
+    // The run's state images count for the row layout.
+    EXPECT_GT(lv.Layout(lv.Item(1)).stateWidth, 0);
+    // The current row and the Shift anchor inside a removed run are let go.
+    lv.UserClickItem(3);
+    lv.UserClickItem(6);
+    lv.SetSelectedItem(&lv.Item(4));
+    observer.log.clear();
+    lv.RemoveRows(2, 3);
+    EXPECT_EQ(observer.log, "-2x3;");
+    EXPECT_EQ(lv.SelectedItem(), nullptr);
+    EXPECT_EQ(lv.Count(), 4);
+    for (int r = 1; r <= lv.Count(); ++r) EXPECT_EQ(lv.Item(r).Index(), r);
+    EXPECT_EQ(lv.Layout(lv.Item(1)).stateWidth, 0);
+    // Appending numbers the new rows at once; an empty run tells nothing.
+    observer.log.clear();
+    lv.AddRows(5, 2, [](ListItem& row, int m) { row.SetText("end " + std::to_string(m)); });
+    lv.AddRows(1, 0, [](ListItem&, int) {});
+    lv.RemoveRows(3, 0);
+    EXPECT_EQ(observer.log, "+5x2;");
+    EXPECT_EQ(lv.Item(6).Text(), "end 2");
+    // A run outside the list is refused and changes nothing.
+    EXPECT_THROW(lv.RemoveRows(5, 3), oa::ComError);
+    EXPECT_THROW(lv.AddRows(8, 1, [](ListItem&, int) {}), oa::ComError);
+    EXPECT_EQ(lv.Count(), 6);
+    lv.RemoveRowObserver(&observer);
+}
+
 TEST(ListViewModel, ItemCheckOnlyForTheOperatorAndLabelEditCanCancel) {
     FrmSample form;
     ListView lv(&form, "LV");
