@@ -3,17 +3,17 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "platform/forms/screen.h"
 #include "platform/forms/ui.h"
 #include "platform/msg/loop.h"
 #include "platform/msg/timer.h"
+#include "platform/sys/autostart.h"
 #include "platform/sys/instance_endpoint.h"
 #include "platform/sys/process.h"
-#include "platform/sys/autostart.h"
 #include "platform/sys/registry.h"
 #include "radioclock/object_window.h"
 #include "radioclock/settings.h"
@@ -86,9 +86,9 @@ bool StartInstalledProgram(const fs::path& program, const fs::path& folder) {
     return true;
 }
 
-std::string SettingsKeyPath() {
-    return std::string(kSoftwareKey) + "\\" + std::string(kMakerKey) + "\\" + std::string(kProgramKey);
-}
+// "SOFTWARE\Morvik" and "SOFTWARE\Morvik\VELTRIN".
+std::string MakerKeyPath() { return std::string(kSoftwareKey) + "\\" + std::string(kMakerKey); }
+std::string SettingsKeyPath() { return MakerKeyPath() + "\\" + std::string(kProgramKey); }
 
 // The install folders go when nothing is left in them (the applet's may lie inside
 // the program's); a folder that still holds something stays.
@@ -162,8 +162,7 @@ private:
     void TakeBackRegistry() {
         sys::HKEY key = nullptr;
         if (!keyExisted_) {
-            const std::string maker = std::string(kSoftwareKey) + "\\" + std::string(kMakerKey);
-            if (sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, maker, &key) == sys::ERROR_SUCCESS) {
+            if (sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, MakerKeyPath(), &key) == sys::ERROR_SUCCESS) {
                 sys::RegDeleteKey(key, kProgramKey);
                 sys::RegCloseKey(key);
             }
@@ -512,7 +511,7 @@ void Installer::InstallAll() {
 void Installer::Deinstall() {
     CloseRunningVeltrin();
     sys::HKEY maker = nullptr;
-    if (sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik", &maker) == sys::ERROR_SUCCESS) {
+    if (sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, MakerKeyPath(), &maker) == sys::ERROR_SUCCESS) {
         sys::RegDeleteKey(maker, kProgramKey);
         sys::RegCloseKey(maker);
     }

@@ -29,6 +29,12 @@ protected:
         return Append(std::move(line));
     }
     FrmRemoteStatus& Status() { return Forms::Get<FrmRemoteStatus>(); }
+    // An empty schedule and entry, for each case of a table.
+    void StartAfresh() {
+        ResetScheduleState();
+        Main().LVFiles.Clear();
+        g_remoteNumber.clear();
+    }
 };
 
 TEST_F(Remote, DigitsMakeANumberOfAtMostThree) {
@@ -57,9 +63,7 @@ TEST_F(Remote, EveryKeyOfAReadCountsInOrder) {
         {{"12"}, {}, "12"},
     };
     for (const auto& c : cases) {
-        ResetScheduleState();
-        Main().LVFiles.Clear();
-        g_remoteNumber.clear();
+        StartAfresh();
         Numbered("/m/a.mp3", 7);
         Numbered("/m/b.mp3", 12);
         for (const char* r : c.reads) nocturo->RaiseMessageReceived(r);
@@ -86,9 +90,7 @@ TEST_F(Remote, PlayQueuesEveryMatchingLineOnce) {
         std::vector<int32_t> queue;
     } cases[] = {{{"0", "0", "7", "P"}, {1, 3}}, {{"0", "0", "0", "P"}, {}}, {{"7", "P", "P"}, {1, 3}}, {{"P"}, {}}};
     for (const auto& c : cases) {
-        ResetScheduleState();
-        Main().LVFiles.Clear();
-        g_remoteNumber.clear();
+        StartAfresh();
         Numbered("/m/a.mp3", 7);
         Numbered("/m/b.mp3", 8);
         Numbered("/m/c.mp3", 7);
@@ -166,9 +168,7 @@ TEST_F(Remote, DelaysAndKeysThatEndTheCountdown) {
         {"volume keys leave it running", 5, {"5", "U"}, true},
     };
     for (const auto& c : cases) {
-        ResetScheduleState();
-        Main().LVFiles.Clear();
-        g_remoteNumber.clear();
+        StartAfresh();
         Numbered("/m/a.mp3", 5);
         g_irSettings.Delay = c.delay;
         for (const char* k : c.keys) nocturo->RaiseMessageReceived(k);
