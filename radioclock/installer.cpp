@@ -1,14 +1,17 @@
 #include "radioclock/installer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "platform/forms/screen.h"
 #include "platform/forms/ui.h"
 #include "platform/msg/loop.h"
 #include "platform/msg/timer.h"
+#include "platform/sys/autostart.h"
 #include "platform/sys/instance_endpoint.h"
 #include "platform/sys/process.h"
 #include "platform/sys/registry.h"
@@ -47,18 +50,6 @@ bool WriteWhole(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
     return static_cast<bool>(out);
 }
 
-// An installed file that exists but cannot be opened for writing (a folder, a
-// file without write permission, a program that is running) cannot be replaced.
-bool CannotBeReplaced(const fs::path& target) {
-    std::error_code ec;
-    if (!fs::exists(target, ec)) return false;
-    if (fs::is_directory(target, ec)) return true;
-    FILE* f = std::fopen(target.c_str(), "r+b");
-    if (!f) return true;
-    std::fclose(f);
-    return false;
-}
-
 // Dialog units to twips, for the installer's dialogs (8-point font: 3 pixels to
 // 2 units across, 13 to 8 down).
 int DluX(int units) { return units * 3 / 2 * forms::kTwipsPerPixel; }
@@ -67,6 +58,133 @@ int DluY(int units) { return units * 13 / 8 * forms::kTwipsPerPixel; }
 void CloseRunningVeltrin() {
     if (sys::InstanceEndpoint::IsAlive(kWindowClass)) sys::InstanceEndpoint::Send(kWindowClass, "close");
 }
+
+// How long a started program has to show that it runs (its endpoint answers)
+// before it counts as started all the same.
+constexpr auto kStartWait = std::chrono::seconds(10);
+
+// Starts the installed program in its folder and waits until it answers at its
+// endpoint or ends: one that ends at start with a failure, or by a signal (a
+// damaged program), has not started.
+bool StartInstalledProgram(const fs::path& program, const fs::path& folder) {
+    sys::SpawnResult started = sys::StartProcess(program, {}, folder);
+    if (!started) {
+        std::fprintf(stderr, "setup: %s: %s\n", program.c_str(), started.reason.c_str());
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+    sys::ExitResult end;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (sys::WaitProcessFor(started.pid, std::chrono::milliseconds(50), end)) {
+            if (end.exited && end.code == 0) return true;
+            const std::string why = end.exited ? "exit code " + std::to_string(end.code) : end.reason;
+            std::fprintf(stderr, "setup: %s ended at start: %s\n", program.c_str(), why.c_str());
+            return false;
+        }
+        if (sys::InstanceEndpoint::IsAlive(kWindowClass)) return true;
+    }
+    return true;
+}
+
+// "SOFTWARE\Morvik" and "SOFTWARE\Morvik\VELTRIN".
+std::string MakerKeyPath() { return std::string(kSoftwareKey) + "\\" + std::string(kMakerKey); }
+std::string SettingsKeyPath() { return MakerKeyPath() + "\\" + std::string(kProgramKey); }
+
+// The install folders go when nothing is left in them (the applet's may lie inside
+// the program's); a folder that still holds something stays.
+void RemoveEmptyFolders(const InstallFolders& folders) {
+    std::error_code ec;
+    for (const fs::path& folder : {folders.applet, folders.program})
+        if (fs::is_directory(folder, ec) && fs::is_empty(folder, ec)) fs::remove(folder, ec);
+}
+
+// What an installation changes, as it was before, so a failed one can be taken
+// back: each installed file (its bytes and permissions, or that there was none),
+// Veltrin's settings key with its values, and the start entry.
+class InstallUndo {
+public:
+    void RememberFile(const fs::path& target) {
+        File f{target, false, std::nullopt, fs::perms::none};
+        std::error_code ec;
+        if (fs::exists(target, ec)) {
+            f.existed = true;
+            std::vector<std::uint8_t> bytes;
+            if (fs::is_regular_file(target, ec) && ReadWhole(target, bytes)) {
+                f.bytes = std::move(bytes);
+                f.perms = fs::status(target, ec).permissions();
+            }
+        }
+        files_.push_back(std::move(f));
+    }
+
+    void RememberRegistry() {
+        sys::HKEY key = nullptr;
+        keyExisted_ = sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, SettingsKeyPath(), &key) == sys::ERROR_SUCCESS;
+        if (keyExisted_) {
+            std::string name;
+            sys::RegValue value;
+            for (sys::DWORD i = 0; sys::RegEnumValue(key, i, &name, &value) == sys::ERROR_SUCCESS; ++i)
+                values_.emplace_back(name, value);
+            sys::RegCloseKey(key);
+        }
+        sys::HKEY run = nullptr;
+        if (sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, sys::kRunKeyPath, &run) == sys::ERROR_SUCCESS) {
+            sys::RegValue value;
+            if (sys::RegQueryValueEx(run, kRunValue, &value) == sys::ERROR_SUCCESS) runValue_ = value;
+            sys::RegCloseKey(run);
+        }
+        registryRemembered_ = true;
+    }
+
+    // Puts back what was remembered, newest first; what cannot be put back stays
+    // as it is.
+    void TakeBack(const InstallFolders& folders) {
+        if (registryRemembered_) TakeBackRegistry();
+        std::error_code ec;
+        for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
+            if (!it->existed) {
+                if (fs::is_regular_file(it->target, ec)) fs::remove(it->target, ec);
+            } else if (it->bytes) {
+                if (WriteWhole(it->target, *it->bytes)) fs::permissions(it->target, it->perms, ec);
+            }
+        }
+        RemoveEmptyFolders(folders);
+    }
+
+private:
+    struct File {
+        fs::path target;
+        bool existed;
+        std::optional<std::vector<std::uint8_t>> bytes;  // none: not a file this can put back
+        fs::perms perms;
+    };
+
+    void TakeBackRegistry() {
+        sys::HKEY key = nullptr;
+        if (!keyExisted_) {
+            if (sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, MakerKeyPath(), &key) == sys::ERROR_SUCCESS) {
+                sys::RegDeleteKey(key, kProgramKey);
+                sys::RegCloseKey(key);
+            }
+        } else if (sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, SettingsKeyPath(), &key) == sys::ERROR_SUCCESS) {
+            sys::RegDeleteTree(key, "");
+            for (const auto& [name, value] : values_) sys::RegSetValueEx(key, name, value);
+            sys::RegCloseKey(key);
+        }
+        sys::HKEY run = nullptr;
+        if (sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, sys::kRunKeyPath, &run) == sys::ERROR_SUCCESS) {
+            if (runValue_) sys::RegSetValueEx(run, kRunValue, *runValue_);
+            else sys::RegDeleteValue(run, kRunValue);
+            sys::RegCloseKey(run);
+        }
+    }
+
+    std::vector<File> files_;
+    bool registryRemembered_ = false;
+    bool keyExisted_ = false;
+    std::vector<std::pair<std::string, sys::RegValue>> values_;
+    std::optional<sys::RegValue> runValue_;
+};
 
 }  // namespace
 
@@ -147,7 +265,8 @@ void FrmCopyFiles::Form_Load() {
     TxtDestination.Move(DluX(12), DluY(72), DluX(160), DluY(12));
 }
 
-void WriteInstallRegistry(int com, const fs::path& program) {
+bool WriteInstallRegistry(int com, const fs::path& program) {
+    bool written = false;
     sys::HKEY software = nullptr, maker = nullptr, key = nullptr;
     if (sys::RegCreateKeyEx(sys::HKEY_LOCAL_MACHINE, kSoftwareKey, &software) == sys::ERROR_SUCCESS) {
         if (sys::RegCreateKeyEx(software, kMakerKey, &maker) == sys::ERROR_SUCCESS) {
@@ -156,18 +275,24 @@ void WriteInstallRegistry(int com, const fs::path& program) {
                     {"Com", static_cast<sys::DWORD>(com)}, {"Offset", 0}, {"Interval", 10},
                     {"Zone", 0}, {"Other", 0}, {"Once", 0},
                 };
-                for (const auto& [name, value] : values) sys::RegSetValueEx(key, name, sys::RegValue::Dword(value));
+                written = true;
+                for (const auto& [name, value] : values)
+                    written = written &&
+                              sys::RegSetValueEx(key, name, sys::RegValue::Dword(value)) == sys::ERROR_SUCCESS;
                 sys::RegCloseKey(key);
             }
             sys::RegCloseKey(maker);
         }
         sys::RegCloseKey(software);
     }
+    if (!written) return false;
     sys::HKEY run = nullptr;
-    if (sys::RegCreateKeyEx(sys::HKEY_LOCAL_MACHINE, sys::kRunKeyPath, &run) == sys::ERROR_SUCCESS) {
-        sys::RegSetValueEx(run, kRunValue, sys::RegValue::Sz(program.string()));
-        sys::RegCloseKey(run);
-    }
+    if (sys::RegCreateKeyEx(sys::HKEY_LOCAL_MACHINE, sys::kRunKeyPath, &run) != sys::ERROR_SUCCESS) return false;
+    written = sys::RegSetValueEx(run, kRunValue, sys::RegValue::Sz(program.string())) == sys::ERROR_SUCCESS;
+    sys::RegCloseKey(run);
+    // The start entry is the autostart entry that the Run value makes.
+    std::error_code ec;
+    return written && fs::exists(sys::AutostartEntryPath(kRunValue), ec);
 }
 
 FileInstall InstallFile(const fs::path& sourceFolder, const std::string& sourceName, const fs::path& destination,
@@ -175,7 +300,6 @@ FileInstall InstallFile(const fs::path& sourceFolder, const std::string& sourceN
     std::error_code ec;
     fs::create_directories(destination, ec);
     fs::path target = destination / installedName;
-    if (CannotBeReplaced(target)) return FileInstall::InUse;
 
     std::vector<std::uint8_t> bytes;
     if (!ReadWhole(sourceFolder / sourceName, bytes)) return FileInstall::Failed;
@@ -198,9 +322,10 @@ FileInstall InstallFile(const fs::path& sourceFolder, const std::string& sourceN
     if (executable) mode |= perms::owner_exec | perms::group_exec | perms::others_exec;
     fs::permissions(temporary, mode, ec);
     fs::rename(temporary, target, ec);
-    if (ec) {
+    if (ec) {  // a folder in its place, say
+        std::fprintf(stderr, "setup: %s: %s\n", target.c_str(), ec.message().c_str());
         fs::remove(temporary, ec);
-        return FileInstall::InUse;
+        return FileInstall::Failed;
     }
     return FileInstall::Installed;
 }
@@ -209,6 +334,7 @@ Installer::Installer(InstallFolders folders, fs::path sourceFolder)
     : folders_(std::move(folders)), sourceFolder_(std::move(sourceFolder)) {}
 
 Installer::~Installer() {
+    if (forms::Forms::Exists<FrmInstaller>()) forms::Forms::Get<FrmInstaller>().onClose = nullptr;
     if (msg::IsWindow(window_)) msg::DestroyWindow(window_);
     forms::Forms::Unload<FrmCopyFiles>();
     forms::Forms::Unload<FrmChoice>();
@@ -226,7 +352,9 @@ int Installer::Run() { return msg::RunMessageLoop(); }
 msg::LRESULT Installer::InstallerWndProc(msg::Hwnd hwnd, msg::UINT message, msg::WPARAM wParam, msg::LPARAM lParam) {
     switch (message) {
         case msg::WM_CREATE: {
-            forms::Forms::Get<FrmInstaller>().Show();
+            auto& main = forms::Forms::Get<FrmInstaller>();
+            main.onClose = [this] { StopOnClose(); };
+            main.Show();
             auto& choice = forms::Forms::Get<FrmChoice>();
             // Each button ends the dialog; the work runs from the window's queue.
             choice.CmdInstall.Click = [hwnd, &choice] {
@@ -248,6 +376,7 @@ msg::LRESULT Installer::InstallerWndProc(msg::Hwnd hwnd, msg::UINT message, msg:
             OnInstallerTimer();
             return 0;
         case WM_START_INSTALL:
+            if (closing_) return 0;  // the window was closed before the choice came through
             exitCode_ = 1;          // until the program is in place
             CloseRunningVeltrin();  // Veltrin ends and frees the port
             probing_ = true;
@@ -258,6 +387,7 @@ msg::LRESULT Installer::InstallerWndProc(msg::Hwnd hwnd, msg::UINT message, msg:
             forms::CloseProgram([hwnd] { msg::DestroyWindow(hwnd); }, true);
             return 0;
         case WM_START_DEINSTALL:
+            if (closing_) return 0;
             Deinstall();
             Quit();
             return 0;
@@ -335,44 +465,53 @@ void Installer::InstallAll() {
         {kAppletFile, kAppletFile, folders_.applet, true},
         {kHelpFile, kHelpFile, folders_.program, false},
     };
+    InstallUndo undo;
+    // Every failure stops the installation, takes back what it wrote, and says so.
+    auto stop = [&](const char* text) {
+        forms::Forms::Unload<FrmCopyFiles>();
+        undo.TakeBack(folders_);
+        forms::MsgBox(text, forms::vbCritical, kErrorTitle);
+    };
     auto& copy = forms::Forms::Get<FrmCopyFiles>();
     copy.Show();
     for (const auto& f : files) {
         copy.TxtSource.SetText((sourceFolder_ / f.source).string());
         copy.TxtDestination.SetText((f.folder / f.installed).string());
         bool isProgram = &f == &files[0];
-        FileInstall result = isProgram && sys::InstanceEndpoint::IsAlive(kWindowClass)
-                                 ? FileInstall::InUse
-                                 : InstallFile(sourceFolder_, f.source, f.folder, f.installed, f.executable);
-        if (result == FileInstall::InUse) {
-            forms::Forms::Unload<FrmCopyFiles>();
-            forms::MsgBox("Veltrin is already in use!\nCannot continue Installation.", forms::vbCritical, kErrorTitle);
+        if (isProgram && sys::InstanceEndpoint::IsAlive(kWindowClass)) {
+            stop("Veltrin is already in use!\nCannot continue Installation.");
             return;
         }
+        undo.RememberFile(f.folder / f.installed);
+        FileInstall result = InstallFile(sourceFolder_, f.source, f.folder, f.installed, f.executable);
         // Without the program nothing else is worth doing; the applet and the help
         // file are extras whose absence does not stop the installation.
-        if (result == FileInstall::Failed && isProgram) {
-            forms::Forms::Unload<FrmCopyFiles>();
-            forms::MsgBox("Could not install VELTRIN.EXE.\nInstallation stopped.", forms::vbCritical, kErrorTitle);
+        if (result != FileInstall::Installed && isProgram) {
+            stop("Could not install VELTRIN.EXE.\nInstallation stopped.");
             return;
         }
     }
     forms::Forms::Unload<FrmCopyFiles>();
-    exitCode_ = 0;
 
     fs::path program = folders_.program / kProgramFile;
-    WriteInstallRegistry(static_cast<int>(portNumber_), program);
-    if (sys::StartProcess(program, {}, folders_.program))
-        forms::MsgBox("Veltrin now installed!\nPlease use Control Panel for further options.", forms::vbInformation,
-                      kInstallerTitle);
-    else
-        forms::MsgBox("Could not start VELTRIN.EXE", forms::vbCritical, kErrorTitle);
+    undo.RememberRegistry();
+    if (!WriteInstallRegistry(static_cast<int>(portNumber_), program)) {
+        stop("Could not write the Veltrin settings.\nInstallation stopped.");
+        return;
+    }
+    if (!StartInstalledProgram(program, folders_.program)) {
+        stop("Could not start VELTRIN.EXE");
+        return;
+    }
+    exitCode_ = 0;
+    forms::MsgBox("Veltrin now installed!\nPlease use Control Panel for further options.", forms::vbInformation,
+                  kInstallerTitle);
 }
 
 void Installer::Deinstall() {
     CloseRunningVeltrin();
     sys::HKEY maker = nullptr;
-    if (sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik", &maker) == sys::ERROR_SUCCESS) {
+    if (sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, MakerKeyPath(), &maker) == sys::ERROR_SUCCESS) {
         sys::RegDeleteKey(maker, kProgramKey);
         sys::RegCloseKey(maker);
     }
@@ -391,12 +530,20 @@ void Installer::Deinstall() {
     };
     std::error_code ec;
     for (const auto& f : files) fs::remove(f, ec);
-    // The folders go too when nothing else is left in them (the applet's may lie inside
-    // the program's); a folder that still holds something stays.
-    for (const fs::path& folder : {folders_.applet, folders_.program}) {
-        if (fs::is_directory(folder, ec) && fs::is_empty(folder, ec)) fs::remove(folder, ec);
-    }
+    RemoveEmptyFolders(folders_);
     forms::MsgBox("Veltrin deinstalled!", forms::vbExclamation, "Veltrin Deinstallation");
+}
+
+// The main window closed by the operator: the probe stops at once, so nothing is
+// asked or installed, and setup ends as at the system's stop (a box open now is
+// ended first, with the answer that goes no further).
+void Installer::StopOnClose() {
+    if (!msg::IsWindow(window_)) return;
+    closing_ = true;
+    probing_ = false;
+    msg::KillTimer(window_, kTimerId);
+    link_.ClosePort();
+    msg::PostMessage(window_, msg::WM_CLOSE);
 }
 
 void Installer::Quit() {

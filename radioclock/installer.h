@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/forms/controls.h"
@@ -32,7 +33,13 @@ public:
     FrmInstaller();
     void Form_Load() override;
     void Form_Resize() override { PaintBackground(); }
+    // Closing the window, at any point, ends setup.
+    void Form_Unload(int& cancel) override {
+        if (onClose) onClose();
+    }
     void PaintBackground();
+
+    std::function<void()> onClose;
 
     forms::PictureBox PicBackground{this, "PicBackground"};
 };
@@ -61,14 +68,15 @@ public:
 };
 
 // Writes Veltrin's settings as installed (the module's port, Offset 0, Interval
-// 10, Zone 0, Other 0, Once 0) and the start entry that runs `program`.
-void WriteInstallRegistry(int com, const std::filesystem::path& program);
+// 10, Zone 0, Other 0, Once 0) and the start entry that runs `program`; false
+// when any of them could not be written.
+bool WriteInstallRegistry(int com, const std::filesystem::path& program);
 
-enum class FileInstall { Installed, InUse, Failed };
+enum class FileInstall { Installed, Failed };
 
 // Copies `sourceName` from `sourceFolder` to `installedName` in `destination`
 // through a temporary name ("~" for the first character) and a rename, expanding
-// a compressed source. InUse when the installed file cannot be replaced.
+// a compressed source.
 FileInstall InstallFile(const std::filesystem::path& sourceFolder, const std::string& sourceName,
                         const std::filesystem::path& destination, const std::string& installedName,
                         bool executable);
@@ -99,6 +107,7 @@ private:
     void InstallAll();
     void Deinstall();
     void Quit();
+    void StopOnClose();
 
     InstallFolders folders_;
     std::filesystem::path sourceFolder_;
@@ -107,6 +116,7 @@ private:
     unsigned portNumber_ = 1;
     int probeState_ = 1;
     bool probing_ = false;
+    bool closing_ = false;  // the main window was closed: setup ends
     int exitCode_ = 0;
 };
 

@@ -70,7 +70,8 @@ public:
     // Module status from the last accepted reading.
     bool timeValid = false;
     bool lastReceptionOk = false;
-    bool batteryOk = false;
+    // The battery counts as good until a reading says it is low.
+    bool batteryOk = true;
 
 private:
     void OnSecondTick(int second);
@@ -112,8 +113,13 @@ bool ReadingsAgree(const TimeReply& a, const TimeReply& b);
 // The second that a time reply shows.
 int ReplySecond(const TimeReply& reply);
 
+// Whether the module says summer time is in force: bit 0 of byte 6 ("1" summer
+// time, "0" standard time).
+bool ModuleSummerTime(const TimeReply& reply);
+
 // The local time to set from a time reply: the module's time plus one second,
-// the hour moved by Offset (with the date) when Zone is 4 and Other is on.
+// the hour moved by Offset (with the date) when Zone is 4 and Other is on;
+// isDst carries the module's summer-time flag.
 msg::CivilTime TimeToSet(const TimeReply& reply, const Settings& settings);
 // Whether a time to set is a real date and time (month 1 to 12, day within the
 // month, hour below 24, minute and second below 60).

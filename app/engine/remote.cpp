@@ -1,7 +1,10 @@
 // The IR remote: keys from the receiver or the on-screen remote queue the
 // lines whose remote number was entered; the status window shows the entry
 // and sends "P" by itself Delay seconds after the last digit.
+#include <deque>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/engine/remote_forms.h"
 #include "app/engine/scan.h"
@@ -15,6 +18,27 @@
 namespace campanor {
 
 using forms::Forms;
+
+namespace {
+
+constexpr std::string_view kRemoteKeys = "0123456789PC*UD";
+
+// The keys of a text from the receiver, in the order they came: one read may
+// hold several ("7P"). Any other byte, line noise and ESC among them, is no key
+// and ends nothing.
+std::vector<std::string> RemoteKeysIn(const std::string& text) {
+    std::vector<std::string> keys;
+    for (char c : text)
+        if (kRemoteKeys.find(c) != std::string_view::npos) keys.emplace_back(1, c);
+    return keys;
+}
+
+// Keys waiting for their turn: "P" lets messages run, so the next read may be
+// handed over before the keys of this one have all been pressed.
+std::deque<std::string> g_pendingKeys;
+bool g_pressingKeys = false;
+
+}  // namespace
 
 void FrmMain::RemoteCtrlKeyPress(const std::string& strKey) {
     auto& status = Forms::Get<FrmRemoteStatus>();
@@ -84,11 +108,32 @@ void FrmMain::ListenOnSerialPort() {
     receiver.ListenOnSerialPort();
 }
 
-void FrmMain::Nocturo_MessageReceived(const std::string& message, int32_t value) { RemoteCtrlKeyPress(message); }
+// Every key of a read counts, in order, after the keys of the reads before it. A
+// read without a key still pops up the status window, as a key would.
+void FrmMain::Nocturo_MessageReceived(const std::string& message, int32_t value) {
+    std::vector<std::string> keys = RemoteKeysIn(message);
+    if (keys.empty()) keys.push_back(message);
+    g_pendingKeys.insert(g_pendingKeys.end(), keys.begin(), keys.end());
+    if (g_pressingKeys) return;  // the press under way takes them in turn
+    struct Pressing {
+        Pressing() { g_pressingKeys = true; }
+        ~Pressing() {  // a key that failed takes the rest of its turn with it
+            g_pendingKeys.clear();
+            g_pressingKeys = false;
+        }
+    } pressing;
+    while (!g_pendingKeys.empty()) {
+        std::string key = std::move(g_pendingKeys.front());
+        g_pendingKeys.pop_front();
+        RemoteCtrlKeyPress(key);
+    }
+}
 
+// The status bar shows it until the next texts; the log keeps it, once a run.
 void FrmMain::Nocturo_Error(const std::string& errorMsg) {
     StatusBar.SetPanelText(2, errorMsg);
     StatusBar.SetPanelText(1, errorMsg);
+    LogOnce("Remote control: " + errorMsg);
 }
 
 void FrmMain::Nocturo_Listed(const std::string& identifier, bool available, int32_t listableId) {

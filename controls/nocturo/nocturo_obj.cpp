@@ -23,7 +23,6 @@ constexpr int kIconResource = 202;
 // Character received, CTS, DSR and RLSD changed, break, line error, ring.
 constexpr unsigned kEventMask = 0x1F9;
 constexpr size_t kChunkSize = 100;
-constexpr char kEscape = '\x1b';
 constexpr std::chrono::milliseconds kStopPollStep{100};
 
 // The line as the stored settings ask for it. A parity code outside 0 to 4 is
@@ -177,19 +176,18 @@ void NocturoObj::Listen(Listener& listener, const ReceiverSettings& settings) {
     }
     HandshakingOff(port);
 
-    bool escapeSeen = false;
-    while (!escapeSeen) {
+    // It listens until StopListen closes the port. An ESC byte, which line noise
+    // holds as often as any other, is delivered with its chunk and ends nothing.
+    for (;;) {
         const unsigned events = port.WaitEvent();
         WriteDiagnostics(port, events);
-        if (events & serial::kEvRxChar) ReadChunks(listener, escapeSeen);
+        if (events & serial::kEvRxChar) ReadChunks(listener);
     }
-    port.Close();
 }
 
 // Reads what is there in chunks of up to 100 bytes, each handed over as one
-// text, for as long as a read fills a whole chunk. A chunk that holds ESC is
-// delivered and ends the listening after this series of reads.
-void NocturoObj::ReadChunks(Listener& listener, bool& escapeSeen) {
+// text, for as long as a read fills a whole chunk.
+void NocturoObj::ReadChunks(Listener& listener) {
     std::array<uint8_t, kChunkSize> buffer{};
     size_t count = 0;
     do {
@@ -199,7 +197,6 @@ void NocturoObj::ReadChunks(Listener& listener, bool& escapeSeen) {
         HandOver(listener, kTextReceived, TextFromDevice(bytes));
         const std::string_view printable = bytes.substr(0, bytes.find('\0'));
         std::fwrite(printable.data(), 1, printable.size(), stdout);
-        if (bytes.find(kEscape) != std::string_view::npos) escapeSeen = true;
     } while (count == buffer.size());
 }
 

@@ -54,7 +54,7 @@ private:
     struct Listener;
 
     void Listen(Listener& listener, const ReceiverSettings& settings);
-    void ReadChunks(Listener& listener, bool& escapeSeen);
+    void ReadChunks(Listener& listener);
     void HandOver(Listener& listener, uint32_t code, std::string text);
     void EndListeners();
     void JoinEnded(bool all);

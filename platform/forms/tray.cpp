@@ -1,6 +1,7 @@
 #include "platform/forms/tray.h"
 
-#include <iostream>
+#include <cerrno>
+#include <cstdio>
 
 #include "platform/forms/screen.h"
 #include "platform/forms/ui.h"
@@ -16,8 +17,9 @@ TrayIcon::~TrayIcon() { Remove(); }
 
 bool TrayIcon::Add() {
     if (!GetUiService().HasNotificationArea()) {
-        std::cerr << (AppTitle().empty() ? Name() : AppTitle())
-                  << ": the desktop has no notification area; running without an icon\n";
+        // Under the program's own name, as its other lines on stderr are.
+        std::fprintf(stderr, "%s: the desktop has no notification area; running without an icon\n",
+                     program_invocation_short_name);
         return false;
     }
     inArea_ = true;

@@ -111,6 +111,18 @@ TimePoint Clock::FromLocal(const CivilTime& local) {
     return Join(std::mktime(&tm), local.nanosecond);
 }
 
+TimePoint Clock::FromLocal(const CivilTime& local, bool summerTime) {
+    std::tm tm = ToTm(local);
+    tm.tm_isdst = summerTime ? 1 : 0;
+    const TimePoint t = Join(std::mktime(&tm), local.nanosecond);
+    // Read in a state that does not hold at that time, mktime shifts it by the
+    // difference; only a time that reads back as given was there in that state.
+    const CivilTime back = ToLocal(t);
+    const bool asGiven = back.year == local.year && back.month == local.month && back.day == local.day &&
+                         back.hour == local.hour && back.minute == local.minute && back.second == local.second;
+    return asGiven ? t : FromLocal(local);
+}
+
 TimePoint Clock::FromUtc(const CivilTime& utc) {
     std::tm tm = ToTm(utc);
     tm.tm_isdst = 0;

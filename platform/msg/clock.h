@@ -59,6 +59,10 @@ public:
     // Local civil time to an instant. A time that falls in the gap of a DST
     // start is resolved as the C library does (mktime with tm_isdst = -1).
     static TimePoint FromLocal(const CivilTime& local);
+    // The same with the UTC offset that holds at that local time, where the
+    // time occurs twice (the hour repeated at the end of summer time) the one
+    // with `summerTime` in force.
+    static TimePoint FromLocal(const CivilTime& local, bool summerTime);
     static TimePoint FromUtc(const CivilTime& utc);
 
     CivilTime NowLocal() const { return ToLocal(Now()); }

@@ -85,6 +85,11 @@ Status SystemClock::SetLocalTime(const msg::CivilTime& local) {
     return SetInstant(msg::Clock::FromUtc(local) - std::chrono::seconds(offsetNow), local, true);
 }
 
+Status SystemClock::SetLocalTime(const msg::CivilTime& local, bool summerTime) {
+    if (!Valid(local)) return Status::Failure("not a valid date and time: " + PlainTime(local, ' '));
+    return SetInstant(msg::Clock::FromLocal(local, summerTime), local, true);
+}
+
 RealSystemClock::RealSystemClock(ClockSetCall set, std::string timedatectl)
     : set_(std::move(set)), timedatectl_(std::move(timedatectl)) {
     if (!set_) {

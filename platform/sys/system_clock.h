@@ -28,6 +28,9 @@ public:
     // Sets the clock to a local civil time, read with the UTC offset in force now
     // (not the one at the time being set), as the PC's own clock setting does.
     Status SetLocalTime(const msg::CivilTime& local);
+    // Sets the clock to a local civil time read with the UTC offset that holds
+    // at that time; where the time occurs twice, `summerTime` says which.
+    Status SetLocalTime(const msg::CivilTime& local, bool summerTime);
 
 protected:
     // Sets the clock to the instant `utc`. `requested` is the civil time that the

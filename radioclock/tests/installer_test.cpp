@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -94,15 +95,27 @@ protected:
 
     // Starts setup, presses one of its buttons and runs it until it has quit.
     void Choose(forms::CommandButton FrmChoice::*button) {
+        StartSetup();
+        (forms::Forms::Get<FrmChoice>().*button).UserClick();
+        RunFor(30s);
+        EXPECT_FALSE(msg::IsWindow(installer_->Window()));
+    }
+    void StartSetup() {
         installer_ = std::make_unique<Installer>(folders_, source_.path());
         ASSERT_TRUE(installer_->Start());
         started_ = true;
-        (forms::Forms::Get<FrmChoice>().*button).UserClick();
-        for (int i = 0; i < 3000 && msg::IsWindow(installer_->Window()); ++i) {
+    }
+    // Runs setup for `d` of virtual time, or until it has quit.
+    void RunFor(msg::Duration d) {
+        for (auto end = clock_->Now() + d; clock_->Now() < end && msg::IsWindow(installer_->Window());) {
             for (auto& m : modules_) m->Settle(installer_->Link());
             clock_->AdvanceAndRun(10ms);
         }
-        EXPECT_FALSE(msg::IsWindow(installer_->Window()));
+    }
+    // The operator closes a window, as its frame's close button does.
+    template <class F>
+    static void CloseWindow() {
+        forms::Forms::UnloadForm(forms::Forms::Get<F>(), forms::vbFormControlMenu);
     }
 
     // Ends the run that Choose made and returns setup's exit code.
@@ -110,6 +123,41 @@ protected:
         installer_.reset();
         started_ = false;
         return msg::RunMessageLoop();
+    }
+
+    static std::string Compressed(std::string_view program) {
+        auto bytes = test::SzddLiterals(program);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    // A Veltrin that answers at its endpoint but does not close when asked.
+    void StayingVeltrin() {
+        std::atomic<bool> listening{false};
+        staying_ = std::thread([this, &listening] {
+            sys::InstanceEndpoint endpoint;
+            bool ends = false;
+            ASSERT_TRUE(endpoint.Listen(kWindowClass, [&](const std::string& m) { ends = ends || m == "end"; }));
+            listening = true;
+            msg::RunLoopUntil([&] { return ends; });
+            endpoint.Close();
+        });
+        while (!listening) std::this_thread::sleep_for(1ms);
+    }
+    void EndStayingVeltrin() {
+        if (!staying_.joinable()) return;
+        EXPECT_TRUE(sys::InstanceEndpoint::Send(kWindowClass, "end"));
+        staying_.join();
+    }
+    // Takes away what an installation left in the registry and the autostart folder.
+    static void Deregister() {
+        sys::HKEY key = nullptr;
+        if (sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik", &key) == sys::ERROR_SUCCESS) {
+            sys::RegDeleteKey(key, "VELTRIN");
+            sys::RegCloseKey(key);
+        }
+        if (sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, sys::kRunKeyPath, &key) == sys::ERROR_SUCCESS) {
+            sys::RegDeleteValue(key, "VELTRIN");
+            sys::RegCloseKey(key);
+        }
     }
 
     std::vector<std::string> Prompts() const {
@@ -137,6 +185,7 @@ protected:
     std::vector<std::unique_ptr<SimulatedModule>> modules_;
     std::unique_ptr<Installer> installer_;
     bool started_ = false;
+    std::thread staying_;
 };
 
 struct ProbeCase {
@@ -276,17 +325,160 @@ TEST_F(Setup, AMissingAppletAndHelpFileDoNotStopTheInstallation) {
     EXPECT_TRUE(ProgramStarted());
 }
 
-TEST_F(Setup, AProgramFileThatCannotBeReplacedIsInUse) {
-    Ports({PortKind::Module, PortKind::Unopenable, PortKind::Unopenable, PortKind::Unopenable});
+// "In use" means a Veltrin runs: one that did not close when asked. A program
+// file that cannot be replaced for another reason is a failed installation, and a
+// read-only one is replaced like any other.
+TEST_F(Setup, OnlyARunningVeltrinIsInUse) {
     Sources(true, true, true);
-    fs::create_directories(ProgramFolder() / "veltrin");
-    Choose(&FrmChoice::CmdInstall);
-    ASSERT_EQ(ui_->boxes.size(), 2u);
-    EXPECT_EQ(ui_->boxes[1].prompt, "Veltrin is already in use!\nCannot continue Installation.");
-    EXPECT_EQ(ui_->boxes[1].title, "Installation Error");
-    EXPECT_EQ(ui_->boxes[1].style, forms::vbCritical);
-    EXPECT_FALSE(KeyExists("SOFTWARE\\Morvik\\VELTRIN"));
-    EXPECT_FALSE(fs::exists(folders_.applet / "VELTRIN.CPL"));
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* prompt;
+    } cases[] = {
+        {"a folder in the program's place", [&] { fs::create_directories(ProgramFolder() / "veltrin"); },
+         "Could not install VELTRIN.EXE.\nInstallation stopped."},
+        {"a read-only program file",
+         [&] {
+             fs::create_directories(ProgramFolder());
+             Spit(ProgramFolder() / "veltrin", "old");
+             fs::permissions(ProgramFolder() / "veltrin", fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         "Veltrin now installed!\nPlease use Control Panel for further options."},
+        {"a Veltrin that stays", [&] { StayingVeltrin(); }, "Veltrin is already in use!\nCannot continue Installation."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        modules_.clear();
+        unopenable_.clear();
+        Ports({PortKind::Module, PortKind::Unopenable, PortKind::Unopenable, PortKind::Unopenable});
+        c.arrange();
+        ui_->boxes.clear();
+        Choose(&FrmChoice::CmdInstall);
+        ASSERT_EQ(ui_->boxes.size(), 2u);
+        EXPECT_EQ(ui_->boxes[1].prompt, c.prompt);
+        const bool installed = std::string(c.prompt).starts_with("Veltrin now");
+        EXPECT_EQ(ui_->boxes[1].title, installed ? "Veltrin Installation" : "Installation Error");
+        EXPECT_EQ(KeyExists("SOFTWARE\\Morvik\\VELTRIN"), installed);
+        EXPECT_EQ(fs::exists(folders_.applet / "VELTRIN.CPL"), installed);
+        EXPECT_EQ(ExitCode() == 0, installed);
+        if (installed) {
+            EXPECT_EQ(Slurp(ProgramFolder() / "veltrin"), kProgramScript);
+        }
+        EndStayingVeltrin();
+        fs::remove_all(installed_.path() / "program");
+        fs::remove_all(installed_.path() / "applet");
+        Deregister();
+    }
+}
+
+// Each failure to write the settings, expand the program or start it is said in
+// its box and ends setup with a failing code, after everything this installation
+// wrote has been taken back: an earlier installation is left as it was.
+TEST_F(Setup, AFailedInstallationIsSaidAndTakenBack) {
+    std::string damaged;
+    {
+        // A program whose every line must run; 200 bytes of its compressed form flipped.
+        std::string program = "#!/bin/sh\nset -e\n";
+        for (int i = 0; i < 400; ++i) program += "true\n";
+        auto bytes = test::SzddLiterals(program);
+        for (std::size_t i = 600; i < 800; ++i) bytes[i] ^= 0xFF;
+        damaged.assign(bytes.begin(), bytes.end());
+    }
+    const fs::path blocked = source_ / "not a folder";
+    Spit(blocked, "");
+    struct Case {
+        const char* name;
+        std::string programSource;
+        bool storeWritable;
+        bool earlierInstallation;
+        const char* prompt;
+    } cases[] = {
+        {"a registry store that cannot be written", Compressed(kProgramScript), false, false,
+         "Could not write the Veltrin settings.\nInstallation stopped."},
+        {"a damaged compressed program", damaged, true, false, "Could not start VELTRIN.EXE"},
+        {"an empty program source", "", true, false, "Could not start VELTRIN.EXE"},
+        {"a damaged program over an earlier installation", damaged, true, true, "Could not start VELTRIN.EXE"},
+    };
+    Sources(false, true, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        modules_.clear();
+        unopenable_.clear();
+        Ports({PortKind::Unopenable, PortKind::Unopenable, PortKind::Module, PortKind::Unopenable});
+        Spit(source_ / "VELTRIN.EX_", c.programSource);
+        if (c.earlierInstallation) {
+            fs::create_directories(ProgramFolder());
+            Spit(ProgramFolder() / "veltrin", "earlier");
+            fs::permissions(ProgramFolder() / "veltrin", fs::perms::owner_all);
+            WriteInstallRegistry(2, ProgramFolder() / "veltrin");
+        }
+        if (!c.storeWritable) sys::SetRegistryDirectory(blocked / "registry");
+        ui_->boxes.clear();
+        Choose(&FrmChoice::CmdInstall);
+        sys::SetRegistryDirectory(registry_.Folder());
+        ASSERT_EQ(ui_->boxes.size(), 2u);
+        EXPECT_EQ(ui_->boxes[1].prompt, c.prompt);
+        EXPECT_EQ(ui_->boxes[1].title, "Installation Error");
+        EXPECT_EQ(ui_->boxes[1].style, forms::vbCritical);
+        EXPECT_NE(ExitCode(), 0);
+        if (c.earlierInstallation) {
+            EXPECT_EQ(Slurp(ProgramFolder() / "veltrin"), "earlier");
+            EXPECT_NE(fs::status(ProgramFolder() / "veltrin").permissions() & fs::perms::owner_exec, fs::perms::none);
+            EXPECT_EQ(Value("SOFTWARE\\Morvik\\VELTRIN", "Com"), sys::RegValue::Dword(2));
+            EXPECT_TRUE(Value(sys::kRunKeyPath, "VELTRIN"));
+            EXPECT_TRUE(fs::exists(sys::AutostartEntryPath("VELTRIN")));
+        } else {
+            EXPECT_FALSE(fs::exists(ProgramFolder())) << "files left behind";
+            EXPECT_FALSE(fs::exists(folders_.applet));
+            EXPECT_FALSE(KeyExists("SOFTWARE\\Morvik\\VELTRIN"));
+            EXPECT_FALSE(Value(sys::kRunKeyPath, "VELTRIN"));
+            EXPECT_FALSE(fs::exists(sys::AutostartEntryPath("VELTRIN")));
+        }
+        fs::remove_all(installed_.path() / "program");
+        Deregister();
+    }
+}
+
+// Closing the main window ends setup at any point: before a choice, over the
+// choice dialog, after that dialog was closed, and while the probe runs. Nothing
+// is asked or installed, and every port is free again.
+TEST_F(Setup, ClosingTheMainWindowEndsSetupAtAnyPoint) {
+    Sources(true, true, true);
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+    } cases[] = {
+        {"over the choice dialog", [] {}},
+        {"after the choice dialog was closed", [] { CloseWindow<FrmChoice>(); }},
+        {"during the probe",
+         [&] {
+             forms::Forms::Get<FrmChoice>().CmdInstall.UserClick();
+             RunFor(3s);  // COM1 and COM2 stay silent; COM3 is being tried
+             ASSERT_TRUE(msg::IsWindow(installer_->Window()));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        modules_.clear();
+        unopenable_.clear();
+        Ports({PortKind::Silent, PortKind::Silent, PortKind::Silent, PortKind::Module});
+        ui_->boxes.clear();
+        StartSetup();
+        c.before();
+        CloseWindow<FrmInstaller>();
+        RunFor(30s);
+        EXPECT_FALSE(msg::IsWindow(installer_->Window()));
+        EXPECT_FALSE(forms::Forms::Exists<FrmChoice>() && forms::Forms::Get<FrmChoice>().Visible());
+        EXPECT_TRUE(ui_->boxes.empty());
+        EXPECT_TRUE(modules_.back()->Commands().empty()) << "the module's port was probed";
+        EXPECT_FALSE(KeyExists("SOFTWARE\\Morvik\\VELTRIN"));
+        EXPECT_FALSE(fs::exists(ProgramFolder() / "veltrin"));
+        ExitCode();
+        for (const auto& m : modules_) {
+            ModuleLink other;
+            EXPECT_EQ(other.OpenModulePort(static_cast<unsigned>(serial::ComNumber(m->Com()))), kPortOk) << m->Com();
+        }
+    }
 }
 
 TEST_F(Setup, ARunningVeltrinIsClosedBeforeTheProbe) {

@@ -155,5 +155,29 @@ TEST_F(Programs, SetupInstallWithoutAModuleFails) {
     EXPECT_FALSE(fs::exists(Dir() / "program" / "veltrin"));
 }
 
+// A registry store that cannot be written: the installation says so, takes back
+// the files it copied and ends with a failing code; no Veltrin is started.
+TEST_F(Programs, SetupWithARegistryStoreThatCannotBeWrittenFailsAndLeavesNothing) {
+    ScopedEnv com2("TOLMEK_COM2", "/dev/null"), com3("TOLMEK_COM3", "/dev/null"), com4("TOLMEK_COM4", "/dev/null");
+    SimulatedModule module(1);
+    module.Start();
+    fs::create_directories(Dir() / "source");
+    auto compressed = test::SzddLiterals(Slurp(TK_VELTRIN_PROGRAM));
+    Spit(Dir() / "source" / "VELTRIN.EX_", std::string(compressed.begin(), compressed.end()));
+    Spit(Dir() / "source" / "VELTRIN.HLP", "help");
+    Spit(Dir() / "not a folder", "");
+    ScopedEnv registry("TOLMEK_REGISTRY_DIR", (Dir() / "not a folder" / "registry").string());
+
+    ::testing::ChildProcess install(TK_SETUP_PROGRAM, {"install"}, Dir() / "source");
+    ASSERT_TRUE(install) << install.Reason();
+    sys::ExitResult result = install.Wait(kRunTime);
+    EXPECT_TRUE(result.exited) << result.reason;
+    EXPECT_NE(result.code, 0);
+    EXPECT_EQ(module.Commands().front(), "g");  // the module was found
+    EXPECT_FALSE(fs::exists(Dir() / "program"));
+    EXPECT_FALSE(fs::exists(Dir() / "config" / "autostart" / "VELTRIN.desktop"));
+    EXPECT_FALSE(sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"));
+}
+
 }  // namespace
 }  // namespace veltrin

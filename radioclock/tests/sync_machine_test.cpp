@@ -8,6 +8,7 @@
 
 #include "platform/sys/system_clock.h"
 #include "platform/testing/fake_system_clock.h"
+#include "platform/testing/temporary_folder.h"
 #include "platform/testing/virtual_clock.h"
 #include "radioclock/status_report.h"
 #include "radioclock/tests/simulated_module.h"
@@ -321,6 +322,41 @@ TEST_F(Sync, ALevelPollWithoutAnAnswerEndsTheSignalCheck) {
     EXPECT_EQ(host_.checksDone, 1);
     EXPECT_FALSE(sync_.LevelPolling());
     EXPECT_EQ(Count("o"), 2);  // the start-up sync and the one after the check
+}
+
+// A synchronisation that starts 25 s before a change of summer time, with the
+// module's time already on the other side of it: the module's local time is read
+// with the offset that holds at that time, never the PC's offset of the moment,
+// and in the hour that occurs twice the module's summer-time flag decides.
+TEST(SummerTime, TheModulesTimeIsReadWithTheOffsetThatHoldsAtThatTime) {
+    ::testing::ScopedEnv tz("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    struct Case {
+        const char* name;
+        msg::CivilTime startUtc;  // 25 s before the change
+        std::string reply;
+        msg::CivilTime setUtc;
+    } cases[] = {
+        {"summer time begins", Civil(2026, 3, 29, 0, 59, 35), TimeReplyText(3, 0, 5, 29, 3, 26, '3', 'A', '1'),
+         Civil(2026, 3, 29, 1, 0, 6)},
+        {"summer time ends, the module in standard time", Civil(2026, 10, 25, 0, 59, 35),
+         TimeReplyText(2, 0, 5, 25, 10, 26, '3', 'A', '0'), Civil(2026, 10, 25, 1, 0, 6)},
+        {"summer time ends, the module still in summer time", Civil(2026, 10, 25, 0, 59, 35),
+         TimeReplyText(2, 59, 50, 25, 10, 26, '3', 'A', '1'), Civil(2026, 10, 25, 0, 59, 51)},
+    };
+    auto pcClock = std::make_shared<testing::FakeSystemClock>();
+    sys::SetSystemClock(pcClock);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ScopedVirtualClock clock(msg::Clock::FromUtc(c.startUtc) + 500ms);
+        FreshMachine m(Settings{}, {c.reply});
+        ASSERT_EQ(m.portResult, kPortOk);
+        const std::size_t before = pcClock->sets().size();
+        m.Run(*clock, 6s);
+        ASSERT_EQ(pcClock->sets().size(), before + 1);
+        EXPECT_EQ(msg::Clock::ToUtc(pcClock->sets().back().utc).hour, c.setUtc.hour);
+        EXPECT_EQ(pcClock->sets().back().utc, msg::Clock::FromUtc(c.setUtc));
+    }
+    sys::SetSystemClock(nullptr);
 }
 
 TEST(TimeToSet, OffsetAcrossDayMonthLeapDayAndYearEnds) {

@@ -143,6 +143,17 @@ TEST_F(Tray, TheStatusReportComesFromTheMenu) {
     EXPECT_TRUE(msg::IsWindow(program_.Window()));
 }
 
+// A module that answers one byte too many (17 for 16) is answered but never
+// read: no reading has said the battery is low, so the report does not say it.
+TEST_F(Tray, NoBatteryWarningBeforeAReadingSaysSo) {
+    module_.SetTrailer("\r");
+    Start();
+    Run(5s);
+    EXPECT_TRUE(program_.Link().answered);
+    EXPECT_EQ(pcClock_->attempts(), 0);
+    EXPECT_EQ(program_.StatusReport(), "Veltrin module has no valid time.\n");
+}
+
 TEST_F(Tray, ASecondCopyFindsThePortTaken) {
     Start();
     RememberedTray secondTray;

@@ -3,11 +3,18 @@
 // pictures land in the build folder for a look.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <filesystem>
 #include <functional>
 
 #include "platform/forms-qt/testing/window_check.h"
 #include "platform/forms-qt/widgets.h"
+#include "platform/msg/loop.h"
+#include "platform/testing/temporary_folder.h"
+#include "platform/testing/temporary_registry_store.h"
+#include "platform/testing/wait_for.h"
 #include "radioclock/installer.h"
 #include "radioclock/tray_program.h"
 
@@ -45,6 +52,40 @@ TEST(RadioClockWindowLayout, EveryControlFitsAndShowsItsTextWhole) {
         EXPECT_TRUE(forms_qt::SaveWindowImage(form, path.string())) << path;
         for (const std::string& fault : forms_qt::testing::LayoutFaults(form)) ADD_FAILURE() << fault;
         forms::Forms::UnloadAll();
+    }
+}
+
+// The operator closes setup's main window on the desktop, over the choice dialog,
+// or after closing that dialog first: setup ends, its windows go, nothing is
+// installed.
+TEST(SetupOnTheDesktop, ClosingTheMainWindowEndsSetup) {
+    forms_qt::testing::UseOffscreenView();
+    testing::TemporaryRegistryStore registry;
+    testing::TemporaryFolder runtime, source, installed;
+    testing::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.path().string());
+    const bool closeChoiceFirst[] = {false, true};
+    for (bool choiceFirst : closeChoiceFirst) {
+        SCOPED_TRACE(choiceFirst ? "after the choice dialog" : "over the choice dialog");
+        Installer setup({installed / "program", installed / "applet"}, source.path());
+        ASSERT_TRUE(setup.Start());
+        auto settle = [] {
+            msg::DoEvents();
+            QApplication::processEvents();
+        };
+        QWidget* main = forms_qt::WindowOf(forms::Forms::Get<FrmInstaller>());
+        QWidget* choice = forms_qt::WindowOf(forms::Forms::Get<FrmChoice>());
+        ASSERT_TRUE(main && choice);
+        ASSERT_TRUE(testing::WaitFor([&] { return settle(), main->isVisible() && choice->isVisible(); },
+                                     std::chrono::seconds(5)));
+        if (choiceFirst) {
+            choice->close();
+            ASSERT_TRUE(testing::WaitFor([&] { return settle(), !choice->isVisible(); }, std::chrono::seconds(5)));
+        }
+        main->close();
+        ASSERT_TRUE(testing::WaitFor([&] { return settle(), !msg::IsWindow(setup.Window()); }, std::chrono::seconds(5)));
+        for (QWidget* window : QApplication::topLevelWidgets()) EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();
+        EXPECT_EQ(msg::RunMessageLoop(), 0);  // the quit that the window's end posted
+        EXPECT_FALSE(std::filesystem::exists(installed / "program"));
     }
 }
 

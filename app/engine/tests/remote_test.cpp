@@ -2,6 +2,7 @@
 
 #include "app/engine/remote_forms.h"
 #include "app/shell/frm_advanced_ir_options.h"
+#include "app/shell/frm_log.h"
 #include "app/shell/frm_options.h"
 #include "app/engine/tests/campanor_fixture.h"
 
@@ -28,6 +29,12 @@ protected:
         return Append(std::move(line));
     }
     FrmRemoteStatus& Status() { return Forms::Get<FrmRemoteStatus>(); }
+    // An empty schedule and entry, for each case of a table.
+    void StartAfresh() {
+        ResetScheduleState();
+        Main().LVFiles.Clear();
+        g_remoteNumber.clear();
+    }
 };
 
 TEST_F(Remote, DigitsMakeANumberOfAtMostThree) {
@@ -36,8 +43,45 @@ TEST_F(Remote, DigitsMakeANumberOfAtMostThree) {
     EXPECT_TRUE(Status().Visible());
     EXPECT_EQ(Status().LabelNo.Caption(), "4");
     EXPECT_EQ(Status().LabelDesc.Caption(), "Digit press");
-    Keys({"12", "p", "x"});  // no keys
+    Keys({"p", "x", "\x1b"});  // no keys
     EXPECT_EQ(g_remoteNumber, "4");
+}
+
+// The receiver hands over what one read found: every key in it counts, in order,
+// and bytes that are no key (line noise, ESC) are passed over.
+TEST_F(Remote, EveryKeyOfAReadCountsInOrder) {
+    struct Case {
+        std::vector<const char*> reads;
+        std::vector<int32_t> queue;
+        std::string entry;
+    } cases[] = {
+        {{"7P"}, {1}, "7"},
+        {{"12P"}, {2}, "12"},
+        {{"1", "2P"}, {2}, "12"},
+        {{"\x1b[7\xff~P"}, {1}, "7"},
+        {{"7", "*12P"}, {2}, "12"},
+        {{"12"}, {}, "12"},
+    };
+    for (const auto& c : cases) {
+        StartAfresh();
+        Numbered("/m/a.mp3", 7);
+        Numbered("/m/b.mp3", 12);
+        for (const char* r : c.reads) nocturo->RaiseMessageReceived(r);
+        EXPECT_EQ(Queue(), c.queue) << c.reads.back();
+        EXPECT_EQ(g_remoteNumber, c.entry) << c.reads.back();
+    }
+}
+
+TEST_F(Remote, AReceiverErrorIsLoggedOnce) {
+    forms::Forms::Get<FrmLog>().InitLogging();
+    const std::string text = "Serial port could not be opened. The remote control functionality will not be available.";
+    nocturo->RaiseError(text);
+    nocturo->RaiseError(text);
+    const std::string log = LogText();
+    const size_t at = log.find(text);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(text, at + 1), std::string::npos) << log;
+    EXPECT_EQ(Main().StatusBar.Panels(1).text, text);
 }
 
 TEST_F(Remote, PlayQueuesEveryMatchingLineOnce) {
@@ -46,9 +90,7 @@ TEST_F(Remote, PlayQueuesEveryMatchingLineOnce) {
         std::vector<int32_t> queue;
     } cases[] = {{{"0", "0", "7", "P"}, {1, 3}}, {{"0", "0", "0", "P"}, {}}, {{"7", "P", "P"}, {1, 3}}, {{"P"}, {}}};
     for (const auto& c : cases) {
-        ResetScheduleState();
-        Main().LVFiles.Clear();
-        g_remoteNumber.clear();
+        StartAfresh();
         Numbered("/m/a.mp3", 7);
         Numbered("/m/b.mp3", 8);
         Numbered("/m/c.mp3", 7);
@@ -126,9 +168,7 @@ TEST_F(Remote, DelaysAndKeysThatEndTheCountdown) {
         {"volume keys leave it running", 5, {"5", "U"}, true},
     };
     for (const auto& c : cases) {
-        ResetScheduleState();
-        Main().LVFiles.Clear();
-        g_remoteNumber.clear();
+        StartAfresh();
         Numbered("/m/a.mp3", 5);
         g_irSettings.Delay = c.delay;
         for (const char* k : c.keys) nocturo->RaiseMessageReceived(k);

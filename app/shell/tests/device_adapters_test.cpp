@@ -545,6 +545,51 @@ TEST_F(RealDevices, NocturoOverAPseudoTerminal) {
     com::UnregisterLibrary(NOCTURO_LIBRARY_PATH);
 }
 
+// --- The remote through the real receiver ------------------------------------------
+
+class RemoteReceiver : public campanor_test::CampanorTest {};
+
+// Line noise on the remote's line, ESC bytes among it, then a number and Play
+// arriving in one read: the receiver keeps listening, and both keys count.
+TEST_F(RemoteReceiver, KeysAfterANoiseBurstWithEscBytesPlayTheirLine) {
+    testing::TemporaryRegistryStore store;
+    com::SetClassRegistry(nullptr);
+    ASSERT_EQ(com::RegisterLibrary(NOCTURO_LIBRARY_PATH), com::kOk);
+    testing::PtyPeer peer;
+    {
+        audio::AudioSettings audio;
+        audio.player.sink = "wav:" + (folder_ / "out.wav").string();
+        std::ostringstream diagnostics;
+        Devices devices = CreateDevices(audio, diagnostics);
+        ASSERT_TRUE(devices.nocturo) << diagnostics.str();
+        devices.player = player;
+        devices.soundCard = soundCard;
+        devices.spindel = spindel;
+        Main().AttachDevices(devices);
+        size_t heardBytes = 0;
+        auto engineHeard = devices.nocturo->events.MessageReceived;
+        devices.nocturo->events.MessageReceived = [&](const std::string& text, int32_t value) {
+            heardBytes += text.size();
+            engineHeard(text, value);
+        };
+        SetDefaultSettings();
+        Main().SetSchedulerEnabled(false);  // the queue stays as the keys leave it
+        g_irSettings.ComPort = peer.MapAs(7);
+        Append(Line("/m/a.mp3")).RemoteNo = 7;
+        Main().ListenOnSerialPort();
+
+        std::string noise;
+        for (int i = 0; i < 3000; ++i) noise += "\x1b[A~xq!#"[i % 8];
+        peer.Write(noise);
+        ASSERT_TRUE(PumpUntil([&] { return heardBytes >= noise.size(); })) << heardBytes << " bytes heard";
+        peer.Write("7P");
+        EXPECT_TRUE(PumpUntil([&] { return Queue() == std::vector<int32_t>{1}; }));
+        devices.nocturo->StopListen();
+    }
+    msg::DoEvents();
+    com::UnregisterLibrary(NOCTURO_LIBRARY_PATH);
+}
+
 // --- A scheduled bell through the real Player ---------------------------------------
 
 class ScheduledBell : public campanor_test::CampanorTest {};

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -142,12 +143,41 @@ TEST_F(NocturoControl, ABurstArrivesInChunksOfAHundredCharactersInOrder) {
                                                  burst.substr(200)}));
 }
 
-TEST_F(NocturoControl, TheChunkHoldingEscIsDeliveredAndEndsTheListener) {
+TEST_F(NocturoControl, TheChunkHoldingEscIsDeliveredAndTheListenerGoesOn) {
     ListenOnThePeer();
     peer_.Write("12\x1b" "3");
     ASSERT_TRUE(HearEvents(1));
     EXPECT_EQ(heard_[0], Message("12\x1b" "3"));
-    ExpectTheNextListenerToRead("7");
+    peer_.Write("7");
+    ASSERT_TRUE(HearEvents(2));
+    EXPECT_EQ(heard_[1], Message("7"));
+}
+
+// Line noise holds ESC bytes like any others: after a burst of 3,000 bytes of it
+// the keys that follow still arrive, in order, behind all of the noise.
+TEST_F(NocturoControl, KeysAfterANoiseBurstWithEscBytesArrive) {
+    ListenOnThePeer();
+    const std::string_view noiseBytes = "\x1b[A~xq!\x07\x1b\r\n#<>";
+    std::string noise;
+    for (int i = 0; i < 3000; ++i) noise += noiseBytes[static_cast<size_t>(i * 7) % noiseBytes.size()];
+    peer_.Write(noise);
+    // The keys come once the whole burst has been read.
+    size_t heardBytes = 0;
+    ASSERT_TRUE(testing::RunLoopUntilOr(
+        [&] {
+            heardBytes = 0;
+            for (const Heard& h : heard_) heardBytes += h.text.size();
+            return heardBytes >= noise.size();
+        },
+        5000))
+        << heardBytes << " bytes heard";
+    const size_t afterNoise = heard_.size();
+    peer_.Write("7P");
+    ASSERT_TRUE(HearEvents(afterNoise + 1)) << "the listener ended in the noise";
+    std::string keys;
+    for (size_t i = afterNoise; i < heard_.size(); ++i) keys += heard_[i].text;
+    EXPECT_EQ(keys, "7P");
+    for (const Heard& h : heard_) EXPECT_EQ(h.event, nocturo::kMessageReceived);
 }
 
 TEST_F(NocturoControl, StopListenEndsAWaitingListener) {

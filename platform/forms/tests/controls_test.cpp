@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -475,7 +476,8 @@ TEST_F(TrayIconHost, NoNotificationAreaLeavesTheProgramWithoutAnIcon) {
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(tray.InArea());
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-    EXPECT_NE(err.find("Stellan"), std::string::npos);
+    // The line starts with the program's name, whatever the window or control is called.
+    EXPECT_EQ(err.rfind(std::string(program_invocation_short_name) + ": ", 0), 0u) << err;
     SetAppTitle("");
 }
 

@@ -146,6 +146,29 @@ TEST_F(SystemClockTest, LocalTimeUsesTheOffsetInForceNow) {
     EXPECT_EQ(fake->sets()[0].requested.hour, 19);
 }
 
+// With the summer-time flag the offset is the one that holds at the time set, not
+// the one in force now; the flag only chooses where the time occurs twice.
+TEST_F(SystemClockTest, LocalTimeWithSummerTimeFlagUsesTheOffsetAtThatTime) {
+    msg::SetClock(std::make_shared<StillClock>(msg::Clock::FromUtc(Civil(2005, 1, 10, 12, 0, 0))));
+    const struct {
+        msg::CivilTime local;
+        bool summerTime;
+        const char* utc;
+    } cases[] = {
+        {Civil(2005, 7, 15, 19, 45, 1), false, "2005-07-15T17:45:01Z"},   // summer, whatever the flag
+        {Civil(2005, 1, 15, 19, 45, 1), true, "2005-01-15T18:45:01Z"},    // winter, whatever the flag
+        {Civil(2005, 10, 30, 2, 30, 0), true, "2005-10-30T00:30:00Z"},    // the hour that occurs twice
+        {Civil(2005, 10, 30, 2, 30, 0), false, "2005-10-30T01:30:00Z"},
+    };
+    for (const auto& c : cases) {
+        testing::FakeSystemClock fake;
+        ASSERT_TRUE(fake.SetLocalTime(c.local, c.summerTime));
+        ASSERT_EQ(fake.sets().size(), 1u);
+        EXPECT_EQ(sys::FormatIsoTime(msg::Clock::ToUtc(fake.sets()[0].utc), true), c.utc);
+        EXPECT_TRUE(fake.sets()[0].asLocal);
+    }
+}
+
 TEST_F(SystemClockTest, FakeRecordsSetsAndRefusesOnDemand) {
     auto fake = std::make_shared<testing::FakeSystemClock>();
     sys::SetSystemClock(fake);
