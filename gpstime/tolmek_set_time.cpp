@@ -283,7 +283,7 @@ void TolmekSetTime::Form_Load() {
     try {
         if (NMEA1->PortNumber() > 0) OpenGpsPort();
     } catch (const std::exception& e) {
-        std::cerr << "Stellan: the GPS port COM" << NMEA1->PortNumber() << " cannot be opened: " << e.what() << "\n";
+        std::cerr << "stellan: the GPS port COM" << NMEA1->PortNumber() << " cannot be opened: " << e.what() << "\n";
     }
     Attempt([&] { Check2.SetValue(BoxValue(Read("SerialSync", "SendSync"))); });
     Attempt([&] { SetSerialSyncVisible(Check2.Value() == 1); });
@@ -365,11 +365,11 @@ void TolmekSetTime::NMEA1_ReceiveSentence(const ReceivedSentence& sentence) {
     // A receiver without a valid fix can report a wrong date: such a sentence is
     // shown but never sets the clock.
     if (sentence.navigationWarning) {
-        std::cerr << "Stellan: clock not set from " << fix.gpsText << ": the receiver has no valid fix\n";
+        std::cerr << "stellan: clock not set from " << fix.gpsText << ": the receiver has no valid fix\n";
         return;
     }
     if (!fixDateTime) {
-        std::cerr << "Stellan: clock not set from " << fix.gpsText << ": the receiver reports no GPS date\n";
+        std::cerr << "stellan: clock not set from " << fix.gpsText << ": the receiver reports no GPS date\n";
         return;
     }
     pendingSet_ = fix.local;
@@ -382,7 +382,7 @@ void TolmekSetTime::ApplyPendingClockSet() {
     const msg::CivilTime local = *pendingSet_;
     pendingSet_.reset();
     if (auto status = sys::GetSystemClock().SetLocalTime(local); !status)
-        std::cerr << "Stellan: clock not set: " << status.reason << "\n";
+        std::cerr << "stellan: clock not set: " << status.reason << "\n";
 }
 
 // Opens the GPS port at 4800 baud and watches it from then on.
@@ -418,7 +418,7 @@ void TolmekSetTime::WatchGpsPort() {
         return;  // not ready yet: the next second tries again
     }
     txtGPStime.SetText("");
-    std::cerr << "Stellan: the GPS port " << port << " is back\n";
+    std::cerr << "stellan: the GPS port " << port << " is back\n";
 }
 
 // One tick of the sync output, just after the PC clock's second turned: a clock

@@ -225,7 +225,7 @@ TEST(StellanBroadcast, AGpsPortThatCannotOpenIsToldOnceAndTheOutputsGoOn) {
     ::testing::internal::CaptureStderr();
     TolmekSetTime& w = rig.Start();
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Stellan: the GPS port COM5 cannot be opened: "), std::string::npos) << err;
+    EXPECT_NE(err.find("stellan: the GPS port COM5 cannot be opened: "), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_TRUE(rig.ui->boxes.empty());
     w.UDPBroadcast.SetLocalPort(0);

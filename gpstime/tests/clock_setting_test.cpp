@@ -299,7 +299,7 @@ TEST(StellanClockSetting, AVanishedGpsPortIsShownLostAndReopenedWhenItReturns) {
     rig.TurnSecond();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(w.txtGPStime.Text(), "");
-    EXPECT_NE(err.find("Stellan: the GPS port COM1 is back\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("stellan: the GPS port COM1 is back\n"), std::string::npos) << err;
     returned.Write(Sentence("GPRMC,174512,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"));
     EXPECT_TRUE(PumpUntil([&] { return w.txtGPStime.Text() == "15-07-2005   17:45:13"; })) << w.txtGPStime.Text();
 }
