@@ -2,6 +2,9 @@
 // pseudo-terminal, with the clock setting caught by the dry run.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cstring>
 #include <thread>
 
 #include "platform/sys/instance_endpoint.h"
@@ -113,6 +116,32 @@ TEST_F(Programs, SetupFindsTheModuleInstallsAndStartsVeltrinThenRemovesIt) {
     EXPECT_FALSE(fs::exists(Dir() / "program" / "veltrin"));
     EXPECT_FALSE(fs::exists(Dir() / "applet" / "VELTRIN.CPL"));
     EXPECT_FALSE(fs::exists(Dir() / "program" / "VELTRIN.HLP"));
+}
+
+// A hang-up (the terminal it was started from closed) or another signal that
+// asks it to stop ends Veltrin through its close, with 0, as "close" does.
+TEST_F(Programs, VeltrinEndsThroughItsCloseOnAHangUp) {
+    SimulatedModule module(2);
+    module.Start();
+    {
+        sys::SetRegistryDirectory(Dir() / "registry");
+        sys::HKEY key = nullptr;
+        ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", &key), sys::ERROR_SUCCESS);
+        sys::RegSetValueEx(key, "Com", sys::RegValue::Dword(2));
+        sys::RegCloseKey(key);
+        sys::SetRegistryDirectory({});
+    }
+    for (int sig : {SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        ::testing::ChildProcess veltrin(TK_VELTRIN_PROGRAM, {});
+        ASSERT_TRUE(veltrin) << veltrin.Reason();
+        ASSERT_TRUE(WaitFor([] { return sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"); }, kRunTime));
+        ASSERT_EQ(::kill(veltrin.Pid(), sig), 0);
+        sys::ExitResult exit = veltrin.Wait(kRunTime);
+        EXPECT_TRUE(exit.exited) << exit.reason;
+        EXPECT_EQ(exit.code, 0);
+        EXPECT_FALSE(sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"));
+    }
 }
 
 // "close" from another program is answered before Veltrin ends, every time.
