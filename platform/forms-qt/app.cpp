@@ -283,8 +283,9 @@ void TakeSystemColors() {
 
 // The display connection broke: Qt says so and then ends the process at once
 // (with a crash of its own on the way out). The program's close runs first,
-// unattended, without Qt's events (there is no display to take them), so its
-// shutdown saves; then the process ends with 1.
+// unattended, on the model alone: no window follows it and no toolkit event
+// runs (any call toward the display could end the process under the close),
+// so its shutdown saves; then the process ends with 1.
 QtMessageHandler g_qtMessages = nullptr;
 
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -295,6 +296,9 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         return;
     lost = true;
     std::fprintf(stderr, "%s: the display is gone; the program shuts down\n", program_invocation_short_name);
+    DetachAllViews();
+    forms::Screen().SetPointerHook(nullptr);
+    forms::SetNestedLoopRunner(nullptr);
     msg::SetLoopHost(nullptr);
     forms::CloseProgramAtOnce();
     std::fflush(nullptr);

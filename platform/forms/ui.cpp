@@ -140,11 +140,10 @@ struct ModalScopes {
         msg::RunHandler("the close of the program", close);
         closing = answerAtOnce = false;
     }
-    // Innermost first; their loops may never run again, so each is only
-    // marked as ended by the close.
+    // Their loops never run again: each is only marked as ended by the close,
+    // and answers as its Cancel if its caller ever goes on.
     void EndAllAtOnce() {
-        for (auto it = open.rbegin(); it != open.rend(); ++it)
-            if (!(*it)->ended_) End(**it);
+        for (ModalScope* scope : open) scope->ended_ = true;
     }
     static void End(ModalScope& scope) {
         scope.ended_ = true;

@@ -139,8 +139,8 @@ msg::Hwnd MakeProgramCloseWindow(std::string_view className, std::function<void(
 
 // The program cannot wait any more (its display is gone): the close of the
 // program window made last runs now, unattended, whatever box or step is open
-// (the boxes are ended as their Cancel first). False when the program has no
-// such window, or when its close is running already.
+// (each box is marked as ended by the close; its loop never runs again). False
+// when the program has no such window, or when its close is running already.
 bool CloseProgramAtOnce();
 
 // The answer of a box ended by a close: the one that goes no further (Cancel,

@@ -331,17 +331,23 @@ TEST_F(ProgramOnADesktop, AStopWhileTheTrayIconsMenuIsOpenEndsItAndShutsDown) {
 }
 
 // The display ends under the program (a logout, a shutdown of the desktop):
-// the program's close runs without it, the schedule is saved, and the program
-// ends with a failing code rather than a crash.
+// the program's close runs without it, the schedule (long enough for the save
+// to want its splash window) is saved, and the program ends with a failing
+// code rather than a crash.
 TEST_F(ProgramOnADesktop, TheDisplayEndingUnderTheProgramSavesAndEndsWithoutACrash) {
+    ::testing::WriteGeneratedSettings(25, 0);
+    std::filesystem::last_write_time(SettingsPath(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto written = std::filesystem::last_write_time(SettingsPath());
     const auto program = StartOnScreen();
-    ASSERT_FALSE(std::filesystem::exists(SettingsPath()));  // nothing saved yet
     tray_.reset();
     x_->Stop(std::chrono::seconds(10));
     const sys::ExitResult exit = program->Wait(std::chrono::seconds(60));
     EXPECT_TRUE(exit.exited) << exit.reason;
     EXPECT_NE(exit.code, 0);
-    EXPECT_EQ(campanor_test::ReadFile(SettingsPath()).rfind("<TolmekSettings><Scheduler>", 0), 0u);
+    EXPECT_GT(std::filesystem::last_write_time(SettingsPath()), written);  // saved at the end
+    const std::string saved = campanor_test::ReadFile(SettingsPath());
+    EXPECT_NE(saved.find("<FILE25 "), std::string::npos);
+    EXPECT_NE(saved.find("</TolmekSettings>"), std::string::npos);
 }
 
 // "Hide" once the notification area has gone (its program ended after the icon
