@@ -52,6 +52,20 @@ protected:
         EXPECT_TRUE(exit.exited) << exit.reason;
         EXPECT_EQ(exit.code, 0);
     }
+    // Starts and stops the program on the settings.xml in place; the one file
+    // that settings.xml was set aside as ("" when there is not exactly one),
+    // which one line on stderr names after `said`.
+    std::filesystem::path RunAndFindSetAside(const std::string& said, std::chrono::seconds bound = std::chrono::seconds(30)) {
+        campanor_test::StderrFile err(folder_ / "stderr.txt");
+        const auto program = StartProgram();
+        err.Restore();
+        Stop(*program, bound);
+        const auto aside = campanor_test::SetAsideFiles(folder_);
+        EXPECT_EQ(aside.size(), 1u);
+        if (aside.size() != 1) return {};
+        EXPECT_EQ(err.LinesStartingWith(said + aside[0].string()).size(), 1u) << err.Text();
+        return aside[0];
+    }
     // The program's log of this week (it runs on the real clock, this test on a virtual one).
     std::string ProgramLog() const {
         std::string text;
@@ -518,15 +532,8 @@ TEST_F(Program, ASettingsFileThatCannotBeReadIsSetAsideAndNamedOnStderr) {
         for (const auto& e : std::filesystem::directory_iterator(folder_))
             if (e.path().filename().string().rfind("settings.xml", 0) == 0) std::filesystem::remove(e.path());
         std::ofstream(SettingsPath(), std::ios::binary) << text;
-        campanor_test::StderrFile err(folder_ / "stderr.txt");
-        const auto program = StartProgram();
-        err.Restore();
-        Stop(*program);
-        const auto aside = campanor_test::SetAsideFiles(folder_);
-        ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(campanor_test::ReadFile(aside[0]), text);
-        EXPECT_EQ(err.LinesStartingWith("campanor: settings.xml could not be read; it was set aside as " + aside[0].string()).size(), 1u)
-            << err.Text();
+        const auto aside = RunAndFindSetAside("campanor: settings.xml could not be read; it was set aside as ");
+        EXPECT_EQ(campanor_test::ReadFile(aside), text);
         EXPECT_EQ(campanor_test::ReadFile(SettingsPath()).rfind("<TolmekSettings>", 0), 0u);
     }
 }
@@ -577,15 +584,8 @@ TEST_F(Program, AHangUpOrAnyOtherStopSignalRunsTheWholeShutdownAndSaves) {
 // on and the shutdown saves a new file.
 TEST_F(Program, ASettingsFileThatIsNoRegularFileIsSetAsideAndStartUpGoesOn) {
     ASSERT_EQ(::mkfifo(SettingsPath().c_str(), 0644), 0);
-    campanor_test::StderrFile err(folder_ / "stderr.txt");
-    const auto program = StartProgram();
-    err.Restore();
-    Stop(*program);
-    const auto aside = campanor_test::SetAsideFiles(folder_);
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(std::filesystem::is_fifo(aside[0]));
-    EXPECT_EQ(err.LinesStartingWith("campanor: settings.xml is not a regular file; it was set aside as " + aside[0].string()).size(), 1u)
-        << err.Text();
+    const auto aside = RunAndFindSetAside("campanor: settings.xml is not a regular file; it was set aside as ");
+    EXPECT_TRUE(std::filesystem::is_fifo(aside));
     EXPECT_TRUE(std::filesystem::is_regular_file(SettingsPath()));
 }
 
@@ -633,18 +633,11 @@ TEST_F(Program, ASettingsFileOfMoreLinesThanAScheduleHoldsIsSaidOnStderr) {
     text.insert(text.find("</ScheduleItems>"), extra);
     std::ofstream(SettingsPath(), std::ios::binary) << text;
 
-    campanor_test::StderrFile err(folder_ / "stderr.txt");
-    const auto program = StartProgram();
-    err.Restore();
-    Stop(*program, std::chrono::seconds(120));
-    const auto aside = campanor_test::SetAsideFiles(folder_);
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(campanor_test::ReadFile(aside[0]), text);
-    EXPECT_EQ(err.LinesStartingWith("campanor: settings.xml holds more than a schedule can take: 1 schedule lines and 0 "
-                                    "songs were left out; the file was set aside as " + aside[0].string())
-                  .size(),
-              1u)
-        << err.Text();
+    const auto aside = RunAndFindSetAside(
+        "campanor: settings.xml holds more than a schedule can take: 1 schedule lines and 0 songs were left out; "
+        "the file was set aside as ",
+        std::chrono::seconds(120));
+    EXPECT_EQ(campanor_test::ReadFile(aside), text);
 }
 
 }  // namespace
