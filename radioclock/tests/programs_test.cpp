@@ -39,6 +39,15 @@ constexpr auto kRunTime = 30s;
 class Programs : public ::testing::Test {
 protected:
     fs::path Dir() const { return dir_.path(); }
+    // Veltrin's settings in the test's registry store, as numbers.
+    void SetVeltrinValues(std::initializer_list<std::pair<const char*, uint32_t>> values) {
+        sys::SetRegistryDirectory(Dir() / "registry");
+        sys::HKEY key = nullptr;
+        ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", &key), sys::ERROR_SUCCESS);
+        for (const auto& [name, value] : values) sys::RegSetValueEx(key, name, sys::RegValue::Dword(value));
+        sys::RegCloseKey(key);
+        sys::SetRegistryDirectory({});
+    }
 
     TempDir dir_;
     ::testing::OrphanReaper orphans_;
@@ -56,15 +65,7 @@ TEST_F(Programs, VeltrinSetsTheClockFromTheModuleAndEndsWhenToldOnce) {
     SimulatedModule module(2);
     module.QueueTimeReplies({TimeReplyText(11, 22, 33, 15, 6, 26)});
     module.Start();
-    {
-        sys::SetRegistryDirectory(Dir() / "registry");
-        sys::HKEY key = nullptr;
-        ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", &key), sys::ERROR_SUCCESS);
-        sys::RegSetValueEx(key, "Com", sys::RegValue::Dword(2));
-        sys::RegSetValueEx(key, "Once", sys::RegValue::Dword(1));
-        sys::RegCloseKey(key);
-        sys::SetRegistryDirectory({});
-    }
+    SetVeltrinValues({{"Com", 2}, {"Once", 1}});
     ::testing::ChildProcess run(TK_VELTRIN_PROGRAM, {});
     ASSERT_TRUE(run) << run.Reason();
     sys::ExitResult exit = run.Wait(kRunTime);
@@ -123,14 +124,7 @@ TEST_F(Programs, SetupFindsTheModuleInstallsAndStartsVeltrinThenRemovesIt) {
 TEST_F(Programs, VeltrinEndsThroughItsCloseOnAHangUp) {
     SimulatedModule module(2);
     module.Start();
-    {
-        sys::SetRegistryDirectory(Dir() / "registry");
-        sys::HKEY key = nullptr;
-        ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", &key), sys::ERROR_SUCCESS);
-        sys::RegSetValueEx(key, "Com", sys::RegValue::Dword(2));
-        sys::RegCloseKey(key);
-        sys::SetRegistryDirectory({});
-    }
+    SetVeltrinValues({{"Com", 2}});
     for (int sig : {SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(strsignal(sig));
         ::testing::ChildProcess veltrin(TK_VELTRIN_PROGRAM, {});
@@ -148,14 +142,7 @@ TEST_F(Programs, VeltrinEndsThroughItsCloseOnAHangUp) {
 TEST_F(Programs, VeltrinAnswersCloseBeforeItEnds) {
     SimulatedModule module(2);
     module.Start();
-    {
-        sys::SetRegistryDirectory(Dir() / "registry");
-        sys::HKEY key = nullptr;
-        ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", &key), sys::ERROR_SUCCESS);
-        sys::RegSetValueEx(key, "Com", sys::RegValue::Dword(2));
-        sys::RegCloseKey(key);
-        sys::SetRegistryDirectory({});
-    }
+    SetVeltrinValues({{"Com", 2}});
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
         ::testing::ChildProcess veltrin(TK_VELTRIN_PROGRAM, {});
