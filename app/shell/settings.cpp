@@ -283,7 +283,7 @@ void WriteSection(xml::Document& doc, xml::Element section, const SectionValue (
 }
 
 // A file that exists but does not load whole is kept under a name no save
-// touches; returns the name it was given ("" when it could not be moved, and
+// touches; returns the path it now has ("" when it could not be moved, and
 // `failure` says why).
 std::string SetAside(const std::string& path, std::string& failure) {
     oa::Date now = oa::Now();
