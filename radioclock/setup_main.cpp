@@ -21,10 +21,12 @@ int main(int argc, char** argv) {
     }
     sys::SetIdlePriority();
     if (!unattended) forms_qt::InstallQtView(argc, argv);
+    // A stop asked while it starts is carried out once its window is there.
+    msg::InstallTerminationHandler({});
     std::error_code ec;
     veltrin::Installer setup(veltrin::InstallFolders::FromEnvironment(), std::filesystem::current_path(ec));
     if (!setup.Start()) return 1;
-    msg::InstallTerminationHandler(setup.Window());
+    msg::SetMainWindow(setup.Window());
     if (unattended) {
         auto& dialog = forms::Forms::Get<veltrin::FrmChoice>();
         (choice == "install" ? dialog.CmdInstall : dialog.CmdDeinstall).UserClick();

@@ -9,9 +9,11 @@
 int main(int argc, char** argv) {
     sys::SetIdlePriority();
     forms_qt::InstallQtView(argc, argv);
+    // A stop asked while it starts is carried out once its window is there.
+    msg::InstallTerminationHandler({});
     veltrin::FormsTray tray;
     veltrin::TrayProgram program(tray, veltrin::InstallFolders::FromEnvironment());
     if (!program.Start()) return 1;
-    msg::InstallTerminationHandler(program.Window());
+    msg::SetMainWindow(program.Window());
     return program.Run();
 }

@@ -12,6 +12,7 @@
 #include "app/shell/frm_main.h"
 #include "app/shell/handler_guard.h"
 #include "app/shell/frm_options.h"
+#include "platform/forms/ui.h"
 #include "platform/msg/loop.h"
 #include "platform/oa/convert.h"
 
@@ -77,6 +78,7 @@ void FrmMain::RemoteCtrlKeyPress(const std::string& strKey) {
         status.StopCountdown();
         status.SliderVolume.SetVisible(false);
         status.DisplayText("Play");
+        forms::PumpingStep step;  // a close asked meanwhile waits for the plays to be queued
         msg::DoEvents();
         AddFilesToScheduleThatMatchRemoteNo();
     }
@@ -221,6 +223,7 @@ void FrmRemoteStatus::TimerLongDelay_Timer() {
         Main().RemoteCtrlKeyPress("P");
         g_remoteNumber.clear();
         TimerLongDelay.SetEnabled(false);
+        forms::PumpingStep step;  // a close asked meanwhile waits: this window is still used
         msg::DoEvents();
         Hide();
     }

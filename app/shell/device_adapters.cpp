@@ -246,13 +246,14 @@ void ConverterAdapter::SetEncoderDll(const std::string& name) { proxy_.Put(kEnco
 namespace {
 
 // The adapter over a new object of `progId`, or null (with one line on
-// `diagnostics`) when the object or its event connection cannot be made.
+// `diagnostics`, after the program's name as its other lines) when the object
+// or its event connection cannot be made.
 template <class Adapter>
 std::shared_ptr<Adapter> Create(const char* progId, const char* role, std::ostream& diagnostics) {
     try {
         return std::make_shared<Adapter>(com::CreateObject(progId));
     } catch (const std::exception& e) {
-        diagnostics << role << " (" << progId << ") is not available: " << e.what() << '\n';
+        diagnostics << "campanor: " << role << " (" << progId << ") is not available: " << e.what() << '\n';
         return nullptr;
     }
 }

@@ -114,10 +114,11 @@ void FrmMain::mnuViewCDRipper_Click() { SwitchView(1); }
 void FrmMain::mnuViewSndRrcord_Click() { SwitchView(2); }
 
 // Hiding keeps everything running; the tray icon's left click shows the window
-// again. Where the desktop has no notification area there is no icon to bring
-// it back: the window is minimised instead.
+// again. Where no notification area holds the icon now (the desktop has none,
+// or its area has gone since start-up) there is no icon to bring it back: the
+// window is minimised instead.
 void FrmMain::mnuHide_Click() {
-    if (TrayIcon.picArea.InArea())
+    if (TrayIcon.picArea.HeldByArea())
         Hide();
     else
         SetState(forms::WindowState::Minimized);

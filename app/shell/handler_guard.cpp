@@ -37,8 +37,12 @@ void LogOnce(const std::string& text) {
     }
 }
 
-void ReportOnce(const std::string& kind, const std::string& text) {
+void SayOnce(const std::string& kind, const std::string& text) {
     if (g_reportedKinds.insert(kind).second) std::cerr << "campanor: " << text << std::endl;
+}
+
+void ReportOnce(const std::string& kind, const std::string& text) {
+    SayOnce(kind, text);
     LogOnce(text);
 }
 

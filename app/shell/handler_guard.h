@@ -21,6 +21,8 @@ void LogOnce(const std::string& text);
 // first time this run meets a failure of `kind`; the weekly log gets `text`
 // once too.
 void ReportOnce(const std::string& kind, const std::string& text);
+// The stderr line of ReportOnce alone, for a caller that logs each failure itself.
+void SayOnce(const std::string& kind, const std::string& text);
 
 // Forgets what was logged and reported (start of the program; tests).
 void ResetLoggedOnce();

@@ -39,6 +39,8 @@ namespace {
 
 bool g_loadFinished = false;
 std::string g_saveProblem;
+// Boxes about the schedule file that wait for the main window to be on screen.
+std::vector<std::string> g_noticesToShow;
 
 // Most lines of a schedule, and most songs of a play group (positions are 16-bit).
 constexpr size_t kMostItems = 32767;
@@ -281,8 +283,9 @@ void WriteSection(xml::Document& doc, xml::Element section, const SectionValue (
 }
 
 // A file that exists but does not load whole is kept under a name no save
-// touches; returns the name it was given ("" when it could not be moved).
-std::string SetAside(const std::string& path) {
+// touches; returns the path it now has ("" when it could not be moved, and
+// `failure` says why).
+std::string SetAside(const std::string& path, std::string& failure) {
     oa::Date now = oa::Now();
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", oa::Year(now), oa::Month(now), oa::Day(now),
@@ -292,27 +295,33 @@ std::string SetAside(const std::string& path) {
     std::error_code ec;
     fs::rename(fs::path(path), fs::path(aside), ec);
     if (ec) {
-        LogTrace("settings.xml could not be set aside: " + ec.message());
+        failure = ec.message();
         return {};
     }
-    return fs::path(aside).filename().string();
+    return (fs::path(path).parent_path() / fs::path(aside).filename()).string();
 }
 
-// A file the reader cannot take in is kept aside, and the operator hears of it
-// where he looks: the schedule starts empty and the bells are silent.
-void SetAsideDamagedFile(const std::string& path) {
-    std::string aside = SetAside(path);
-    if (aside.empty()) {
-        StopSavingForThisRun("settings.xml could not be read and could not be set aside");
+// What the operator must know about the schedule file: one line on stderr and
+// one record in the log now, and a box that holds nothing over the main window
+// once it is on screen.
+void TellTheOperator(const std::string& kind, const std::string& said, std::string box) {
+    ReportOnce(kind, said);
+    g_noticesToShow.push_back(std::move(box));
+    if (Main().Visible()) ShowSettingsNotices();
+}
+
+// A file the reader cannot take in (`what` says why) is kept aside, and the
+// operator hears of it where he looks: the schedule starts empty and the bells
+// are silent.
+void SetAsideDamagedFile(const std::string& path, const std::string& what) {
+    std::string failure;
+    const std::string kept = SetAside(path, failure);
+    if (kept.empty()) {
+        StopSavingForThisRun("settings.xml " + what + " and could not be set aside: " + failure);
         return;
     }
-    LogTrace("settings.xml could not be read; it was set aside as " + aside);
-    const std::string kept = (fs::path(path).parent_path() / aside).string();
-    ReportOnce("settings set aside", "settings.xml could not be read; it was set aside as " + kept +
-                                         " and the schedule starts empty");
-    forms::ModelessMsgBox("settings.xml could not be read. It was set aside as\n" + kept +
-                              "\nand the schedule starts empty.",
-                          forms::vbExclamation);
+    TellTheOperator("settings set aside", "settings.xml " + what + "; it was set aside as " + kept + " and the schedule starts empty",
+                    "settings.xml " + what + ". It was set aside as\n" + kept + "\nand the schedule starts empty.");
 }
 
 // The reason at the end of a save's error ("...: Permission denied").
@@ -418,8 +427,9 @@ void WriteSettingsFile() {
     if (doc.Save(SettingsPath())) {
         g_saveProblem.clear();
     } else {
+        // Each failure is one record in the log; stderr says it the first time.
         LogTrace("settings.xml could not be written: " + doc.LastError());
-        ReportOnce("settings not saved", "settings cannot be saved: " + doc.LastError());
+        SayOnce("settings not saved", "settings cannot be saved: " + doc.LastError());
         g_saveProblem = "Settings cannot be saved: " + ReasonOf(doc.LastError());
         main.StatusBar.SetPanelText(1, g_saveProblem);
     }
@@ -494,15 +504,10 @@ void ReadSection(const xml::Document& doc, const std::string& section, const Sec
                 } else if constexpr (std::is_same_v<T, int32_t>) {
                     if (const auto value = LongOf(text)) *target = *value;
                 } else {
-                    // A real is read back under the locale, as it was written.
-                    // The receiver takes it as a Long: one beyond that range
-                    // is no value it can use.
-                    try {
-                        const double value = Read(Form::Real, text.empty() ? std::string("0") : text);
-                        (void)oa::CLng(value);
-                        *target = value;
-                    } catch (const oa::ComError&) {
-                    }
+                    // A real (the stop bits) is written in the locale's form but
+                    // read back by the leading-number rule, as a whole number:
+                    // "1.5" comes back as 2.
+                    if (const auto value = LongOf(text)) *target = *value;
                 }
             },
             v.target);
@@ -553,12 +558,21 @@ void SetDefaultSettings() {
 
 void LoadSettings() {
     const std::string path = SettingsPath();
-    RemoveLeftoverTemporaryFiles(path);
+    RemoveLeftoverTemporaryFiles(xml::SavedFileOf(path));
+    // A FIFO, a device or a folder is never opened: a read from it could wait
+    // for ever. It goes aside as a damaged file does.
+    std::error_code kind;
+    const fs::file_status status = fs::status(fs::path(path), kind);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        SetAsideDamagedFile(path, "is not a regular file");
+        g_loadFinished = true;
+        return;
+    }
     xml::Document doc;
     // A file of another kind is no settings file: saving over it would lose it.
     const bool loaded = doc.Load(path);
     if (!loaded || doc.Root().Name() != "TolmekSettings") {
-        if (loaded || fs::exists(fs::path(path))) SetAsideDamagedFile(path);
+        if (loaded || fs::exists(fs::path(path))) SetAsideDamagedFile(path, "could not be read");
         g_loadFinished = true;
         return;
     }
@@ -613,10 +627,19 @@ void LoadSettings() {
     ReadSection(doc, "Remote", kRemoteValues);
     for (auto& known : g_valuesRead) known.clear();
     if (linesLeftOut > 0 || songsLeftOut > 0) {
-        std::string aside = SetAside(path);
-        LogTrace("settings.xml holds more than a schedule can take: " + std::to_string(linesLeftOut) +
-                 " schedule lines and " + std::to_string(songsLeftOut) + " songs were left out" +
-                 (aside.empty() ? std::string() : "; the file was set aside as " + aside));
+        const std::string leftOut = std::to_string(linesLeftOut) + " schedule lines and " + std::to_string(songsLeftOut) +
+                                    " songs were left out";
+        std::string failure;
+        const std::string kept = SetAside(path, failure);
+        // Kept where it was, the file would lose what was left out at the next save.
+        if (kept.empty())
+            StopSavingForThisRun("settings.xml holds more than a schedule can take (" + leftOut +
+                                 ") and could not be set aside: " + failure);
+        else
+            TellTheOperator("lines left out",
+                            "settings.xml holds more than a schedule can take: " + leftOut + "; the file was set aside as " + kept,
+                            "settings.xml holds more than a schedule can take: " + leftOut +
+                                ".\nThe whole file was set aside as\n" + kept + "\nand is not changed by saves.");
     }
     g_loadFinished = true;
 }
@@ -627,9 +650,16 @@ const std::string& SaveProblem() { return g_saveProblem; }
 
 void StopSavingForThisRun(const std::string& why) {
     g_saveAllowed = false;
-    g_saveProblem = "Settings are not saved in this run: " + why;
+    // The panel has room for the fact; the reason goes to stderr and the log.
+    g_saveProblem = "Settings are not saved in this run";
     ReportOnce("saving off", "settings will not be saved in this run: " + why);
     Main().StatusBar.SetPanelText(1, g_saveProblem);
+}
+
+void ShowSettingsNotices() {
+    std::vector<std::string> notices;
+    notices.swap(g_noticesToShow);
+    for (const std::string& text : notices) forms::ModelessMsgBox(text, forms::vbExclamation, "", &Main());
 }
 
 void SaveSettings() {
@@ -639,6 +669,8 @@ void SaveSettings() {
         g_saveAgain = true;
         return;
     }
+    // A close of the program asked while the save lets messages run comes after it.
+    forms::PumpingStep step;
     g_saving = true;
     do {
         g_saveAgain = false;
@@ -659,6 +691,7 @@ void ResetSettingsState() {
     g_saveAllowed = false;
     g_loadFinished = false;
     g_saveProblem.clear();
+    g_noticesToShow.clear();
     g_saving = false;
     g_saveAgain = false;
 }

@@ -61,6 +61,9 @@ void LoadSettings();
 void SaveSettings();
 // True once LoadSettings has finished (saving is refused before).
 bool SettingsLoaded();
+// Shows, over the main window, the boxes about the schedule file (set aside,
+// lines left out) that the load raised before the window was on screen.
+void ShowSettingsNotices();
 
 // Why settings are not being saved, as status-bar panel 1 shows it; "" while
 // saves succeed. Set by a failed save (cleared by the next good one) and by

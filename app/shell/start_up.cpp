@@ -214,6 +214,8 @@ void FrmMain::Form_Load() {
         Show();
         LVFiles.SetFocus();
     });
+    // What the load had to say about settings.xml, above the window now shown.
+    StartUpStep("settings notices", [] { ShowSettingsNotices(); });
     forms::Screen().SetMousePointer(forms::vbDefault);
 
     // 30-33.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 
+#include <signal.h>
+
+#include <cstring>
 #include <fstream>
 #include <regex>
 
@@ -138,6 +141,24 @@ TEST(StellanProgram, ASyncPortThatVanishesHoldsNeitherTheOtherOutputNorTheEnd) {
     EXPECT_GE(received, 4);
 
     ExpectEndOnStop(run);
+}
+
+// A hang-up (the terminal it was started from closed) and the other signals
+// that ask it to stop end the program through its close, with 0.
+TEST(StellanProgram, AHangUpOrAnotherStopSignalEndsItThroughItsClose) {
+    for (int sig : {SIGHUP, SIGQUIT, SIGUSR1}) {
+        SCOPED_TRACE(strsignal(sig));
+        ::testing::UdpListener listener;
+        ProgramPlace place(listener);
+        std::ofstream(place.dir / "Stellan.ini") << "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n";
+        ::testing::ChildProcess run(TK_STELLAN_PROGRAM, {});
+        ASSERT_TRUE(run) << run.Reason();
+        ASSERT_TRUE(listener.Receive(kStartTime)) << "no datagram in " << kStartTime.count() << " s";
+        ASSERT_EQ(::kill(run.Pid(), sig), 0);
+        const sys::ExitResult exit = run.Wait(kEndTime);
+        EXPECT_TRUE(exit.exited) << exit.reason;
+        EXPECT_EQ(exit.code, 0);
+    }
 }
 
 // Started where its NMEA library is not, the program says so in one line

@@ -2,6 +2,8 @@
 // hiding it again, and the two ways to end the program.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "gpstime/tests/window_rig.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/ui.h"
@@ -122,6 +124,34 @@ TEST(StellanWindow, AStopAskedWhileItsBoxIsOpenEndsTheBoxThenTheWindow) {
     EXPECT_FALSE(forms::Forms::Exists<TolmekSetTime>());
     EXPECT_TRUE(rig.Ended());
     msg::DestroyWindow(close);
+}
+
+// A hang-up (the terminal closed) while a box is open: the box is ended, the
+// handler that opened it goes on and keeps the setting just ticked, and the
+// window is unloaded afterwards, as for any stop asked by the system.
+TEST(StellanWindow, AHangUpWhileABoxIsOpenKeepsTheSettingTickedThenEnds) {
+    WindowRig rig;
+    ScopedEnv com3("TOLMEK_COM3", (rig.Dir() / "no-such-port").string());
+    rig.WriteIni("[SerialSync]\nCOMPORT=COM3\nSendSync= 0\n");
+    TolmekSetTime& w = rig.Start();
+    msg::InstallTerminationHandler(forms::MakeProgramCloseWindow("StellanTestHangUp", [] {
+        if (forms::Forms::Exists<TolmekSetTime>()) forms::Forms::Unload<TolmekSetTime>(forms::vbAppTaskManager);
+    }));
+    bool endedWhileOpen = false;
+    rig.ui->whileOpen = [&](const ::testing::ShownBox&) {
+        ASSERT_EQ(::raise(SIGHUP), 0);
+        msg::DoEvents();  // the signal becomes the close
+        msg::DoEvents();  // which ends the box
+        endedWhileOpen = forms::Forms::Exists<TolmekSetTime>();
+    };
+    w.Check2.UserClick();  // serial sync on: the port cannot be opened, and the box says so
+    ASSERT_EQ(rig.ui->boxes.size(), 1u);
+    EXPECT_TRUE(endedWhileOpen);
+    EXPECT_EQ(rig.IniKeys()["SerialSync/SENDSYNC"], " 1") << rig.IniText();
+    msg::DoEvents();
+    EXPECT_FALSE(forms::Forms::Exists<TolmekSetTime>());
+    EXPECT_TRUE(rig.Ended());
+    msg::RemoveTerminationHandler();
 }
 
 // "Close and Exit" closes the GPS port and keeps the GPS port's text; the close

@@ -11,11 +11,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
+#include <QThread>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -151,8 +156,9 @@ public:
         return buttons.size() == 1 ? buttons[0].second : forms::vbCancel;
     }
 
-    void ShowModelessMessage(const std::string& prompt, int style, const std::string& title) override {
-        auto* box = new QMessageBox();
+    void ShowModelessMessage(const std::string& prompt, int style, const std::string& title, forms::Form* owner) override {
+        // Owned by its window, it stacks above it (and goes with it).
+        auto* box = new QMessageBox(owner ? WindowOf(*owner) : nullptr);
         Dress(*box, prompt, style, title);
         box->addButton(QMessageBox::Ok);
         box->setModal(false);
@@ -275,6 +281,30 @@ void TakeSystemColors() {
     forms::SetSysColor(forms::COLOR_HIGHLIGHTTEXT, FromQColor(p.color(QPalette::HighlightedText)));
 }
 
+// The display connection broke: Qt says so and then ends the process at once
+// (with a crash of its own on the way out). The program's close runs first,
+// unattended, on the model alone: no window follows it and no toolkit event
+// runs (any call toward the display could end the process under the close),
+// so its shutdown saves; then the process ends with 1.
+QtMessageHandler g_qtMessages = nullptr;
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (g_qtMessages) g_qtMessages(type, context, text);
+    static bool lost = false;
+    if (lost || !text.startsWith(QLatin1String("The X11 connection broke")) || !qApp ||
+        QThread::currentThread() != qApp->thread())
+        return;
+    lost = true;
+    std::fprintf(stderr, "%s: the display is gone; the program shuts down\n", program_invocation_short_name);
+    DetachAllViews();
+    forms::Screen().SetPointerHook(nullptr);
+    forms::SetNestedLoopRunner(nullptr);
+    msg::SetLoopHost(nullptr);
+    forms::CloseProgramAtOnce();
+    std::fflush(nullptr);
+    _exit(1);
+}
+
 // With no display to reach and no platform chosen, the program runs on the
 // offscreen platform (one line says so) rather than abort in the toolkit.
 void UseOffscreenWithoutDisplay(const char* program) {
@@ -294,6 +324,12 @@ void InstallQtView(int& argc, char** argv) {
     UseOffscreenWithoutDisplay(argc > 0 && argv[0] ? argv[0] : "program");
     view.app = new QApplication(argc, argv);
     view.app->setQuitOnLastWindowClosed(false);  // the model decides when the program ends
+    g_qtMessages = qInstallMessageHandler(OnQtMessage);
+#ifndef QT_NO_SESSIONMANAGER
+    // The desktop session is ending (a logout, a shutdown): the program closes
+    // as it does for a stop signal, and saves.
+    QObject::connect(view.app, &QGuiApplication::commitDataRequest, view.app, [](QSessionManager&) { msg::RequestStop(); });
+#endif
     if (auto* screen = QGuiApplication::primaryScreen())
         forms::Screen().SetPixelSize(screen->geometry().width(), screen->geometry().height());
     forms::Screen().SetPointerHook([](int pointer) {

@@ -674,6 +674,17 @@ void FormView::RestoreFocus() {
     if (auto* view = ViewOf(*form_->ActiveControl()); view && view->Widget()) view->Widget()->setFocus();
 }
 
+void FormView::Detach() {
+    for (auto& control : controls_) control->Detach();
+    if (form_) form_->RemoveObserver(this);
+    form_ = nullptr;
+}
+
+void DetachAllViews() {
+    forms::Forms::SetCreatedHook(nullptr);
+    for (auto& [form, view] : Views()) view->Detach();
+}
+
 FormView* ViewOfForm(const forms::Form& form) {
     auto it = Views().find(&form);
     return it == Views().end() ? nullptr : it->second.get();
@@ -722,6 +733,13 @@ void ControlView::ControlDestroyed() {
     if (rows_) rows_->Detach();
     if (widget_) widget_->hide();
     if (tray_) tray_->hide();
+}
+
+void ControlView::Detach() {
+    if (!control_) return;
+    control_->RemoveObserver(this);
+    control_ = nullptr;
+    if (rows_) rows_->Detach();
 }
 
 void ControlView::Act(const char* event, const std::function<void()>& action) {

@@ -40,6 +40,8 @@ public:
     ~ControlView() override;
     void StateChanged() override { Sync(); }
     void ControlDestroyed() override;
+    // Stops following the control: nothing it does reaches the widget any more.
+    void Detach();
 
     forms::Control* Control() const { return control_; }
     QWidget* Widget() const { return widget_; }
@@ -79,6 +81,10 @@ private:
 
 class FormWindow;
 
+// Every window's view stops following its window, and windows made from now on
+// get none: the program goes on (to its end) without the toolkit.
+void DetachAllViews();
+
 class FormView final : public forms::FormObserver {
 public:
     explicit FormView(forms::Form& form);
@@ -114,6 +120,8 @@ public:
     void ChooseMenu(forms::Menu& entry);
     // Moves the focus back to the model's active control (a refused Validate).
     void RestoreFocus();
+    // Stops following the window and its controls (the display is gone).
+    void Detach();
 
 private:
     void AddControls(forms::Container& container, QWidget* parent);

@@ -27,6 +27,8 @@ bool TrayIcon::Add() {
     return true;
 }
 
+bool TrayIcon::HeldByArea() const { return inArea_ && GetUiService().HasNotificationArea(); }
+
 bool TrayIcon::Modify() {
     if (!inArea_) return false;
     ShowCurrent();
@@ -48,6 +50,10 @@ bool TrayIcon::Remove() {
 
 void TrayIcon::UserMouseMessage(int message) {
     if (!inArea_) return;
+    // The host's handler may let messages run (and pop up a menu): a close of
+    // the program asked meanwhile waits until it has returned, so the window
+    // it works on is still there.
+    PumpingStep step;
     MouseMove.Raise(0, 0, static_cast<float>(message * Screen().TwipsPerPixelX()), 0.0f);
 }
 

@@ -42,6 +42,9 @@ public:
 
     // What the area shows now.
     bool InArea() const { return inArea_; }
+    // Whether a notification area holds the icon at this moment: it was added,
+    // and the desktop's area has not gone since (its program may end).
+    bool HeldByArea() const;
     const PicturePtr& ShownIcon() const { return shownIcon_; }
     const std::string& ShownToolTip() const { return shownTip_; }
 

@@ -72,9 +72,9 @@ int MsgBox(const std::string& prompt, int style, const std::string& title) {
     return service->MsgBox(prompt, style, title.empty() ? AppTitle() : title);
 }
 
-void ModelessMsgBox(const std::string& prompt, int style, const std::string& title) {
+void ModelessMsgBox(const std::string& prompt, int style, const std::string& title, Form* owner) {
     auto service = Service();
-    service->ShowModelessMessage(prompt, style, title.empty() ? AppTitle() : title);
+    service->ShowModelessMessage(prompt, style, title.empty() ? AppTitle() : title, owner);
 }
 
 int DefaultMsgBoxResult(int style) {
@@ -106,6 +106,8 @@ void RunNestedLoop(const std::function<bool()>& done) {
 // that waits for them to end.
 struct ModalScopes {
     std::vector<ModalScope*> open;
+    int steps = 0;                // pumping steps under way
+    std::function<void()> programClose;  // the close of the program window
     std::function<void()> pendingClose;
     bool pendingUnattended = false;
     bool closing = false;         // the close is being carried out
@@ -138,6 +140,11 @@ struct ModalScopes {
         msg::RunHandler("the close of the program", close);
         closing = answerAtOnce = false;
     }
+    // Their loops never run again: each is only marked as ended by the close,
+    // and answers as its Cancel if its caller ever goes on.
+    void EndAllAtOnce() {
+        for (ModalScope* scope : open) scope->ended_ = true;
+    }
     static void End(ModalScope& scope) {
         scope.ended_ = true;
         if (scope.endAsCancel_) msg::RunHandler("the close of an open box", scope.endAsCancel_);
@@ -145,6 +152,7 @@ struct ModalScopes {
     void Continue() {
         if (!pendingClose) return;
         if (open.empty()) {
+            if (steps > 0) return;  // the last step's end goes on
             auto close = std::move(pendingClose);
             pendingClose = nullptr;
             Run(close, pendingUnattended);
@@ -167,10 +175,17 @@ ModalScope::~ModalScope() {
     if (scopes.pendingClose) scopes.Post();
 }
 
+PumpingStep::PumpingStep() { ++ModalScopes::Get().steps; }
+
+PumpingStep::~PumpingStep() {
+    auto& scopes = ModalScopes::Get();
+    if (--scopes.steps == 0 && scopes.pendingClose) scopes.Post();
+}
+
 void CloseProgram(std::function<void()> close, bool unattended) {
     auto& scopes = ModalScopes::Get();
     if (scopes.closing) return;
-    if (scopes.open.empty() && !scopes.pendingClose) {
+    if (scopes.open.empty() && scopes.steps == 0 && !scopes.pendingClose) {
         scopes.Run(close, unattended);
         return;
     }
@@ -182,6 +197,7 @@ void CloseProgram(std::function<void()> close, bool unattended) {
 }
 
 msg::Hwnd MakeProgramCloseWindow(std::string_view className, std::function<void()> close) {
+    ModalScopes::Get().programClose = close;
     msg::RegisterClass(className, [close = std::move(close)](msg::Hwnd, msg::UINT message, msg::WPARAM, msg::LPARAM) -> msg::LRESULT {
         if (message == msg::WM_CLOSE) CloseProgram(close, true);
         return 0;
@@ -192,6 +208,15 @@ msg::Hwnd MakeProgramCloseWindow(std::string_view className, std::function<void(
 bool ProgramClosingUnattended() {
     const auto& scopes = ModalScopes::Get();
     return scopes.answerAtOnce || (scopes.pendingClose && scopes.pendingUnattended);
+}
+
+bool CloseProgramAtOnce() {
+    auto& scopes = ModalScopes::Get();
+    if (scopes.closing || !scopes.programClose) return false;
+    scopes.EndAllAtOnce();
+    scopes.pendingClose = nullptr;
+    scopes.Run(scopes.programClose, true);
+    return true;
 }
 
 int CloseMsgBoxResult(int style) {

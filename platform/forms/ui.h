@@ -55,8 +55,10 @@ public:
     virtual ~UiService() = default;
     virtual int MsgBox(const std::string& prompt, int style, const std::string& title) = 0;
     // Shows a message box that holds nothing: it returns at once, the box stays
-    // until the operator closes it. A service without such boxes shows a modal one.
-    virtual void ShowModelessMessage(const std::string& prompt, int style, const std::string& title) {
+    // until the operator closes it, above `owner` when one is given. A service
+    // without such boxes shows a modal one.
+    virtual void ShowModelessMessage(const std::string& prompt, int style, const std::string& title, Form* owner) {
+        (void)owner;
         MsgBox(prompt, style, title);
     }
     // The chosen paths; empty when cancelled.
@@ -78,8 +80,10 @@ UiService& GetUiService();
 
 int MsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = {});
 // A message box for code that must not wait on the operator (a timer's tick):
-// shown without a nested loop, answered by closing it.
-void ModelessMsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = {});
+// shown without a nested loop, answered by closing it. With an owner it stays
+// above that window.
+void ModelessMsgBox(const std::string& prompt, int style = vbOKOnly, const std::string& title = {},
+                    Form* owner = nullptr);
 
 // The result a box gets from its default button.
 int DefaultMsgBoxResult(int style);
@@ -107,8 +111,20 @@ private:
     bool ended_ = false;
 };
 
+// A step that lets pending messages run (a load, a save, a handler that calls
+// DoEvents) holds one for as long as it runs: a close of the program asked
+// meanwhile waits until the last such step has returned, and never runs inside it.
+class PumpingStep {
+public:
+    PumpingStep();
+    ~PumpingStep();
+    PumpingStep(const PumpingStep&) = delete;
+    PumpingStep& operator=(const PumpingStep&) = delete;
+};
+
 // Carries out a close of the program (the system's stop, an Exit). With no box,
-// dialog or modal window open, `close` runs now. Otherwise the innermost one is
+// dialog, modal window or pumping step open, `close` runs now. A step open
+// makes it wait from the loop until the step has returned. Otherwise the innermost one is
 // ended as its Cancel, and once its nested loop has returned the next one, from
 // the loop; `close` runs from the loop after the outermost has returned. A box
 // opened meanwhile answers as its Cancel at once. A second close asked while one
@@ -120,6 +136,12 @@ void CloseProgram(std::function<void()> close, bool unattended = false);
 // A message window whose WM_CLOSE (the system's stop, through
 // msg::InstallTerminationHandler) closes the program through CloseProgram, unattended.
 msg::Hwnd MakeProgramCloseWindow(std::string_view className, std::function<void()> close);
+
+// The program cannot wait any more (its display is gone): the close of the
+// program window made last runs now, unattended, whatever box or step is open
+// (each box is marked as ended by the close; its loop never runs again). False
+// when the program has no such window, or when its close is running already.
+bool CloseProgramAtOnce();
 
 // The answer of a box ended by a close: the one that goes no further (Cancel,
 // else No, else Abort, else OK), never one that goes on to act.

@@ -71,11 +71,17 @@ void RunHandler(std::string_view name, Handler&& handler) {
     }
 }
 
-// SIGTERM and SIGINT reach the calling thread's loop as WM_CLOSE posted to
-// `mainWindow`, so a service manager or Ctrl+C ends the program through its normal
-// shutdown. Call on the thread that runs the main loop.
+// The signals that ask a program to stop (SIGTERM, SIGINT, SIGHUP, SIGQUIT,
+// SIGUSR1, SIGUSR2) reach the calling thread's loop as WM_CLOSE posted to
+// `mainWindow`, so a service manager, Ctrl+C or a closed terminal ends the program
+// through its normal shutdown. Call on the thread that runs the main loop, as
+// early as may be: with no main window yet (a null handle), a stop is held until
+// SetMainWindow names it.
 void InstallTerminationHandler(Hwnd mainWindow);
 void SetMainWindow(Hwnd mainWindow);
+// Asks for the same close as a stop signal (the desktop session is ending), from
+// any thread; nothing before InstallTerminationHandler.
+void RequestStop();
 // Restores the signals' earlier handling.
 void RemoveTerminationHandler();
 

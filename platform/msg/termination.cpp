@@ -1,33 +1,51 @@
-// SIGTERM and SIGINT become a WM_CLOSE posted to the main window. The signal handler
-// only writes to an eventfd (async-signal-safe); the loop that watches it posts.
+// The signals sent to ask a program to stop (SIGTERM, SIGINT, SIGHUP, SIGQUIT,
+// SIGUSR1, SIGUSR2) become a WM_CLOSE posted to the main window, so every one
+// of them ends the program through its close, as its close box would. The
+// signal handler only writes to an eventfd (async-signal-safe); the loop that
+// watches it posts.
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 #include "platform/msg/loop.h"
 
 namespace msg {
 namespace {
 
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2};
+constexpr size_t kSignalCount = std::size(kSignals);
+
 std::atomic<int> g_signalFd{-1};
 std::atomic<std::uint64_t> g_mainWindow{0};
-struct sigaction g_previous[2];
+// A stop that came before the main window was named: carried out once it is.
+bool g_stopWaiting = false;
+struct sigaction g_previous[kSignalCount];
 bool g_installed = false;
-constexpr int kSignals[2] = {SIGTERM, SIGINT};
+
+void AskForTheClose() {
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto n = write(g_signalFd.load(), &one, sizeof one);
+}
 
 void OnSignal(int) {
     int saved = errno;
-    std::uint64_t one = 1;
-    [[maybe_unused]] auto n = write(g_signalFd.load(), &one, sizeof one);
+    AskForTheClose();
     errno = saved;
 }
 
 }  // namespace
 
-void SetMainWindow(Hwnd mainWindow) { g_mainWindow = mainWindow.value; }
+void SetMainWindow(Hwnd mainWindow) {
+    g_mainWindow = mainWindow.value;
+    if (mainWindow && g_stopWaiting) {
+        g_stopWaiting = false;
+        PostMessage(mainWindow, WM_CLOSE);
+    }
+}
 
 void InstallTerminationHandler(Hwnd mainWindow) {
     SetMainWindow(mainWindow);
@@ -37,24 +55,32 @@ void InstallTerminationHandler(Hwnd mainWindow) {
         // A readiness seen before a nested loop read the count is stale: only a
         // signal read here asks for the close, so one stop is one WM_CLOSE.
         if (read(fd, &count, sizeof count) != static_cast<ssize_t>(sizeof count) || count == 0) return;
-        if (Hwnd main{g_mainWindow.load()}) PostMessage(main, WM_CLOSE);
+        if (Hwnd main{g_mainWindow.load()})
+            PostMessage(main, WM_CLOSE);
+        else
+            g_stopWaiting = true;
     });
     if (g_installed) return;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &action, &g_previous[i]);
+    for (size_t i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &action, &g_previous[i]);
     g_installed = true;
+}
+
+void RequestStop() {
+    if (g_signalFd >= 0) AskForTheClose();
 }
 
 void RemoveTerminationHandler() {
     if (g_installed) {
-        for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
+        for (size_t i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
         g_installed = false;
     }
     if (g_signalFd >= 0) UnwatchFd(g_signalFd);
     g_mainWindow = 0;
+    g_stopWaiting = false;
 }
 
 }  // namespace msg

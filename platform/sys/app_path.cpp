@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <system_error>
@@ -40,7 +41,10 @@ std::filesystem::path AppPath() {
     }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec) std::cerr << "cannot create the program folder " << dir.string() << ": " << ec.message() << "\n";
+    // Said as the program's other lines are, after its name.
+    if (ec)
+        std::cerr << program_invocation_short_name << ": cannot create the program folder " << dir.string() << ": "
+                  << ec.message() << "\n";
     return dir;
 }
 

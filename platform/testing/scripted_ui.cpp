@@ -1,11 +1,12 @@
 #include "platform/testing/scripted_ui.h"
 
 #include "platform/forms/bars.h"
+#include "platform/forms/form.h"
 
 namespace testing {
 
 int ScriptedUi::MsgBox(const std::string& prompt, int style, const std::string& title) {
-    boxes.push_back({prompt, style, title});
+    boxes.push_back({prompt, style, title, false, {}});
     // Open like a real box: a close of the program asked meanwhile ends it.
     forms::ModalScope scope({});
     if (whileOpen && !scope.EndedByClose()) whileOpen(boxes.back());
@@ -16,8 +17,8 @@ int ScriptedUi::MsgBox(const std::string& prompt, int style, const std::string& 
     return answer;
 }
 
-void ScriptedUi::ShowModelessMessage(const std::string& prompt, int style, const std::string& title) {
-    boxes.push_back({prompt, style, title, true});
+void ScriptedUi::ShowModelessMessage(const std::string& prompt, int style, const std::string& title, forms::Form* owner) {
+    boxes.push_back({prompt, style, title, true, owner ? owner->Name() : std::string()});
 }
 
 std::vector<std::string> ScriptedUi::GetOpenFileName(const forms::OpenFileRequest& request) {

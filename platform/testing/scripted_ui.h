@@ -16,6 +16,7 @@ struct ShownBox {
     int style = 0;
     std::string title;
     bool modeless = false;  // shown without holding its caller
+    std::string owner;      // the window a modeless box stays above ("" for none)
 };
 
 class ScriptedUi : public forms::UiService {
@@ -42,7 +43,7 @@ public:
 
     int MsgBox(const std::string& prompt, int style, const std::string& title) override;
     // Recorded with the others, marked modeless; it takes no answer.
-    void ShowModelessMessage(const std::string& prompt, int style, const std::string& title) override;
+    void ShowModelessMessage(const std::string& prompt, int style, const std::string& title, forms::Form* owner) override;
     std::vector<std::string> GetOpenFileName(const forms::OpenFileRequest& request) override;
     std::string BrowseForFolder(const std::string& title) override;
     forms::Menu* PopupMenu(forms::Form& owner, forms::Menu& menu) override;

@@ -175,7 +175,21 @@ int SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-bool Document::Save(const std::string& path) {
+std::string SavedFileOf(const std::string& path) {
+    std::filesystem::path file(path);
+    std::error_code ec;
+    // Each link read in turn (a relative one from its own folder); a loop of
+    // links ends the walk, and the write then fails on the link as it stands.
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(file, ec); ++hops) {
+        const std::filesystem::path to = std::filesystem::read_symlink(file, ec);
+        if (ec) break;
+        file = to.is_absolute() ? to : file.parent_path() / to;
+    }
+    return file.string();
+}
+
+bool Document::Save(const std::string& linkOrFile) {
+    const std::string path = SavedFileOf(linkOrFile);
     std::string temp = path + ".tmp-XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) {

@@ -82,6 +82,8 @@ public:
     std::string Xml() const;
     // Writes Xml() to path through a temporary file in the same folder and a
     // rename. Returns false (and sets LastError) when the file cannot be written.
+    // Saving through a symbolic link writes the file it leads to (the link
+    // stays): the temporary file lies beside that file.
     bool Save(const std::string& path);
 
 private:
@@ -89,5 +91,9 @@ private:
     std::unique_ptr<pugi::xml_document> doc_;
     std::string error_;
 };
+
+// The file a save to `path` writes: `path` itself, or the file its symbolic
+// link (and each link after it) leads to.
+std::string SavedFileOf(const std::string& path);
 
 }  // namespace xml

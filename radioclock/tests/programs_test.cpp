@@ -2,6 +2,9 @@
 // pseudo-terminal, with the clock setting caught by the dry run.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cstring>
 #include <thread>
 
 #include "platform/sys/instance_endpoint.h"
@@ -36,6 +39,15 @@ constexpr auto kRunTime = 30s;
 class Programs : public ::testing::Test {
 protected:
     fs::path Dir() const { return dir_.path(); }
+    // Veltrin's settings in the test's registry store, as numbers.
+    void SetVeltrinValues(std::initializer_list<std::pair<const char*, uint32_t>> values) {
+        sys::SetRegistryDirectory(Dir() / "registry");
+        sys::HKEY key = nullptr;
+        ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", &key), sys::ERROR_SUCCESS);
+        for (const auto& [name, value] : values) sys::RegSetValueEx(key, name, sys::RegValue::Dword(value));
+        sys::RegCloseKey(key);
+        sys::SetRegistryDirectory({});
+    }
 
     TempDir dir_;
     ::testing::OrphanReaper orphans_;
@@ -53,15 +65,7 @@ TEST_F(Programs, VeltrinSetsTheClockFromTheModuleAndEndsWhenToldOnce) {
     SimulatedModule module(2);
     module.QueueTimeReplies({TimeReplyText(11, 22, 33, 15, 6, 26)});
     module.Start();
-    {
-        sys::SetRegistryDirectory(Dir() / "registry");
-        sys::HKEY key = nullptr;
-        ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", &key), sys::ERROR_SUCCESS);
-        sys::RegSetValueEx(key, "Com", sys::RegValue::Dword(2));
-        sys::RegSetValueEx(key, "Once", sys::RegValue::Dword(1));
-        sys::RegCloseKey(key);
-        sys::SetRegistryDirectory({});
-    }
+    SetVeltrinValues({{"Com", 2}, {"Once", 1}});
     ::testing::ChildProcess run(TK_VELTRIN_PROGRAM, {});
     ASSERT_TRUE(run) << run.Reason();
     sys::ExitResult exit = run.Wait(kRunTime);
@@ -115,18 +119,30 @@ TEST_F(Programs, SetupFindsTheModuleInstallsAndStartsVeltrinThenRemovesIt) {
     EXPECT_FALSE(fs::exists(Dir() / "program" / "VELTRIN.HLP"));
 }
 
+// A hang-up (the terminal it was started from closed) or another signal that
+// asks it to stop ends Veltrin through its close, with 0, as "close" does.
+TEST_F(Programs, VeltrinEndsThroughItsCloseOnAHangUp) {
+    SimulatedModule module(2);
+    module.Start();
+    SetVeltrinValues({{"Com", 2}});
+    for (int sig : {SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        ::testing::ChildProcess veltrin(TK_VELTRIN_PROGRAM, {});
+        ASSERT_TRUE(veltrin) << veltrin.Reason();
+        ASSERT_TRUE(WaitFor([] { return sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"); }, kRunTime));
+        ASSERT_EQ(::kill(veltrin.Pid(), sig), 0);
+        sys::ExitResult exit = veltrin.Wait(kRunTime);
+        EXPECT_TRUE(exit.exited) << exit.reason;
+        EXPECT_EQ(exit.code, 0);
+        EXPECT_FALSE(sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"));
+    }
+}
+
 // "close" from another program is answered before Veltrin ends, every time.
 TEST_F(Programs, VeltrinAnswersCloseBeforeItEnds) {
     SimulatedModule module(2);
     module.Start();
-    {
-        sys::SetRegistryDirectory(Dir() / "registry");
-        sys::HKEY key = nullptr;
-        ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", &key), sys::ERROR_SUCCESS);
-        sys::RegSetValueEx(key, "Com", sys::RegValue::Dword(2));
-        sys::RegCloseKey(key);
-        sys::SetRegistryDirectory({});
-    }
+    SetVeltrinValues({{"Com", 2}});
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
         ::testing::ChildProcess veltrin(TK_VELTRIN_PROGRAM, {});

@@ -436,10 +436,10 @@ TEST_F(RealDevices, WithoutControlLibrariesTheirDevicesStayAbsent) {
     EXPECT_FALSE(devices.soundCard || devices.nocturo || devices.spindel);
     std::vector<std::string> lines;
     std::istringstream in(diagnostics.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find(':')));
-    EXPECT_EQ(lines, (std::vector<std::string>{"SoundCard (Mixwell.SoundCardObj) is not available",
-                                               "Nocturo (Nocturo.NocturoObj) is not available",
-                                               "Spindel (Spindel.SpindelObj) is not available"}));
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find(": ", 10)));
+    EXPECT_EQ(lines, (std::vector<std::string>{"campanor: SoundCard (Mixwell.SoundCardObj) is not available",
+                                               "campanor: Nocturo (Nocturo.NocturoObj) is not available",
+                                               "campanor: Spindel (Spindel.SpindelObj) is not available"}));
     // The recorder and converter are idle.
     EXPECT_FALSE(devices.recorder->IsRecording());
     EXPECT_EQ(devices.recorder->RecordedBytes(), 0);

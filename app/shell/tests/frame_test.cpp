@@ -145,6 +145,39 @@ TEST_F(Frame, WithoutANotificationAreaHideMinimisesTheWindow) {
     }
 }
 
+// The notification area goes after start-up (its program ended): "Hide" then
+// minimises, as where there never was one; with an area again it hides.
+TEST_F(Frame, HideAfterTheNotificationAreaHasGoneMinimisesTheWindow) {
+    FrmMain& main = Start();
+    ASSERT_TRUE(main.TrayIcon.picArea.InArea());
+    ui_->notificationArea = false;
+    main.mnuHide.UserClick();
+    EXPECT_TRUE(main.Visible());
+    EXPECT_EQ(main.State(), forms::WindowState::Minimized);
+    main.SetState(forms::WindowState::Normal);
+    ui_->notificationArea = true;
+    main.mnuHide.UserClick();
+    EXPECT_FALSE(main.Visible());
+}
+
+// A stop asked while the tray icon's handler lets messages run (before it pops
+// up the File menu) waits until the handler has returned: no handler of the
+// icon runs on a window that is gone, and the whole shutdown runs from the loop.
+TEST_F(Frame, AStopAskedWhileTheTrayIconsHandlerRunsWaitsForIt) {
+    FrmMain& main = Start();
+    const msg::Hwnd close = forms::MakeProgramCloseWindow("CampanorTestTrayClose", [] {
+        if (forms::Forms::Exists<FrmMain>()) forms::Forms::Unload<FrmMain>(forms::vbAppTaskManager);
+    });
+    msg::PostMessage(close, msg::WM_CLOSE);
+    main.TrayIcon.picArea.UserMouseMessage(forms::WM_RBUTTONDOWN);
+    main.TrayIcon.picArea.UserMouseMessage(forms::WM_RBUTTONUP);
+    EXPECT_TRUE(forms::Forms::Exists<FrmMain>());
+    msg::DoEvents();
+    EXPECT_FALSE(forms::Forms::Exists<FrmMain>());
+    EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
+    msg::DestroyWindow(close);
+}
+
 TEST_F(Frame, TheTrayIconShowsTheWindowAndItsRightClickOffersTheFileMenu) {
     FrmMain& main = Start();
     main.mnuHide.UserClick();
@@ -159,6 +192,9 @@ TEST_F(Frame, TheTrayIconShowsTheWindowAndItsRightClickOffersTheFileMenu) {
     ui_->popupChoices.push_back("mnuExit");
     main.TrayIcon.picArea.UserMouseMessage(forms::WM_RBUTTONDOWN);
     EXPECT_EQ(ui_->popupsShown, (std::vector<std::string>{"mnuFile"}));
+    // The close runs from the loop, once the icon's handler has returned.
+    EXPECT_TRUE(forms::Forms::Exists<FrmMain>());
+    msg::DoEvents();
     EXPECT_FALSE(forms::Forms::Exists<FrmMain>());
     EXPECT_EQ(watchedNocturo->Count(NocturoProxy::kStopListen), 2u);  // start-up and shutdown
     EXPECT_TRUE(std::filesystem::exists(SettingsPath()));

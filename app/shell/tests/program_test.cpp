@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 
 #include "app/engine/tests/campanor_fixture.h"
 #include "app/shell/tests/failure_fixtures.h"
+#include "app/testing/generated_schedule.h"
 #include "platform/sys/process.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/temporary_folder.h"
@@ -49,6 +51,20 @@ protected:
         const sys::ExitResult exit = run.Stop(bound);
         EXPECT_TRUE(exit.exited) << exit.reason;
         EXPECT_EQ(exit.code, 0);
+    }
+    // Starts and stops the program on the settings.xml in place; the one file
+    // that settings.xml was set aside as ("" when there is not exactly one),
+    // which one line on stderr names after `said`.
+    std::filesystem::path RunAndFindSetAside(const std::string& said, std::chrono::seconds bound = std::chrono::seconds(30)) {
+        campanor_test::StderrFile err(folder_ / "stderr.txt");
+        const auto program = StartProgram();
+        err.Restore();
+        Stop(*program, bound);
+        const auto aside = campanor_test::SetAsideFiles(folder_);
+        EXPECT_EQ(aside.size(), 1u);
+        if (aside.size() != 1) return {};
+        EXPECT_EQ(err.LinesStartingWith(said + aside[0].string()).size(), 1u) << err.Text();
+        return aside[0];
     }
     // The program's log of this week (it runs on the real clock, this test on a virtual one).
     std::string ProgramLog() const {
@@ -313,6 +329,104 @@ TEST_F(ProgramOnADesktop, AStopWhileTheAddFilesDialogIsOpenCancelsItAndShutsDown
     EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
 }
 
+// The system's stop while the tray icon's menu is open: the menu is ended, the
+// whole shutdown runs and saves, and the program ends with 0.
+TEST_F(ProgramOnADesktop, AStopWhileTheTrayIconsMenuIsOpenEndsItAndShutsDown) {
+    const auto program = StartOnScreen();
+    bool popped = false;
+    for (int click = 0; click < 10 && !popped; ++click) {
+        const auto before = SettledWindows();
+        Xdotool({"mousemove", "1268", "12", "click", "3"});
+        popped = ::testing::WaitFor([&] { return VisibleWindows() > before; }, std::chrono::seconds(3));
+    }
+    ASSERT_TRUE(popped);
+    Stop(*program);
+    EXPECT_EQ(campanor_test::ReadFile(SettingsPath()).rfind("<TolmekSettings><Scheduler>", 0), 0u);
+}
+
+// The display ends under the program (a logout, a shutdown of the desktop):
+// the program's close runs without it, the schedule (long enough for the save
+// to want its splash window) is saved, and the program ends with a failing
+// code rather than a crash.
+TEST_F(ProgramOnADesktop, TheDisplayEndingUnderTheProgramSavesAndEndsWithoutACrash) {
+    ::testing::WriteGeneratedSettings(25, 0);
+    std::filesystem::last_write_time(SettingsPath(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto written = std::filesystem::last_write_time(SettingsPath());
+    const auto program = StartOnScreen();
+    tray_.reset();
+    x_->Stop(std::chrono::seconds(10));
+    const sys::ExitResult exit = program->Wait(std::chrono::seconds(60));
+    EXPECT_TRUE(exit.exited) << exit.reason;
+    EXPECT_NE(exit.code, 0);
+    EXPECT_GT(std::filesystem::last_write_time(SettingsPath()), written);  // saved at the end
+    const std::string saved = campanor_test::ReadFile(SettingsPath());
+    EXPECT_NE(saved.find("<FILE25 "), std::string::npos);
+    EXPECT_NE(saved.find("</TolmekSettings>"), std::string::npos);
+}
+
+// "Hide" once the notification area has gone (its program ended after the icon
+// was docked) minimises the window: it is not unmapped with no way back.
+TEST_F(ProgramOnADesktop, HideAfterTheNotificationAreaHasGoneKeepsTheWindowReachable) {
+    const auto program = StartOnScreen();
+    const std::string window = Xdotool({"search", "--onlyvisible", "--name", "^Tolmek Kestrune$"}).output;
+    ASSERT_FALSE(window.empty());
+    const std::string main = window.substr(0, window.find('\n'));
+    tray_.reset();
+    ASSERT_TRUE(::testing::WaitFor([&] { return Xdotool({"search", "--name", "^panel$"}).exit.code != 0; },
+                                   std::chrono::seconds(30)));
+    // File, then "Hide" (two steps up from the first entry); made again where
+    // keys typed on a busy machine missed the window or the menu.
+    bool chosen = false;
+    for (int attempt = 0; attempt < 5 && !chosen; ++attempt) {
+        const auto before = SettledWindows();
+        Xdotool({"windowfocus", "--sync", main});
+        Xdotool({"key", "alt+f"});
+        if (!::testing::WaitFor([&] { return VisibleWindows() > before; }, std::chrono::seconds(10))) continue;
+        Xdotool({"key", "Up", "Up", "Return"});
+        chosen = ::testing::WaitFor([&] { return VisibleWindows() == before; }, std::chrono::seconds(10));
+        if (!chosen) Xdotool({"key", "Escape"});
+    }
+    ASSERT_TRUE(chosen);
+    // Hidden, it would leave the screen within a moment; minimised on a display
+    // without a window manager, it stays.
+    EXPECT_EQ(SettledWindows(), 1);
+    EXPECT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^Tolmek Kestrune$"}).output, window);
+    Stop(*program);
+}
+
+// The box naming a set-aside settings.xml stands over the main window, owned
+// by it, not under it.
+TEST_F(ProgramOnADesktop, TheBoxNamingASetAsideSettingsFileStandsOverTheMainWindow) {
+    std::ofstream(SettingsPath(), std::ios::binary) << campanor_test::kUnreadableSettings[0].second;
+    const auto program = StartOnScreen();
+    // The visible windows of the program, bottom to top, and the one each is owned by.
+    ASSERT_TRUE(::testing::WaitFor([&] { return VisibleWindows() >= 3; }, std::chrono::seconds(30)));
+    const std::string found = Xdotool({"search", "--onlyvisible", "--name", "^Tolmek Kestrune$"}).output;
+    std::vector<std::string> titled;
+    for (size_t at = 0, nl; (nl = found.find('\n', at)) != std::string::npos; at = nl + 1)
+        titled.push_back(std::to_string(std::stoul(found.substr(at, nl - at))));
+    ASSERT_EQ(titled.size(), 2u) << found;  // the main window and the box
+    std::string box, main;
+    for (const std::string& w : titled) {
+        const std::string owner = sys::RunAndCapture("xprop", {"-id", w, "WM_TRANSIENT_FOR"}, std::chrono::seconds(30)).output;
+        const size_t hash = owner.find("# 0x");
+        if (hash == std::string::npos) continue;
+        const std::string ownerId = std::to_string(std::stoul(owner.substr(hash + 2), nullptr, 16));
+        if (std::find(titled.begin(), titled.end(), ownerId) != titled.end()) box = w, main = ownerId;
+    }
+    ASSERT_FALSE(box.empty()) << "no window is owned by the main window";
+    // xwininfo lists the top-level windows from the top down.
+    const std::string tree = sys::RunAndCapture("xwininfo", {"-root", "-children"}, std::chrono::seconds(30)).output;
+    auto place = [&](const std::string& id) {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx ", std::stoul(id));
+        return tree.find(hex);
+    };
+    Stop(*program);
+    EXPECT_NE(place(main), std::string::npos) << tree;
+    EXPECT_LT(place(box), place(main)) << tree;
+}
+
 // A second start on a folder that a running Campanor holds says so and ends
 // with a failing code, touching nothing; a copy that crashed holds nothing.
 TEST_F(Program, ASecondStartOnTheSameFolderSaysSoAndEndsWithoutTouchingIt) {
@@ -418,15 +532,8 @@ TEST_F(Program, ASettingsFileThatCannotBeReadIsSetAsideAndNamedOnStderr) {
         for (const auto& e : std::filesystem::directory_iterator(folder_))
             if (e.path().filename().string().rfind("settings.xml", 0) == 0) std::filesystem::remove(e.path());
         std::ofstream(SettingsPath(), std::ios::binary) << text;
-        campanor_test::StderrFile err(folder_ / "stderr.txt");
-        const auto program = StartProgram();
-        err.Restore();
-        Stop(*program);
-        const auto aside = campanor_test::SetAsideFiles(folder_);
-        ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(campanor_test::ReadFile(aside[0]), text);
-        EXPECT_EQ(err.LinesStartingWith("campanor: settings.xml could not be read; it was set aside as " + aside[0].string()).size(), 1u)
-            << err.Text();
+        const auto aside = RunAndFindSetAside("campanor: settings.xml could not be read; it was set aside as ");
+        EXPECT_EQ(campanor_test::ReadFile(aside), text);
         EXPECT_EQ(campanor_test::ReadFile(SettingsPath()).rfind("<TolmekSettings>", 0), 0u);
     }
 }
@@ -453,6 +560,84 @@ TEST_F(Program, AReadOnlyProgramFolderIsSaidAndItsShutdownEndsNonZero) {
         << err.Text();
     EXPECT_EQ(err.LinesStartingWith("campanor: settings cannot be saved: ").size(), 1u) << err.Text();
     ::chmod(locked->c_str(), 0755);
+}
+
+// A hang-up (the terminal closed) and the other signals sent to ask a program
+// to stop run the whole shutdown, which saves, and the program ends with 0; a
+// second signal at once is the same stop.
+TEST_F(Program, AHangUpOrAnyOtherStopSignalRunsTheWholeShutdownAndSaves) {
+    const std::vector<std::vector<int>> cases = {{SIGHUP}, {SIGTERM, SIGHUP}, {SIGQUIT}, {SIGUSR1}};
+    for (const auto& signals : cases) {
+        SCOPED_TRACE(strsignal(signals.front()) + std::string(signals.size() > 1 ? " and another" : ""));
+        std::filesystem::remove(SettingsPath());
+        const auto program = StartProgram();
+        for (int sig : signals) EXPECT_EQ(::kill(program->Pid(), sig), 0);
+        const sys::ExitResult exit = program->Wait(std::chrono::seconds(60));
+        EXPECT_TRUE(exit.exited) << exit.reason;
+        EXPECT_EQ(exit.code, 0);
+        EXPECT_EQ(campanor_test::ReadFile(SettingsPath()).rfind("<TolmekSettings><Scheduler>", 0), 0u);
+    }
+}
+
+// A settings.xml that is no regular file (a FIFO here, which a read would wait
+// on for ever) is never opened: it is set aside, stderr says so, start-up goes
+// on and the shutdown saves a new file.
+TEST_F(Program, ASettingsFileThatIsNoRegularFileIsSetAsideAndStartUpGoesOn) {
+    ASSERT_EQ(::mkfifo(SettingsPath().c_str(), 0644), 0);
+    const auto aside = RunAndFindSetAside("campanor: settings.xml is not a regular file; it was set aside as ");
+    EXPECT_TRUE(std::filesystem::is_fifo(aside));
+    EXPECT_TRUE(std::filesystem::is_regular_file(SettingsPath()));
+}
+
+// settings.xml as a symbolic link to a file elsewhere: the save writes that
+// file, and the link stays.
+TEST_F(Program, ASaveThroughASymbolicLinkWritesItsTargetAndKeepsTheLink) {
+    const auto kept = folder_ / "kept";
+    std::filesystem::create_directories(kept);
+    WriteLineDueSoon(folder_ / "bell.wav");
+    std::filesystem::rename(SettingsPath(), kept / "bells.xml");
+    std::filesystem::create_symlink("kept/bells.xml", SettingsPath());
+    const auto program = StartProgram();
+    Stop(*program);
+    EXPECT_TRUE(std::filesystem::is_symlink(SettingsPath()));
+    EXPECT_EQ(std::filesystem::read_symlink(SettingsPath()), "kept/bells.xml");
+    const std::string saved = campanor_test::ReadFile(kept / "bells.xml");
+    EXPECT_NE(saved.find("bell.wav"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<Recorder>"), std::string::npos) << saved;  // written by this run's save
+    for (const auto& e : std::filesystem::directory_iterator(kept)) EXPECT_EQ(e.path().filename(), "bells.xml");
+}
+
+// A remote stop-bits value of 1.5 is read back by the leading-number rule as 2,
+// and saved so.
+TEST_F(Program, ARemoteStopBitsOfOneAndAHalfComesBackAsTwo) {
+    std::ofstream(SettingsPath(), std::ios::binary)
+        << "<TolmekSettings><Remote><StopBits>1.5</StopBits></Remote></TolmekSettings>";
+    const auto program = StartProgram();
+    Stop(*program);
+    EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("<StopBits>2</StopBits>"), std::string::npos);
+}
+
+// A settings.xml of more lines than a schedule holds: the first 32767 load,
+// the whole file is set aside, and stderr says what was left out and where the
+// file went.
+TEST_F(Program, ASettingsFileOfMoreLinesThanAScheduleHoldsIsSaidOnStderr) {
+#ifdef TK_SANITIZED
+    GTEST_SKIP() << "a full schedule outlasts the test's time bound under the sanitizers";
+#endif
+    ::testing::WriteGeneratedSettings(32767, 0);
+    std::string text = campanor_test::ReadFile(SettingsPath());
+    const size_t from = text.find("<FILE32767 "), end = text.find("</FILE32767>");
+    ASSERT_NE(end, std::string::npos);
+    std::string extra = text.substr(from, end + std::string("</FILE32767>").size() - from);
+    for (size_t at; (at = extra.find("FILE32767")) != std::string::npos;) extra.replace(at, 9, "FILE32768");
+    text.insert(text.find("</ScheduleItems>"), extra);
+    std::ofstream(SettingsPath(), std::ios::binary) << text;
+
+    const auto aside = RunAndFindSetAside(
+        "campanor: settings.xml holds more than a schedule can take: 1 schedule lines and 0 songs were left out; "
+        "the file was set aside as ",
+        std::chrono::seconds(120));
+    EXPECT_EQ(campanor_test::ReadFile(aside), text);
 }
 
 }  // namespace

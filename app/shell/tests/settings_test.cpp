@@ -67,12 +67,32 @@ TEST_F(Settings, TheGoldenFileLoadsAndSavesBackByteForByte) {
     EXPECT_EQ(Main().LVRecordings.Item(2).SubItems(1), "Recording...");
     EXPECT_EQ(g_recordings.Count(), 2);
     EXPECT_EQ(g_irSettings.ComPort, "COM3");
-    EXPECT_EQ(g_irSettings.StopBits, 1.5);
+    EXPECT_EQ(g_irSettings.StopBits, 2);  // "1.5" by the leading-number rule
     EXPECT_EQ(g_irSettings.Delay, 4);
 
     fs::remove(SettingsPath());
     Save();
-    EXPECT_EQ(ReadFile(SettingsPath()), golden);
+    std::string expected = golden;
+    expected.replace(expected.find("<StopBits>1.5</StopBits>"), 24, "<StopBits>2</StopBits>");
+    EXPECT_EQ(ReadFile(SettingsPath()), expected);
+}
+
+// The remote's stop bits are written as a real but read back as a whole number
+// by the leading-number rule ("." its only decimal point): 1.5 comes back as 2.
+TEST_F(Settings, TheRemoteStopBitsComeBackAsAWholeNumber) {
+    const struct {
+        const char* text;
+        double read;
+    } cases[] = {{"1.5", 2}, {"2.5", 2}, {"1", 1}, {"1,5", 1}, {"2abc", 2}, {"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteSettings(std::string("<TolmekSettings><Remote><StopBits>") + c.text + "</StopBits></Remote></TolmekSettings>");
+        g_irSettings.StopBits = 7;
+        LoadSettings();
+        EXPECT_EQ(g_irSettings.StopBits, c.read);
+    }
+    Save();
+    EXPECT_NE(ReadFile(SettingsPath()).find("<StopBits>0</StopBits>"), std::string::npos);
 }
 
 TEST_F(Settings, UnderACommaLocaleEveryValueReadsBackEqual) {
@@ -90,7 +110,7 @@ TEST_F(Settings, UnderACommaLocaleEveryValueReadsBackEqual) {
     Main().LVFiles.Clear();
     g_irSettings.StopBits = 0;
     LoadSettings();
-    EXPECT_EQ(g_irSettings.StopBits, 1.5);
+    EXPECT_EQ(g_irSettings.StopBits, 1);  // the stop bits alone: by the leading-number rule
     EXPECT_EQ(g_playlist(g_playlist.Count()).Volume, 62.5);
     EXPECT_EQ(g_playlist(g_playlist.Count()).Duration, 12.25);
     oa::SetLocale("en_US");
@@ -124,7 +144,7 @@ TEST_F(Settings, ADamagedFileIsSetAsideAndNotLost) {
         if (e.path().filename().string().rfind("settings.xml.bad-", 0) == 0) aside.push_back(e.path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadFile(aside[0]), damaged);
-    EXPECT_NE(LogText().find("it was set aside as " + aside[0].filename().string()), std::string::npos);
+    EXPECT_NE(LogText().find("it was set aside as " + aside[0].string()), std::string::npos);
     Save();
     EXPECT_TRUE(fs::exists(SettingsPath()));
     EXPECT_EQ(ReadFile(aside[0]), damaged);
@@ -136,6 +156,19 @@ TEST_F(Settings, ADamagedFileIsSetAsideAndNotLost) {
         count += e.path().filename().string().rfind("settings.xml.bad-", 0) == 0;
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(ReadFile(aside[0]), damaged);
+}
+
+// Each save that fails is one record in the log (stderr says it once).
+TEST_F(Settings, EachFailedSaveIsOneRecordInTheLog) {
+    LoadSettings();
+    fs::create_directory(SettingsPath());  // the file cannot replace a folder
+    const size_t before = LogText().size();
+    Save();
+    Save();
+    const std::string log = LogText().substr(before);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_EQ(log.find("cannot be saved"), std::string::npos) << log;
+    fs::remove(SettingsPath());
 }
 
 TEST_F(Settings, NoSaveBeforeLoadingFinished) {
@@ -439,7 +472,7 @@ TEST_F(SettingsFile, AScheduleTooLargeIsLoadedAsFarAsItFitsAndKept) {
         ASSERT_EQ(aside.size(), 1u) << c.lines;
         EXPECT_EQ(ReadFile(folder_ / aside[0]), xml);
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-        EXPECT_NE(log.find("set aside as " + aside[0]), std::string::npos) << log;
+        EXPECT_NE(log.find("set aside as " + (folder_ / aside[0]).string()), std::string::npos) << log;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/shell/frm_options.h"
 #include "app/shell/tests/started_program.h"
 #include "app/shell/tests/failure_fixtures.h"
+#include "platform/msg/loop.h"
 
 namespace {
 
@@ -299,6 +300,7 @@ TEST_F(Failures, ASettingsFileThatCannotBeReadIsSetAsideAndTheOperatorIsTold) {
     for (const auto& [name, text] : campanor_test::kUnreadableSettings) {
         SCOPED_TRACE(name);
         std::ofstream(SettingsPath(), std::ios::binary) << text;
+        const size_t logBefore = LogMessages().size();
         campanor_test::StderrFile err(folder_ / "stderr.txt");
         FrmMain& main = Start();
         err.Restore();
@@ -310,7 +312,12 @@ TEST_F(Failures, ASettingsFileThatCannotBeReadIsSetAsideAndTheOperatorIsTold) {
         EXPECT_EQ(err.LinesStartingWith("campanor: "), std::vector<std::string>{said});
         ASSERT_EQ(ui_->boxes.size(), 1u);
         EXPECT_TRUE(ui_->boxes[0].modeless);
+        EXPECT_EQ(ui_->boxes[0].owner, "FrmMain");  // shown over the main window, once it is up
         EXPECT_NE(ui_->boxes[0].prompt.find(aside[0].string()), std::string::npos) << ui_->boxes[0].prompt;
+        // One record in the log for the one event.
+        const auto log = LogMessages();
+        EXPECT_EQ(std::count_if(log.begin() + logBefore, log.end(), [](const std::string& m) { return m.find("set aside") != std::string::npos; }), 1)
+            << LogText();
         // Start-up went on: the window is up and the next save writes a settings file.
         EXPECT_TRUE(main.Visible());
         main.mnuSave.UserClick();
@@ -363,6 +370,26 @@ TEST_F(Failures, SettingsThatCannotBeSavedAreShownAndTheBellsRingOn) {
     EXPECT_EQ(main.StatusBar.Panels(1).text, "");
 }
 
+// A stop asked while the toolbar's "Save Settings" lets messages run (a
+// schedule of more than 20 rows) waits until the save has returned; the whole
+// shutdown then runs from the loop, and its own save keeps every line.
+TEST_F(Failures, AStopAskedWhileASaveLetsMessagesRunWaitsForTheSave) {
+    WriteSettings(30, 0, true);
+    FrmMain& main = Start();
+    const msg::Hwnd close = forms::MakeProgramCloseWindow("CampanorTestSaveClose", [] {
+        if (forms::Forms::Exists<FrmMain>()) forms::Forms::Unload<FrmMain>(forms::vbAppTaskManager);
+    });
+    msg::PostMessage(close, msg::WM_CLOSE);  // taken by the save's first pumping
+    main.TbMain.UserClickButton(6);
+    EXPECT_TRUE(forms::Forms::Exists<FrmMain>());
+    msg::DoEvents();
+    EXPECT_FALSE(forms::Forms::Exists<FrmMain>());
+    const std::string saved = campanor_test::ReadFile(SettingsPath());
+    EXPECT_NE(saved.find("<FILE30 "), std::string::npos);
+    EXPECT_NE(saved.find("</TolmekSettings>"), std::string::npos);
+    msg::DestroyWindow(close);
+}
+
 // A player that fails when asked for a line's length: the load stops partway.
 class FailingPlayer : public testing::FakePlayer {
 public:
@@ -386,7 +413,9 @@ TEST_F(Failures, ALoadCutShortSwitchesSavingOffAndSaysWhy) {
     err.Restore();
     EXPECT_EQ(err.LinesStartingWith("campanor: "),
               std::vector<std::string>{"campanor: settings will not be saved in this run: " + why});
-    EXPECT_EQ(main.StatusBar.Panels(1).text, "Settings are not saved in this run: " + why);
+    // The panel has room for the fact; the reason is on stderr and in the log.
+    EXPECT_EQ(main.StatusBar.Panels(1).text, "Settings are not saved in this run");
+    EXPECT_NE(LogText().find("settings will not be saved in this run: " + why), std::string::npos);
     EXPECT_EQ(SaveProblem(), main.StatusBar.Panels(1).text);
     EXPECT_TRUE(main.SchedulerEnabled());
     EXPECT_EQ(campanor_test::ReadFile(SettingsPath()), before);

@@ -26,6 +26,8 @@
 #include "app/shell/frm_log.h"
 #include "app/shell/frm_options.h"
 #include "app/shell/settings.h"
+#include "app/shell/program_folder.h"
+#include "app/shell/tests/failure_fixtures.h"
 #include "app/shell/tests/started_program.h"
 #include "platform/forms-qt/testing/window_check.h"
 #include "platform/forms-qt/tests/offscreen.h"
@@ -137,6 +139,34 @@ TEST_F(MainWindowView, HideWithoutANotificationAreaMinimisesTheWindow) {
         testing::Settle();
         EXPECT_EQ(main.State(), forms::WindowState::Normal);
     }
+}
+
+// What status-bar panel 1 says about settings that are not saved fits the
+// panel whole; the whole reason is on stderr and in the log.
+TEST_F(MainWindowView, PanelOneSaysWhySettingsAreNotSavedWhole) {
+    const auto locked = campanor_test::UnwritableFolder(folder_ / "locked");
+    if (!locked) GTEST_SKIP() << "no folder here keeps files out";
+    FrmMain& main = Start();
+    auto panelOne = [&]() -> QLabel* {
+        testing::Settle();
+        for (auto* label : forms_qt::WidgetOf(main.StatusBar)->findChildren<QLabel*>())
+            if (label->text().toStdString() == main.StatusBar.Panels(1).text) return label;
+        return nullptr;
+    };
+    campanor_test::StderrFile err(folder_ / "stderr.txt");
+    SetProgramFolder(locked->string());
+    main.mnuSave.UserClick();
+    for (int state = 0; state < 2; ++state) {
+        if (state == 1) StopSavingForThisRun("settings.xml could not be read and could not be set aside: Permission denied");
+        QLabel* label = panelOne();
+        ASSERT_NE(label, nullptr) << main.StatusBar.Panels(1).text;
+        EXPECT_FALSE(label->text().isEmpty());
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            << label->text().toStdString();
+    }
+    err.Restore();
+    SetProgramFolder(folder_.string());
+    ::chmod(locked->c_str(), 0755);
 }
 
 }  // namespace

@@ -211,6 +211,78 @@ TEST_F(NestedLoops, WhileTheCloseRunsASecondCloseIsTheSameAndUnattendedBoxesAnsw
     }
 }
 
+// A close asked while a step lets messages run (a save, the tray icon's
+// handler) never runs inside it: it waits until the last step has returned,
+// then runs from the loop. A box the step opens meanwhile (a popup menu under
+// the tray icon's handler) is ended first, and one opened later answers at once.
+TEST_F(NestedLoops, ACloseAskedWhileAStepLetsMessagesRunWaitsUntilTheStepHasReturned) {
+    struct Case {
+        const char* name;
+        bool boxInTheStep;
+        bool nestedStep;
+    } cases[] = {{"a step", false, false}, {"a box inside the step", true, false}, {"steps inside steps", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int closes = 0;
+        bool stepOver = false;
+        // A class of its own per case: a class keeps the procedure it was registered with.
+        const msg::Hwnd window = MakeProgramCloseWindow("FormsTestClose" + std::to_string(&c - cases), [&] {
+            EXPECT_TRUE(stepOver);
+            ++closes;
+        });
+        int answer = 0;
+        ui->whileOpen = [&](const testing::ShownBox&) {
+            msg::PostMessage(window, msg::WM_CLOSE);
+            msg::DoEvents();
+        };
+        {
+            PumpingStep step;
+            if (c.boxInTheStep) {
+                answer = MsgBox("Add Files to schedule...", vbOKCancel);
+            } else {
+                msg::PostMessage(window, msg::WM_CLOSE);
+                PumpingStep inner;
+                msg::DoEvents();
+            }
+            msg::DoEvents();
+            EXPECT_EQ(closes, 0);
+            if (c.nestedStep) {
+                PumpingStep later;
+                msg::DoEvents();
+            }
+            EXPECT_EQ(MsgBox("Playback Error!", vbYesNo), vbNo);  // answered at once
+            stepOver = true;
+        }
+        EXPECT_EQ(closes, 0);
+        msg::DoEvents();
+        EXPECT_EQ(closes, 1);
+        if (c.boxInTheStep) {
+            EXPECT_EQ(answer, vbCancel);
+        }
+        msg::DestroyWindow(window);
+        ui->whileOpen = nullptr;
+    }
+}
+
+// The program's close can be carried out at once where the program cannot wait
+// any more (its display is gone): under a box and inside a step alike.
+TEST_F(NestedLoops, ACloseAtOnceRunsTheProgramsCloseUnderAnOpenBoxAndStep) {
+    int closes = 0, answer = 0;
+    const msg::Hwnd window = MakeProgramCloseWindow("FormsTestCloseAtOnce", [&] { ++closes; });
+    ui->whileOpen = [&](const testing::ShownBox&) {
+        EXPECT_TRUE(CloseProgramAtOnce());
+        EXPECT_EQ(closes, 1);
+    };
+    {
+        PumpingStep step;
+        answer = MsgBox("Save the schedule?", vbYesNoCancel);
+    }
+    EXPECT_EQ(answer, vbCancel);
+    EXPECT_EQ(closes, 1);
+    ui->whileOpen = nullptr;
+    msg::DestroyWindow(window);
+}
+
 class FrmAsk : public Form {
 public:
     FrmAsk() : Form("FrmAsk") {

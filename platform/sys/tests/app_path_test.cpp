@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+
 #include "platform/testing/temporary_folder.h"
 
 namespace {
@@ -35,5 +38,21 @@ INSTANTIATE_TEST_SUITE_P(
                       AppPathCase{"DataHome", "", "data", "data/tolmek-kestrune"},
                       AppPathCase{"HomeFallback", "", "", ".local/share/tolmek-kestrune"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A program folder that cannot be created is said on stderr after the
+// program's name, as the program's other lines are.
+TEST(AppPathFailure, AFolderThatCannotBeCreatedIsSaidAfterTheProgramsName) {
+    TempDir dir;
+    std::ofstream(dir / "file") << "not a folder";
+    ScopedEnv tolmek("TOLMEK_HOME", (dir / "file" / "app").string());
+    ::testing::internal::CaptureStderr();
+    sys::AppPath();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind(std::string(program_invocation_short_name) + ": cannot create the program folder " +
+                             (dir / "file" / "app").string() + ": ",
+                         0),
+              0u)
+        << said;
+}
 
 }  // namespace

@@ -98,4 +98,28 @@ TEST(XmlDocument, SaveIntoMissingFolderFailsAndSaysWhy) {
     EXPECT_NE(doc.LastError().find("settings.xml"), std::string::npos);
 }
 
+// A save through a symbolic link (relative or absolute, one link or a chain)
+// writes the file it leads to, through a temporary file beside that file; the
+// links stay, and nothing is left beside them.
+TEST(XmlDocument, ASaveThroughASymbolicLinkWritesItsTargetAndKeepsTheLink) {
+    TempDir dir;
+    fs::create_directories(dir / "kept");
+    std::ofstream(dir / "kept" / "bells.xml") << "<old/>";
+    fs::create_symlink("kept/bells.xml", dir / "settings.xml");
+    fs::create_symlink(dir / "settings.xml", dir / "chain.xml");
+    for (const char* link : {"settings.xml", "chain.xml"}) {
+        SCOPED_TRACE(link);
+        xml::Document doc;
+        BuildSample(doc);
+        ASSERT_TRUE(doc.Save((dir / link).string())) << doc.LastError();
+        EXPECT_TRUE(fs::is_symlink(dir / link));
+        xml::Document back;
+        ASSERT_TRUE(back.Load((dir / "kept" / "bells.xml").string()));
+        EXPECT_EQ(back.Root().Name(), "TolmekSettings");
+        EXPECT_EQ(xml::SavedFileOf((dir / link).string()), (dir / "kept" / "bells.xml").string());
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "kept"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+}
+
 }  // namespace
