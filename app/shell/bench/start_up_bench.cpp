@@ -1,5 +1,7 @@
 // The real campanor started on generated schedules (none, 1000 and 32767
-// lines, and 32767 lines whose first is a group of 32767 songs): the time from its start
+// lines, and 32767 lines whose first is a group of 32767 songs; the two large
+// ones also from a settings.xml without the optional Spindel, Recorder and
+// Remote sections): the time from its start
 // to "Application started" in its log, then, with the scheduler on and
 // nothing due, its resident memory and, over TK_BENCH_IDLE_SECONDS (10 by
 // default), its processor time and wake-ups; a SIGTERM ends it. It runs
@@ -35,9 +37,17 @@ std::string ReadText(const fs::path& file) {
     return out.str();
 }
 
+// The settings.xml text without the element `name` (and what it holds).
+std::string Without(std::string xml, const std::string& name) {
+    const size_t from = xml.find("<" + name + ">");
+    const size_t to = xml.find("</" + name + ">");
+    if (from != std::string::npos && to != std::string::npos) xml.erase(from, to + name.size() + 3 - from);
+    return xml;
+}
+
 // A program folder with settings.xml of `lines` lines, the first a group of
-// `songs` songs when songs > 0.
-fs::path MakeFolder(int lines, int songs) {
+// `songs` songs when songs > 0, without the optional sections unless `optional`.
+fs::path MakeFolder(int lines, int songs, bool optional) {
     static int made = 0;
     fs::path folder = fs::temp_directory_path() / ("campanor-start-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
     fs::remove_all(folder);
@@ -46,6 +56,11 @@ fs::path MakeFolder(int lines, int songs) {
     oa::SetLocale("en_US");
     SetProgramFolder(folder.string());
     testing::WriteGeneratedSettings(lines, songs);
+    if (!optional) {
+        const fs::path file = folder / "settings.xml";
+        const std::string bare = Without(Without(Without(ReadText(file), "Spindel"), "Recorder"), "Remote");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bare;
+    }
     return folder;
 }
 
@@ -108,7 +123,7 @@ double ResidentMb(pid_t pid) {
 
 void BM_StartUp(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0)), songs = static_cast<int>(state.range(1));
-    const fs::path folder = MakeFolder(lines, songs);
+    const fs::path folder = MakeFolder(lines, songs, state.range(2) != 0);
     UseFolder(folder);
     const char* idleText = std::getenv("TK_BENCH_IDLE_SECONDS");
     const double idleSeconds = idleText ? std::atof(idleText) : 10;
@@ -140,11 +155,13 @@ void BM_StartUp(benchmark::State& state) {
     fs::remove_all(folder);
 }
 BENCHMARK(BM_StartUp)
-    ->Args({0, 0})
-    ->Args({1000, 0})
-    ->Args({32767, 0})
-    ->Args({32767, 32767})
-    ->ArgNames({"lines", "songs"})
+    ->Args({0, 0, 1})
+    ->Args({1000, 0, 1})
+    ->Args({32767, 0, 1})
+    ->Args({32767, 32767, 1})
+    ->Args({32767, 0, 0})
+    ->Args({32767, 32767, 0})
+    ->ArgNames({"lines", "songs", "optional"})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
