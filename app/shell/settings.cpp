@@ -349,7 +349,7 @@ public:
     xml::Element operator()(const std::string& path) {
         if (path.rfind("//", 0) == 0) {
             if (xml::Element rooted = doc_.SelectSingleNode(path.substr(1))) return rooted;
-            if (!innerRoots_) innerRoots_ = static_cast<bool>(doc_.SelectSingleNode("/*//TolmekSettings"));
+            if (!innerRoots_) innerRoots_ = static_cast<bool>(doc_.Root().FirstDescendant("TolmekSettings"));
             if (!*innerRoots_) return {};
         }
         return doc_.SelectSingleNode(path);
