@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "app/engine/scan.h"
@@ -115,21 +113,9 @@ void BM_PugixmlBuildAndSave(benchmark::State& state) {
 }
 BENCHMARK(BM_PugixmlBuildAndSave)->Unit(benchmark::kMillisecond);
 
-// The file without its optional Spindel, Recorder and Remote sections.
-void DropOptionalSections() {
-    std::ifstream in(SettingsPath(), std::ios::binary);
-    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    for (const std::string name : {"Spindel", "Recorder", "Remote"}) {
-        const size_t from = xml.find("<" + name + ">"), to = xml.find("</" + name + ">");
-        if (from != std::string::npos && to != std::string::npos) xml.erase(from, to + name.size() + 3 - from);
-    }
-    std::ofstream(SettingsPath(), std::ios::binary | std::ios::trunc) << xml;
-}
-
 void BM_LoadSettings(benchmark::State& state) {
     WriteFullFile();
-    if (state.range(0) == 0) DropOptionalSections();
+    if (state.range(0) == 0) testing::DropOptionalSections();
     for (auto _ : state) {
         state.PauseTiming();
         ResetScheduleState();

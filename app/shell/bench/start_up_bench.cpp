@@ -37,14 +37,6 @@ std::string ReadText(const fs::path& file) {
     return out.str();
 }
 
-// The settings.xml text without the element `name` (and what it holds).
-std::string Without(std::string xml, const std::string& name) {
-    const size_t from = xml.find("<" + name + ">");
-    const size_t to = xml.find("</" + name + ">");
-    if (from != std::string::npos && to != std::string::npos) xml.erase(from, to + name.size() + 3 - from);
-    return xml;
-}
-
 // A program folder with settings.xml of `lines` lines, the first a group of
 // `songs` songs when songs > 0, without the optional sections unless `optional`.
 fs::path MakeFolder(int lines, int songs, bool optional) {
@@ -56,11 +48,7 @@ fs::path MakeFolder(int lines, int songs, bool optional) {
     oa::SetLocale("en_US");
     SetProgramFolder(folder.string());
     testing::WriteGeneratedSettings(lines, songs);
-    if (!optional) {
-        const fs::path file = folder / "settings.xml";
-        const std::string bare = Without(Without(Without(ReadText(file), "Spindel"), "Recorder"), "Remote");
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bare;
-    }
+    if (!optional) testing::DropOptionalSections();
     return folder;
 }
 
