@@ -158,17 +158,19 @@ class LoadedSynth {
   bool Serves(const std::string& soundFont, std::filesystem::file_time_type stamp, int rate) const {
     return soundFont == soundFont_ && stamp == stamp_ && rate == rate_;
   }
-  // Back to the state of a fresh synthesizer: every voice silenced, channels and
-  // programs reset. The synthesizer renders in blocks of kBlock frames and hands out the
-  // rest of a block at the next write, so what is left of the current block is dropped,
-  // and the next play starts on a block of its own; what still rings in the effects (a
-  // play cut off mid-note) is rendered away, for at most kMostFlushSeconds. False when
-  // the synthesizer is not silent then: it is not to be used again.
+  // Back to the state of a fresh synthesizer. The synthesizer renders in blocks of kBlock
+  // frames and hands out the rest of a block at the next write, so what is left of the
+  // current block is dropped, and the next play starts on a block of its own. Every voice
+  // is silenced and one block rendered, which takes the voices off (a reset right after
+  // the silencing would leave them to ring out); then channels, programs and effects are
+  // reset, and what still rings in the effects is rendered away, for at most
+  // kMostFlushSeconds. False when the synthesizer is not silent then: it is not to be
+  // used again.
   bool Reset() {
-    if (fluid_synth_all_sounds_off(synth_, -1) != FLUID_OK || fluid_synth_system_reset(synth_) != FLUID_OK)
-      return false;
     float block[2 * kBlock];
+    if (fluid_synth_all_sounds_off(synth_, -1) != FLUID_OK) return false;
     if (rendered_ % kBlock != 0 && !Render(block, static_cast<int>(kBlock - rendered_ % kBlock))) return false;
+    if (!Render(block, kBlock) || fluid_synth_system_reset(synth_) != FLUID_OK) return false;
     for (std::int64_t flushed = 0; flushed < kMostFlushSeconds * rate_; flushed += kBlock) {
       if (!Render(block, kBlock)) return false;
       if (std::all_of(std::begin(block), std::end(block), [](float v) { return std::abs(v) < kSilence; }))
