@@ -1,5 +1,5 @@
-// Bell onset on the real clock: a line plays every second for a minute and
-// more, and each play is timed against the second its line is scheduled for:
+// Bell onset on the real clock: a line plays every second (every other second
+// at an output) for a minute and more, and each play is timed against the second its line is scheduled for:
 // to the Player's start (kind "start"), or, through the real Player engine and
 // an output that takes frames in real time, to the first frame at that output
 // of a WAV or a MIDI bell (kinds "wav" and "midi"). Reports the median, the 99th
@@ -127,6 +127,9 @@ void BM_BellOnset(benchmark::State& state) {
     fs::create_directories(folder);
     SetProgramFolder(folder.string());
     const Kind kind = static_cast<Kind>(state.range(0));
+    // A bell played at the output rings on after its file (a MIDI note's release):
+    // two seconds apart, no play is cut short by the next.
+    const std::chrono::seconds spacing(kind == kStart ? 1 : 2);
     auto player = std::make_shared<TimingPlayer>(kind);
     Devices devices;
     devices.player = player;
@@ -146,7 +149,7 @@ void BM_BellOnset(benchmark::State& state) {
         const msg::TimePoint first = std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::seconds(4);
         std::map<std::string, msg::TimePoint> scheduled;
         for (int i = 0; i < kPlays; ++i) {
-            const msg::TimePoint at = first + std::chrono::seconds(i);
+            const msg::TimePoint at = first + spacing * i;
             const msg::CivilTime local = msg::Clock::ToLocal(at);
             const std::string path = BellFile(kind, folder, i);
             auto line = testing::GeneratedLine(path, 0);
@@ -155,7 +158,7 @@ void BM_BellOnset(benchmark::State& state) {
             scheduled[path] = at;
             testing::AppendLine(path, std::move(line));
         }
-        const msg::TimePoint end = first + std::chrono::seconds(kPlays + 2);
+        const msg::TimePoint end = first + spacing * kPlays + std::chrono::seconds(2);
         msg::RunLoopUntil([&] { return msg::GetClock().Now() >= end; });
         const auto startedAt = player->StartedAt();
         for (const auto& [path, at] : scheduled) {
