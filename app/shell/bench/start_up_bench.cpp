@@ -1,12 +1,11 @@
 // The real campanor started on generated schedules (none, 1000 and 32767
 // lines, and 32767 lines whose first is a group of 32767 songs; the two large
 // ones also from a settings.xml without the optional Spindel, Recorder and
-// Remote sections): the time from its start
-// to "Application started" in its log, then, with the scheduler on and
-// nothing due, its resident memory and, over TK_BENCH_IDLE_SECONDS (10 by
-// default), its processor time and wake-ups; a SIGTERM ends it. It runs
-// offscreen unless QT_QPA_PLATFORM names another platform (xcb under
-// xvfb-run, say).
+// Remote sections): the time from its start to "Application started" in its
+// log, then, with the scheduler on and nothing due, its resident memory (and
+// the most it held so far) and, over TK_BENCH_IDLE_SECONDS (10 by default),
+// its processor time and wake-ups; a SIGTERM ends it. It runs offscreen unless
+// QT_QPA_PLATFORM names another platform (xcb under xvfb-run, say).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -102,10 +101,11 @@ Usage UsedBetween(const std::map<std::string, Usage>& before, const std::map<std
     return used;
 }
 
-double ResidentMb(pid_t pid) {
+// A size line of the process's status ("VmRSS:", "VmHWM:"), in MB.
+double StatusMb(pid_t pid, const std::string& key) {
     std::istringstream status(ReadText("/proc/" + std::to_string(pid) + "/status"));
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024;
     return 0;
 }
 
@@ -130,7 +130,8 @@ void BM_StartUp(benchmark::State& state) {
         if (lines > 0) state.counters["per_line_us"] = seconds * 1e6 / lines;
         // Idle: the start-up's last pending work done, then a quiet stretch.
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        state.counters["rss_MB"] = ResidentMb(program.Pid());
+        state.counters["rss_MB"] = StatusMb(program.Pid(), "VmRSS:");
+        state.counters["peak_rss_MB"] = StatusMb(program.Pid(), "VmHWM:");
         const auto before = UsageOf(program.Pid());
         const auto idleStart = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
