@@ -344,13 +344,30 @@ void RemoveLeftoverTemporaryFiles(const std::string& path) {
     }
 }
 
-// "//TolmekSettings/..." is looked for under the document's root first, so a
-// large schedule is not searched through for every section value.
-xml::Element SelectSetting(const xml::Document& doc, const std::string& path) {
-    if (path.rfind("//", 0) == 0)
-        if (xml::Element rooted = doc.SelectSingleNode(path.substr(1))) return rooted;
-    return doc.SelectSingleNode(path);
-}
+// Finds settings by their "//TolmekSettings/..." paths. Each is looked for
+// under the document's root first, so a large schedule is not searched through
+// for every section value. Elsewhere it can only lie under a TolmekSettings
+// element below the root; whether there is one is found in one search of the
+// document, the first time a value is missing under the root (a file written
+// without its optional sections), and the document is searched through again
+// only when there is.
+class SettingLookup {
+public:
+    explicit SettingLookup(const xml::Document& doc) : doc_(doc) {}
+
+    xml::Element operator()(const std::string& path) {
+        if (path.rfind("//", 0) == 0) {
+            if (xml::Element rooted = doc_.SelectSingleNode(path.substr(1))) return rooted;
+            if (!innerRoots_) innerRoots_ = static_cast<bool>(doc_.Root().FirstDescendant("TolmekSettings"));
+            if (!*innerRoots_) return {};
+        }
+        return doc_.SelectSingleNode(path);
+    }
+
+private:
+    const xml::Document& doc_;
+    std::optional<bool> innerRoots_;
+};
 
 // The SubItems of the line element named "FILE" i + 1 (lines are found by
 // name, not by position); the element at position i is looked at first.
@@ -448,7 +465,7 @@ xml::Element AddXmlElement(xml::Document&, xml::Element parent, const char* name
     return parent.AppendElement(name, text);
 }
 
-std::string ReadXmlText(const xml::Document& doc, const std::string& path) { return SelectSetting(doc, path).Text(); }
+std::string ReadXmlText(const xml::Document& doc, const std::string& path) { return SettingLookup(doc)(path).Text(); }
 
 namespace {
 
@@ -485,15 +502,15 @@ bool ReadXmlBool(const xml::Document& doc, const std::string& path) {
 
 namespace {
 
-void ReadSection(const xml::Document& doc, const std::string& section, const SectionValue* values, size_t count) {
+void ReadSection(SettingLookup& lookup, const std::string& section, const SectionValue* values, size_t count) {
     for (const SectionValue& v : std::span(values, count)) {
         if (!v.read) continue;
-        const std::string path = "//TolmekSettings/" + section + "/" + v.name;
         // A value the file does not hold keeps the one it has (its default),
         // so a file written without a section does not zero its settings; so
         // does one its member cannot hold.
-        if (!SelectSetting(doc, path)) continue;
-        const std::string text = ReadXmlText(doc, path);
+        const xml::Element found = lookup("//TolmekSettings/" + section + "/" + v.name);
+        if (!found) continue;
+        const std::string text = found.Text();
         std::visit(
             [&](auto* target) {
                 using T = std::remove_pointer_t<decltype(target)>;
@@ -515,8 +532,8 @@ void ReadSection(const xml::Document& doc, const std::string& section, const Sec
 }
 
 template <size_t N>
-void ReadSection(const xml::Document& doc, const std::string& section, const SectionValue (&values)[N]) {
-    ReadSection(doc, section, values, N);
+void ReadSection(SettingLookup& lookup, const std::string& section, const SectionValue (&values)[N]) {
+    ReadSection(lookup, section, values, N);
 }
 
 }  // namespace
@@ -577,10 +594,11 @@ void LoadSettings() {
         return;
     }
     for (auto& known : g_valuesRead) known.clear();  // the locale may have changed since the last load
-    ReadSection(doc, "Scheduler", kSchedulerValues);
+    SettingLookup lookup(doc);
+    ReadSection(lookup, "Scheduler", kSchedulerValues);
 
     FrmMain& main = Main();
-    xml::Element items = SelectSetting(doc, "//TolmekSettings/Scheduler/ScheduleItems");
+    xml::Element items = lookup("//TolmekSettings/Scheduler/ScheduleItems");
     std::vector<xml::Element> lines = items ? items.Children() : std::vector<xml::Element>();
     // The schedule's loading progress goes to the splash window.
     FrmSplash& splash = forms::Forms::Get<FrmSplash>();
@@ -613,9 +631,9 @@ void LoadSettings() {
                      main.LVFiles.Count(), false);
     }
 
-    ReadSection(doc, "Spindel", kSpindelValues);
-    ReadSection(doc, "Recorder", kRecorderValues);
-    if (xml::Element recordings = SelectSetting(doc, "//TolmekSettings/Recorder/Recordings")) {
+    ReadSection(lookup, "Spindel", kSpindelValues);
+    ReadSection(lookup, "Recorder", kRecorderValues);
+    if (xml::Element recordings = lookup("//TolmekSettings/Recorder/Recordings")) {
         for (const xml::Element& r : recordings.Children()) {
             auto record = std::make_unique<RecordItem>();
             record->Filepath = r.Text();
@@ -624,7 +642,7 @@ void LoadSettings() {
             row.SetSubItems(1, r.FirstAttribute());
         }
     }
-    ReadSection(doc, "Remote", kRemoteValues);
+    ReadSection(lookup, "Remote", kRemoteValues);
     for (auto& known : g_valuesRead) known.clear();
     if (linesLeftOut > 0 || songsLeftOut > 0) {
         const std::string leftOut = std::to_string(linesLeftOut) + " schedule lines and " + std::to_string(songsLeftOut) +

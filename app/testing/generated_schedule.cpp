@@ -1,5 +1,9 @@
 #include "app/testing/generated_schedule.h"
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "app/engine/scan.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/settings.h"
@@ -59,6 +63,17 @@ void WriteGeneratedSettings(int lines, int songs) {
     g_settings.SchedulerEnabled = true;
     g_saveAllowed = true;
     SaveAndForget();
+}
+
+void DropOptionalSections() {
+    std::ifstream in(SettingsPath(), std::ios::binary);
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    for (const std::string name : {"Spindel", "Recorder", "Remote"}) {
+        const size_t from = xml.find("<" + name + ">"), to = xml.find("</" + name + ">");
+        if (from != std::string::npos && to != std::string::npos) xml.erase(from, to + name.size() + 3 - from);
+    }
+    std::ofstream(SettingsPath(), std::ios::binary | std::ios::trunc) << xml;
 }
 
 }  // namespace testing

@@ -28,4 +28,8 @@ void SaveAndForget();
 // from a bare main window, which is gone again afterwards.
 void WriteGeneratedSettings(int lines, int songs);
 
+// Takes the optional Spindel, Recorder and Remote sections out of settings.xml
+// in the program folder, as a file written without them.
+void DropOptionalSections();
+
 }  // namespace testing

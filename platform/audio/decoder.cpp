@@ -4,10 +4,13 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
+#include <vector>
 
 #include "platform/audio/audio_error.h"
 
@@ -123,9 +126,12 @@ void QuietFluidSynth() {
   });
 }
 
-class MidiDecoder : public Decoder {
+// A synthesizer with its SoundFont loaded. Loading the SoundFont is most of what a MIDI
+// play costs before its first frame, so a synthesizer is kept from one play to the next.
+class LoadedSynth {
  public:
-  MidiDecoder(const std::string& path, const std::string& soundFont, int rate) : rate_(rate) {
+  LoadedSynth(const std::string& soundFont, std::filesystem::file_time_type stamp, int rate)
+      : soundFont_(soundFont), stamp_(stamp), rate_(rate) {
     QuietFluidSynth();
     settings_ = new_fluid_settings();
     fluid_settings_setnum(settings_, "synth.sample-rate", rate);
@@ -138,7 +144,110 @@ class MidiDecoder : public Decoder {
       Close();
       throw AudioError(kErrorNoSoundFont, soundFont + " could not be loaded");
     }
-    player_ = new_fluid_player(synth_);
+  }
+  ~LoadedSynth() { Close(); }
+  LoadedSynth(const LoadedSynth&) = delete;
+  LoadedSynth& operator=(const LoadedSynth&) = delete;
+
+  fluid_synth_t* Synth() const { return synth_; }
+  // Renders `frames` interleaved stereo frames.
+  bool Render(float* stereo, int frames) {
+    rendered_ += frames;
+    return fluid_synth_write_float(synth_, frames, stereo, 0, 2, stereo, 1, 2) == FLUID_OK;
+  }
+  bool Serves(const std::string& soundFont, std::filesystem::file_time_type stamp, int rate) const {
+    return soundFont == soundFont_ && stamp == stamp_ && rate == rate_;
+  }
+  // Back to the state of a fresh synthesizer. The synthesizer renders in blocks of kBlock
+  // frames and hands out the rest of a block at the next write, so what is left of the
+  // current block is dropped, and the next play starts on a block of its own. Every voice
+  // is silenced and one block rendered, which takes the voices off (a reset right after
+  // the silencing would leave them to ring out); then channels, programs and effects are
+  // reset, and what still rings in the effects is rendered away, for at most
+  // kMostFlushSeconds. False when the synthesizer is not silent then: it is not to be
+  // used again.
+  bool Reset() {
+    float block[2 * kBlock];
+    if (fluid_synth_all_sounds_off(synth_, -1) != FLUID_OK) return false;
+    if (rendered_ % kBlock != 0 && !Render(block, static_cast<int>(kBlock - rendered_ % kBlock))) return false;
+    if (!Render(block, kBlock) || fluid_synth_system_reset(synth_) != FLUID_OK) return false;
+    for (std::int64_t flushed = 0; flushed < kMostFlushSeconds * rate_; flushed += kBlock) {
+      if (!Render(block, kBlock)) return false;
+      if (std::all_of(std::begin(block), std::end(block), [](float v) { return std::abs(v) < kSilence; }))
+        return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr std::int64_t kMostFlushSeconds = 2;
+  static constexpr float kSilence = 1e-5f;  // -100 dB
+  static constexpr std::int64_t kBlock = 64;  // FluidSynth's rendering block
+
+  void Close() {
+    if (synth_) delete_fluid_synth(synth_);
+    if (settings_) delete_fluid_settings(settings_);
+    synth_ = nullptr;
+    settings_ = nullptr;
+  }
+
+  std::string soundFont_;
+  std::filesystem::file_time_type stamp_;
+  int rate_;
+  std::int64_t rendered_ = 0;
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* synth_ = nullptr;
+};
+
+// The synthesizers not rendering at the moment, most recently used last. A play and a
+// length measurement may render at once, so two are kept; more would only hold memory.
+// A SoundFont replaced on disk, or another one found, gets a new synthesizer, and the
+// oldest idle one is let go.
+class IdleSynths {
+ public:
+  static constexpr std::size_t kKept = 2;
+
+  std::unique_ptr<LoadedSynth> Take(const std::string& soundFont, int rate) {
+    std::error_code ec;
+    const auto stamp = std::filesystem::last_write_time(soundFont, ec);
+    {
+      std::lock_guard lock(mutex_);
+      for (auto it = idle_.rbegin(); it != idle_.rend(); ++it)
+        if ((*it)->Serves(soundFont, stamp, rate)) {
+          std::unique_ptr<LoadedSynth> synth = std::move(*it);
+          idle_.erase(std::next(it).base());
+          return synth;
+        }
+    }
+    ++loads_;
+    return std::make_unique<LoadedSynth>(soundFont, stamp, rate);
+  }
+
+  void Give(std::unique_ptr<LoadedSynth> synth) {
+    if (!synth->Reset()) return;
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(synth));
+    if (idle_.size() > kKept) idle_.erase(idle_.begin());
+  }
+
+  long Loads() const { return loads_.load(); }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<LoadedSynth>> idle_;
+  std::atomic<long> loads_{0};
+};
+
+IdleSynths& Synths() {
+  static IdleSynths synths;
+  return synths;
+}
+
+class MidiDecoder : public Decoder {
+ public:
+  MidiDecoder(const std::string& path, const std::string& soundFont, int rate)
+      : rate_(rate), synth_(Synths().Take(soundFont, rate)) {
+    player_ = new_fluid_player(synth_->Synth());
     if (!player_ || fluid_player_add(player_, path.c_str()) != FLUID_OK ||
         fluid_player_play(player_) != FLUID_OK) {
       Close();
@@ -159,34 +268,31 @@ class MidiDecoder : public Decoder {
       ended_ = fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING ||
                (total > 0 && fluid_player_get_current_tick(player_) >= total);
     }
-    if (ended_ && (fluid_synth_get_active_voice_count(synth_) == 0 || tailFrames_ >= kTailSeconds * rate_))
+    if (ended_ && (fluid_synth_get_active_voice_count(synth_->Synth()) == 0 || tailFrames_ >= kTailSeconds * rate_))
       return 0;
     const int count = static_cast<int>(frames);
-    if (fluid_synth_write_float(synth_, count, stereo, 0, 2, stereo, 1, 2) != FLUID_OK)
+    if (!synth_->Render(stereo, count))
       throw AudioError(kErrorDecode, "MIDI rendering failed");
     if (ended_) tailFrames_ += count;
     return frames;
   }
 
  private:
+  // The player is let go first; the synthesizer, silenced, waits for the next play.
   void Close() {
     if (player_) {
       fluid_player_stop(player_);
       delete_fluid_player(player_);
     }
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
     player_ = nullptr;
-    synth_ = nullptr;
-    settings_ = nullptr;
+    if (synth_) Synths().Give(std::move(synth_));
   }
 
   static constexpr int kTailSeconds = 2;
   int rate_;
   bool ended_ = false;
   int tailFrames_ = 0;
-  fluid_settings_t* settings_ = nullptr;
-  fluid_synth_t* synth_ = nullptr;
+  std::unique_ptr<LoadedSynth> synth_;
   fluid_player_t* player_ = nullptr;
 };
 
@@ -233,6 +339,8 @@ std::string FindSoundFont(const std::vector<std::string>& dirs) {
   }
   return {};
 }
+
+long SoundFontLoads() { return Synths().Loads(); }
 
 std::unique_ptr<Decoder> OpenDecoder(const std::string& path, const DecoderOptions& options) {
   std::error_code ec;

@@ -42,6 +42,12 @@ std::unique_ptr<Decoder> OpenDecoder(const std::string& path, const DecoderOptio
 // *.sf2 in name order, searched folder by folder; empty when there is none.
 std::string FindSoundFont(const std::vector<std::string>& dirs);
 
+// How many times a SoundFont has been loaded in this process. A MIDI file renders on a
+// synthesizer kept from an earlier one at the same rate with the same SoundFont when
+// there is one (at most two are kept), so only the first, or one after the SoundFont
+// changed, loads it.
+long SoundFontLoads();
+
 // Decodes the whole file and returns its length in seconds. Returns early (with what was
 // counted so far) once `cancel` is set. Throws as OpenDecoder does.
 double DecodedSeconds(const std::string& path, const DecoderOptions& options = {},

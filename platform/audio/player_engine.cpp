@@ -144,7 +144,7 @@ std::string PlayerEngine::WaitForNextFile() {
 }
 
 void PlayerEngine::RunPlay(bool group, std::string path) {
-  auto sink = MakeSink(options_.sink);
+  auto sink = options_.makeSink ? options_.makeSink() : MakeSink(options_.sink);
   int playRate = 0;  // set by the first file played, the sink's rate for the whole play
   std::optional<std::pair<long, std::string>> endingError;
   bool played = false;

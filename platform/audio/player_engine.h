@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,6 +43,8 @@ struct PlayerOptions {
   // Output as MakeSink takes it ("" = TOLMEK_AUDIO_SINK, else ALSA).
   std::string sink;
   DecoderOptions decoder;
+  // When set, makes each play's output in place of `sink` (a measurement's own output).
+  std::function<std::unique_ptr<Sink>()> makeSink;
 };
 
 // The members are called from one host thread; of them only SupplyNextFile,

@@ -33,6 +33,7 @@
 
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 #include "platform/forms-qt/convert.h"
 #include "platform/forms-qt/list_view_rows.h"
@@ -1277,18 +1278,35 @@ void ControlView::SyncKind() {
         }
         case ControlKind::StatusBar: {
             auto& m = static_cast<forms::StatusBar&>(c);
-            for (auto* child : widget_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) delete child;
-            auto addPanel = [&](const std::string& text, int left, int width) {
-                auto* label = new QLabel(Q(text), widget_);
-                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                label->setGeometry(left, 1, width, widget_->height() - 2);
-                label->show();
+            struct Shown {
+                const std::string& text;
+                int left, width;
             };
+            std::vector<Shown> panels;
             if (m.BarStyle() == forms::StatusBar::Simple) {
-                addPanel(m.SimpleText(), 2, widget_->width() - 4);
+                panels.push_back({m.SimpleText(), 2, widget_->width() - 4});
             } else {
                 for (int i = 1; i <= m.PanelCount(); ++i)
-                    addPanel(m.Panels(i).text, Px(m.Panels(i).left), Px(m.Panels(i).width) - 2);
+                    panels.push_back({m.Panels(i).text, Px(m.Panels(i).left), Px(m.Panels(i).width) - 2});
+            }
+            // The panels' labels are kept while their number holds, so a new
+            // text (the clock's, each second) redraws its own panel alone.
+            QList<QLabel*> labels = widget_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+            if (labels.size() != static_cast<qsizetype>(panels.size())) {
+                for (auto* label : labels) delete label;
+                labels.clear();
+                for (size_t i = 0; i < panels.size(); ++i) {
+                    auto* label = new QLabel(widget_);
+                    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                    label->show();
+                    labels.push_back(label);
+                }
+            }
+            for (size_t i = 0; i < panels.size(); ++i) {
+                QLabel* label = labels[static_cast<qsizetype>(i)];
+                const QString text = Q(panels[i].text);
+                if (label->text() != text) label->setText(text);
+                label->setGeometry(panels[i].left, 1, panels[i].width, widget_->height() - 2);
             }
             // Controls placed in the bar (a progress bar in a panel) stay on top.
             for (auto* child : widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

@@ -91,6 +91,23 @@ std::vector<Element> Element::Children() const {
     return out;
 }
 
+Element Element::FirstDescendant(std::string_view name) const {
+    // pugixml's own walk of the subtree, in document order, ended at the first match.
+    struct Finder : pugi::xml_tree_walker {
+        std::string_view name;
+        pugi::xml_node found;
+        bool for_each(pugi::xml_node& n) override {
+            if (n.type() != pugi::node_element || n.name()[0] != name.front() || name != n.name()) return true;
+            found = n;
+            return false;
+        }
+    } finder;
+    if (name.empty()) return {};
+    finder.name = name;
+    Node().traverse(finder);
+    return finder.found ? Element(finder.found.internal_object()) : Element();
+}
+
 size_t Element::ChildCount() const {
     size_t n = 0;
     for (auto child : Node().children())

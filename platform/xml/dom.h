@@ -38,6 +38,9 @@ public:
     Element AppendElement(const char* name, std::string_view text);
     std::vector<Element> Children() const;    // element children in order
     size_t ChildCount() const;
+    // The first element below this one (in document order) named `name`; empty when
+    // there is none. A plain walk of the tree, without an XPath query's cost per node.
+    Element FirstDescendant(std::string_view name) const;
     Element Child(size_t index) const;        // 0-based; empty when out of range
     // The element children in order, each with its name and text content, into
     // `out` (emptied first, its room kept for the next call): one walk for a

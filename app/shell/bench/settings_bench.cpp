@@ -115,6 +115,7 @@ BENCHMARK(BM_PugixmlBuildAndSave)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSettings(benchmark::State& state) {
     WriteFullFile();
+    if (state.range(0) == 0) testing::DropOptionalSections();
     for (auto _ : state) {
         state.PauseTiming();
         ResetScheduleState();
@@ -124,7 +125,7 @@ void BM_LoadSettings(benchmark::State& state) {
     }
     if (g_playlist.Count() != kLines) state.SkipWithError("schedule not read whole");
 }
-BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSettings)->ArgName("optional")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_PugixmlParse(benchmark::State& state) {
     WriteFullFile();

@@ -1,10 +1,11 @@
 // The real campanor started on generated schedules (none, 1000 and 32767
-// lines, and 32767 lines whose first is a group of 32767 songs): the time from its start
-// to "Application started" in its log, then, with the scheduler on and
-// nothing due, its resident memory and, over TK_BENCH_IDLE_SECONDS (10 by
-// default), its processor time and wake-ups; a SIGTERM ends it. It runs
-// offscreen unless QT_QPA_PLATFORM names another platform (xcb under
-// xvfb-run, say).
+// lines, and 32767 lines whose first is a group of 32767 songs; the two large
+// ones also from a settings.xml without the optional Spindel, Recorder and
+// Remote sections): the time from its start to "Application started" in its
+// log, then, with the scheduler on and nothing due, its resident memory (and
+// the most it held so far) and, over TK_BENCH_IDLE_SECONDS (10 by default),
+// its processor time and wake-ups; a SIGTERM ends it. It runs offscreen unless
+// QT_QPA_PLATFORM names another platform (xcb under xvfb-run, say).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,8 +37,8 @@ std::string ReadText(const fs::path& file) {
 }
 
 // A program folder with settings.xml of `lines` lines, the first a group of
-// `songs` songs when songs > 0.
-fs::path MakeFolder(int lines, int songs) {
+// `songs` songs when songs > 0, without the optional sections unless `optional`.
+fs::path MakeFolder(int lines, int songs, bool optional) {
     static int made = 0;
     fs::path folder = fs::temp_directory_path() / ("campanor-start-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
     fs::remove_all(folder);
@@ -46,6 +47,7 @@ fs::path MakeFolder(int lines, int songs) {
     oa::SetLocale("en_US");
     SetProgramFolder(folder.string());
     testing::WriteGeneratedSettings(lines, songs);
+    if (!optional) testing::DropOptionalSections();
     return folder;
 }
 
@@ -99,16 +101,17 @@ Usage UsedBetween(const std::map<std::string, Usage>& before, const std::map<std
     return used;
 }
 
-double ResidentMb(pid_t pid) {
+// A size line of the process's status ("VmRSS:", "VmHWM:"), in MB.
+double StatusMb(pid_t pid, const std::string& key) {
     std::istringstream status(ReadText("/proc/" + std::to_string(pid) + "/status"));
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024;
     return 0;
 }
 
 void BM_StartUp(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0)), songs = static_cast<int>(state.range(1));
-    const fs::path folder = MakeFolder(lines, songs);
+    const fs::path folder = MakeFolder(lines, songs, state.range(2) != 0);
     UseFolder(folder);
     const char* idleText = std::getenv("TK_BENCH_IDLE_SECONDS");
     const double idleSeconds = idleText ? std::atof(idleText) : 10;
@@ -127,7 +130,8 @@ void BM_StartUp(benchmark::State& state) {
         if (lines > 0) state.counters["per_line_us"] = seconds * 1e6 / lines;
         // Idle: the start-up's last pending work done, then a quiet stretch.
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        state.counters["rss_MB"] = ResidentMb(program.Pid());
+        state.counters["rss_MB"] = StatusMb(program.Pid(), "VmRSS:");
+        state.counters["peak_rss_MB"] = StatusMb(program.Pid(), "VmHWM:");
         const auto before = UsageOf(program.Pid());
         const auto idleStart = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
@@ -140,11 +144,13 @@ void BM_StartUp(benchmark::State& state) {
     fs::remove_all(folder);
 }
 BENCHMARK(BM_StartUp)
-    ->Args({0, 0})
-    ->Args({1000, 0})
-    ->Args({32767, 0})
-    ->Args({32767, 32767})
-    ->ArgNames({"lines", "songs"})
+    ->Args({0, 0, 1})
+    ->Args({1000, 0, 1})
+    ->Args({32767, 0, 1})
+    ->Args({32767, 32767, 1})
+    ->Args({32767, 0, 0})
+    ->Args({32767, 32767, 0})
+    ->ArgNames({"lines", "songs", "optional"})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -405,6 +405,22 @@ TEST_F(SettingsFile, AMissingElementKeepsItsValue) {
               std::string::npos);
 }
 
+// A section's value is taken from under the root; one the root lacks is
+// still found under a TolmekSettings element further down, as its path says.
+TEST_F(SettingsFile, AValueMissingUnderTheRootIsLookedForFurtherDown) {
+    WriteSettings(
+        "<TolmekSettings><Scheduler><ScheduleItems><FILE1 Path=\"/m/a.mp3\"/></ScheduleItems></Scheduler>"
+        "<Kept><TolmekSettings><Spindel><OutputBitrate>192</OutputBitrate></Spindel>"
+        "<Remote><ComPort>COM7</ComPort></Remote></TolmekSettings></Kept>"
+        "<Spindel><OutputBitrate>256</OutputBitrate></Spindel></TolmekSettings>");
+    LoadSettings();
+    EXPECT_EQ(g_playlist.Count(), 1);
+    EXPECT_EQ(g_settings.SpindelOutputBitrate, 256);
+    EXPECT_EQ(g_irSettings.ComPort, "COM7");
+    EXPECT_EQ(g_irSettings.BaudRate, 9600);
+    EXPECT_EQ(g_settings.RecorderOutputBitrate, 128);
+}
+
 // A number its member cannot hold keeps that member's default: beyond 32 bits
 // for a Long (and for the stop bits, which the receiver takes as a Long), beyond
 // 16 bits for a Boolean. The file saved after such a load is the defaults' file.

@@ -1,6 +1,7 @@
 // Throughput of the sound layer against the bare libraries under it: decoding and mixing
 // an MP3 into the null sink against a plain libsndfile decode, and the Converter's
-// encoding against the lame command line on the same WAV.
+// encoding against the lame command line on the same WAV. Also what a play does before
+// its first block of frames: opening a WAV or a MIDI file and decoding that block.
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
@@ -47,6 +48,20 @@ void BareSndfileDecode(benchmark::State& state) {
 }
 BENCHMARK(BareSndfileDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Opening a file and decoding the first block a play writes: for a MIDI file the
+// synthesizer with its SoundFont (kind 0 WAV, 1 MIDI).
+void OpenToFirstBlock(benchmark::State& state) {
+  const std::string wav = Fixture().dir.File("bell.wav"), midi = Fixture().dir.File("bell.mid");
+  audio::test::WriteTone(wav, {.seconds = 0.5});
+  audio::test::WriteMidi(midi, 0.5);
+  std::vector<float> block(2 * 2048);
+  for (auto _ : state) {
+    auto decoder = audio::OpenDecoder(state.range(0) == 0 ? wav : midi);
+    benchmark::DoNotOptimize(decoder->Read(block.data(), 2048));
+  }
+}
+BENCHMARK(OpenToFirstBlock)->ArgName("midi")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // Counts the ends of runs on another thread, and waits for the n-th.
 class Ends {
  public:
@@ -78,7 +93,7 @@ class Waiter : public audio::PlayerEvents, public Ends {
 // the null sink.
 void PlayerToNullSink(benchmark::State& state) {
   Waiter waiter;
-  audio::PlayerEngine player(waiter, {"null", {}});
+  audio::PlayerEngine player(waiter, {"null", {}, {}});
   player.SetBalance(50);
   player.SetVolume(80);
   int plays = 0;

@@ -63,7 +63,7 @@ void PlayerCpuInRealTime(benchmark::State& state) {
     return;
   }
   PlayEnd end;
-  audio::PlayerEngine player(end, {std::getenv("TOLMEK_AUDIO_SINK") ? "" : "paced", {}});
+  audio::PlayerEngine player(end, {std::getenv("TOLMEK_AUDIO_SINK") ? "" : "paced", {}, {}});
   player.SetBalance(50);
   player.SetVolume(80);
   double cpu = 0, wall = 0;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/audio/audio_error.h"
@@ -94,6 +96,60 @@ TEST(Decoder, MidiIsRenderedWithTheSoundFont) {
   EXPECT_GT(test::ChannelRms(sound, 0, 0, 44100), 0.003);
   EXPECT_GT(test::ChannelRms(sound, 1, 0, 44100), 0.003);
   EXPECT_LT(test::ChannelRms(sound, 0, sound.Frames() - 4410), test::ChannelRms(sound, 0, 0, 44100) / 10);
+}
+
+// Only the first MIDI file of a rate loads the SoundFont; after later ones, whole or cut
+// off mid-note, the kept synthesizer renders as a new one would, within -60 dB (the
+// effects' slow modulation runs on from where it stood).
+TEST(Decoder, MidiRendersOnAKeptSynthesizerAsOnANewOne) {
+  TempDir dir;
+  test::WriteMidi(dir.File("bells.mid"), 1.0);
+  test::WriteMidi(dir.File("long.mid"), 4.0);
+  const DecoderOptions options{.midiRate = 32000};  // a rate no other test renders at
+  const long before = SoundFontLoads();
+  const test::Sound fresh = DecodeAll(dir.File("bells.mid"), options);
+  EXPECT_EQ(SoundFontLoads(), before + 1);
+  auto difference = [&](const test::Sound& sound) {
+    float most = sound.samples.size() == fresh.samples.size() ? 0 : 1;
+    for (size_t i = 0; i < std::min(sound.samples.size(), fresh.samples.size()); ++i)
+      most = std::max(most, std::abs(sound.samples[i] - fresh.samples[i]));
+    return most;
+  };
+  EXPECT_LT(difference(DecodeAll(dir.File("bells.mid"), options)), 1e-3);
+  {
+    auto cut = OpenDecoder(dir.File("long.mid"), options);
+    std::vector<float> block(2 * 5000);
+    cut->Read(block.data(), 5000);
+  }
+  EXPECT_LT(difference(DecodeAll(dir.File("bells.mid"), options)), 1e-3);
+  EXPECT_EQ(SoundFontLoads(), before + 1);
+}
+
+// Two synthesizers are kept (a play and a length measurement may render at once); a
+// third rendering at the same time gets its own, which is let go afterwards. A
+// SoundFont replaced on disk is loaded anew.
+TEST(Decoder, AtMostTwoSynthesizersAreKeptForOneSoundFont) {
+  TempDir dir;
+  test::WriteMidi(dir.File("bells.mid"), 0.5);
+  std::filesystem::create_directories(dir.File("fonts"));
+  std::filesystem::copy_file(FindSoundFont(DecoderOptions{}.soundFontDirs), dir.File("fonts/bells.sf2"));
+  const DecoderOptions options{.soundFontDirs = {dir.File("fonts")}, .midiRate = 24000};
+  const long before = SoundFontLoads();
+  auto openThree = [&] {
+    std::vector<std::unique_ptr<Decoder>> open;
+    for (int i = 0; i < 3; ++i) open.push_back(OpenDecoder(dir.File("bells.mid"), options));
+  };
+  openThree();
+  EXPECT_EQ(SoundFontLoads(), before + 3);
+  openThree();
+  EXPECT_EQ(SoundFontLoads(), before + 4);
+  OpenDecoder(dir.File("bells.mid"), options);
+  EXPECT_EQ(SoundFontLoads(), before + 4);
+  std::filesystem::last_write_time(dir.File("fonts/bells.sf2"),
+                                   std::filesystem::last_write_time(dir.File("fonts/bells.sf2")) +
+                                       std::chrono::seconds(5));
+  OpenDecoder(dir.File("bells.mid"), options);
+  EXPECT_EQ(SoundFontLoads(), before + 5);
 }
 
 TEST(Decoder, FindsTheGeneralMidiSoundFontAndNamesItsAbsence) {

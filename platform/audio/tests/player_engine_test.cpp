@@ -88,7 +88,7 @@ class Events : public PlayerEvents {
 };
 
 struct Rig {
-  explicit Rig(const std::string& sink) : player(events, PlayerOptions{sink, {}}) { events.player = &player; }
+  explicit Rig(const std::string& sink) : player(events, PlayerOptions{sink, {}, {}}) { events.player = &player; }
   void WaitStopped(int count = 1) {
     ASSERT_TRUE(events.WaitFor([&] { return events.stopped >= count; }));
   }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -598,6 +599,30 @@ TEST_F(QtViewMore, DatePickersShowTheirFormats) {
         form.DTPickerStart.SetDateFormat(c.format);
         EXPECT_EQ(edit->text(), c.shown) << c.custom;
     }
+}
+
+// A panel's new text (a clock's, each second) changes that panel's text alone:
+// the panels' widgets stay; a panel added gets one of its own.
+TEST_F(QtViewMore, AStatusPanelsNewTextRedrawsThatPanelAlone) {
+    auto& form = Forms::Get<FrmLog>();
+    form.Show();
+    Settle();
+    QWidget* bar = forms_qt::WidgetOf(form.StatusBar1);
+    auto panels = [&] { return bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly); };
+    ASSERT_EQ(panels().size(), 2);
+    QPointer<QLabel> first = panels()[0], second = panels()[1];
+    form.StatusBar1.SetPanelText(2, "12:01");
+    Settle();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(panels()[0], first.data());
+    EXPECT_EQ(first->text(), "Saving");
+    EXPECT_EQ(second->text(), "12:01");
+    form.StatusBar1.AddPanel(900, "Pending=0");
+    Settle();
+    ASSERT_EQ(panels().size(), 3);
+    EXPECT_EQ(panels()[1]->text(), "12:01");
+    EXPECT_EQ(panels()[2]->text(), "Pending=0");
+    EXPECT_EQ(panels()[2]->width(), 900 / 15 - 2);
 }
 
 TEST_F(QtViewMore, ABarLaidIntoAStatusPanelShowsAboveIt) {

@@ -80,6 +80,15 @@ TEST(XmlDocument, WalksElementChildrenPastTextAndComments) {
     EXPECT_EQ(doc.Root().NameView(), "r");
 }
 
+TEST(XmlDocument, FindsTheFirstDescendantByNameBelowAnElement) {
+    xml::Document doc;
+    ASSERT_TRUE(doc.LoadXml("<r><a><r>deep</r></a><r>near</r><?r x?></r>"));
+    EXPECT_EQ(doc.Root().FirstDescendant("r").Text(), "deep");
+    EXPECT_EQ(doc.Root().FirstDescendant("a").Child(0).Text(), "deep");
+    EXPECT_FALSE(doc.Root().FirstDescendant("a").FirstDescendant("a"));
+    EXPECT_FALSE(doc.Root().FirstDescendant("x"));
+}
+
 TEST(XmlDocument, BadInputLoadsNothing) {
     TempDir dir;
     std::ofstream(dir / "broken.xml") << "<TolmekSettings><Scheduler>";
