@@ -149,8 +149,7 @@ TEST(StellanProgram, AHangUpOrAnotherStopSignalEndsItThroughItsClose) {
     for (int sig : {SIGHUP, SIGQUIT, SIGUSR1}) {
         SCOPED_TRACE(strsignal(sig));
         ::testing::UdpListener listener;
-        ProgramPlace place(listener);
-        std::ofstream(place.dir / "Stellan.ini") << "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n";
+        ProgramPlace place(listener, "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n");
         ::testing::ChildProcess run(TK_STELLAN_PROGRAM, {});
         ASSERT_TRUE(run) << run.Reason();
         ASSERT_TRUE(listener.Receive(kStartTime)) << "no datagram in " << kStartTime.count() << " s";
