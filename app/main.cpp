@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
         msg::SetTimer(closeWindow, 1, 3000, [file](msg::Hwnd hwnd, msg::UINT_PTR id) {
             msg::KillTimer(hwnd, id);
             if (!forms::Forms::Exists<campanor::FrmMain>()) return;
+            // Each picture lets messages run and the windows are used after it:
+            // a stop asked meanwhile waits until the pictures are written.
+            forms::PumpingStep step;
             const std::string stem = file.size() > 4 && file.ends_with(".png") ? file.substr(0, file.size() - 4) : file;
             const auto save = [](forms::Form& form, const std::string& to) {
                 msg::DoEvents();

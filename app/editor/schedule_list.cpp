@@ -359,6 +359,10 @@ void FrmMain::CollapseListItem(int item, int level) {
     int last = item + 1;
     while (last < LVFiles.Count() && LVFiles.Item(last + 1).Indent() > level) ++last;
     LVFiles.RemoveRows(item + 2, last - (item + 1));
+    // The callers (Remove Line, a song moved, the group's icon) go on using this
+    // window afterwards: a close of the program asked while messages run here
+    // waits, and runs from the loop.
+    forms::PumpingStep step;
     msg::DoEvents();
 }
 

@@ -540,4 +540,69 @@ TEST_F(ExitView, ANightTimeLeftInThePaneIsAskedOverTheWindowAtExitAndLoggedAtASt
     msg::DestroyWindow(stopWindow);
 }
 
+// A close asked while Remove Line collapses an open group (the collapse lets
+// messages run) waits for the removal: the removal completes on a whole
+// window, then the shutdown runs once from the loop and its save holds the
+// removal. The close is the system's stop or the operator's Exit, queued.
+TEST_F(ExitView, ACloseAskedWhileRemoveLineCollapsesAGroupWaitsForTheRemoval) {
+    enum class Way { SystemStop, MenuExit };
+    const struct {
+        const char* name;
+        Way way;
+    } cases[] = {{"the system's stop", Way::SystemStop}, {"Exit from the File menu", Way::MenuExit}};
+    int stops = 0;
+    const msg::Hwnd stopWindow = forms::MakeProgramCloseWindow("RemoveLineStop", [&stops] {
+        ++stops;
+        if (forms::Forms::Exists<FrmMain>()) forms::Forms::Unload<FrmMain>(forms::vbAppTaskManager);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stops = 0;
+        std::filesystem::remove(SettingsPath());
+        ResetScheduleState();
+        ResetScanState();
+        ResetSettingsState();
+        testing::WriteGeneratedSettings(3, 2);  // row 1 a group of two songs, then two lines
+        FrmMain& main = Start();
+        testing::Settle();
+        main.SetSchedulerEnabled(false);
+        main.AddSubItemsOfLVItem(1, false);  // the group open: its songs on rows 2 and 3
+        ASSERT_EQ(main.LVFiles.Count(), 5);
+        ClickRowOf(main.LVFiles, 1);
+        testing::Settle();
+        ASSERT_EQ(main.GetSelectedCount(), 1);
+        auto* bar = qobject_cast<QToolBar*>(forms_qt::WidgetOf(main.TbSchedule));
+        ASSERT_NE(bar, nullptr);
+        auto* remove = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().at(3)));
+        ASSERT_NE(remove, nullptr);
+        ASSERT_EQ(remove->text().trimmed(), "Remove Line");
+
+        // The close waits in the queue, so the collapse's pumping takes it.
+        if (c.way == Way::SystemStop) {
+            msg::PostMessage(stopWindow, msg::WM_CLOSE);
+        } else {
+            QAction* exit = MenuEntry(main, "&File", "Exit");
+            ASSERT_NE(exit, nullptr);
+            QMetaObject::invokeMethod(exit, &QAction::trigger, Qt::QueuedConnection);
+        }
+        remove->click();
+        ASSERT_TRUE(forms::Forms::Exists<FrmMain>());
+        std::vector<std::string> rows;
+        for (int r = 1; r <= main.LVFiles.Count(); ++r) rows.push_back(main.LVFiles.Item(r).Text());
+        EXPECT_EQ(rows, (std::vector<std::string>{"bell1.mp3", "bell2.mp3"}));
+        EXPECT_EQ(g_playlist.Count(), 2);
+
+        testing::Settle();
+        EXPECT_FALSE(forms::Forms::Exists<FrmMain>());
+        EXPECT_EQ(stops, c.way == Way::SystemStop ? 1 : 0);
+        ResetScheduleState();
+        LoadSettings();
+        ASSERT_EQ(g_playlist.Count(), 2);
+        EXPECT_EQ(g_playlist(1).Filepath, "/home/bells/music/bell1.mp3");
+        forms::Forms::UnloadAll();
+        FrmMain::ForgetConfiguration();
+    }
+    msg::DestroyWindow(stopWindow);
+}
+
 }  // namespace
