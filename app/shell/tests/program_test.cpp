@@ -119,6 +119,9 @@ protected:
             {"TOLMEK_AUDIO_SINK", "wav:" + (folder_ / "played.wav").string()},
             {"QT_QPA_PLATFORM", "offscreen"},
             {"LC_ALL", "en_US.UTF-8"},
+            // The remote's port (COM2 by default) names no device, so no test
+            // opens a real serial port and each run logs the same receiver error.
+            {"TOLMEK_COM2", "/dev/tolmek-test-no-remote-port"},
         };
         for (const auto& [name, value] : vars) env_.push_back(std::make_unique<::testing::ScopedEnv>(name, value));
     }
@@ -431,6 +434,9 @@ TEST_F(ProgramOnADesktop, TheBoxNamingASetAsideSettingsFileStandsOverTheMainWind
 // with a failing code, touching nothing; a copy that crashed holds nothing.
 TEST_F(Program, ASecondStartOnTheSameFolderSaysSoAndEndsWithoutTouchingIt) {
     const auto first = StartProgram();
+    // The receiver's error reaches the log after start-up; the log is compared once it is there.
+    ASSERT_TRUE(::testing::WaitFor([&] { return Count(ProgramLog(), "Remote control: ") > 0; }, std::chrono::seconds(60)))
+        << ProgramLog();
     const std::string logBefore = ProgramLog();
     std::vector<std::string> namesBefore;
     for (const auto& f : std::filesystem::recursive_directory_iterator(folder_)) namesBefore.push_back(f.path().string());
