@@ -222,7 +222,7 @@ std::string SavedFileOf(const std::string& path) {
 
 namespace {
 
-// A temporary file beside the file `linkOrFile` leads to, opened for writing;
+// A temporary file beside `path`, opened for writing;
 // -1 with `error` set when it cannot be created.
 int OpenTemporary(const std::string& path, std::string& temp, std::string& error) {
     temp = path + ".tmp-XXXXXX";
@@ -289,12 +289,17 @@ void StreamedSave::Start(const Element& e) {
     CloseStartTag();
     // The library writes a childless element as "<name attributes/>": all
     // but its last two characters are the start tag.
+    // An element that has children already is copied without them first.
     StringWriter tag;
     pugi::xml_node node = e.Node();
     pugi::xml_document alone;
-    pugi::xml_node copy = alone.append_child(node.name());
-    for (pugi::xml_attribute a : node.attributes()) copy.append_copy(a);
-    copy.print(tag, "", kFormat, pugi::encoding_utf8);
+    if (node.first_child() || *node.value()) {
+        pugi::xml_node copy = alone.append_child(node.name());
+        for (pugi::xml_attribute a : node.attributes()) copy.append_copy(a);
+        copy.print(tag, "", kFormat, pugi::encoding_utf8);
+    } else {
+        node.print(tag, "", kFormat, pugi::encoding_utf8);
+    }
     if (out_) out_->write(tag.text.data(), tag.text.size() - 2);
     open_.emplace_back(node.name());
     startTagOpen_ = true;

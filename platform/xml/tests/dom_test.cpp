@@ -95,8 +95,9 @@ TEST(XmlStreamedSave, WritesTheBytesOfTheWholeDocument) {
     xml::Document line;
     auto file = line.CreateRoot("FILE1");
     file.SetAttribute("Path", "*Folder*\\Evening \"bells\"");
+    file.AppendElement("Volume", "");  // its start tag is written without it
     out.Start(file);
-    out.Write(file.AppendElement("Volume", ""));
+    out.Write(file.Child(0));
     out.End();
     out.Start(line.CreateRoot("Empty"));
     out.End();
