@@ -182,18 +182,27 @@ void ReadValue(const ItemValue& v, ScheduleItem& item, std::string_view text) {
     else item.SetDayChecked(v.day, *value != 0);
 }
 
-void WriteItem(xml::Document& doc, xml::Element parent, long position, ScheduleItem& item, bool song) {
-    xml::Element e = AddXmlElement(doc, parent, ("FILE" + std::to_string(position)).c_str(), "");
+// A line (or a song) goes to the file as it is built: its element, held in
+// `part` (emptied first), and its songs one at a time in `songPart`; the whole
+// schedule is never held as a document.
+void WriteItem(xml::StreamedSave& out, xml::Document& part, xml::Document& songPart, long position,
+               ScheduleItem& item, bool song) {
+    xml::Element e = part.CreateRoot("FILE" + std::to_string(position));
     e.SetAttribute("Path", item.Filepath);
     // MIDI songs are kept quiet: full or no volume is saved, and shown, as 25.
     if (song && IsMidiPath(item.Filepath) && (item.Volume == 100 || item.Volume == 0)) {
         item.Volume = 25;
         Main().SliderVolume.SetValue(25);
     }
-    for (const ItemValue& v : kItemValues) AddXmlElement(doc, e, v.name, WriteValue(v, item));
-    if (song) return;
-    xml::Element songs = AddXmlElement(doc, e, "SubItems", "");
-    for (long m = 1; m <= item.SubItems.Count(); ++m) WriteItem(doc, songs, m, item.SubItems(m), true);
+    out.Start(e);
+    for (const ItemValue& v : kItemValues) out.Write(AddXmlElement(part, e, v.name, WriteValue(v, item)));
+    if (!song) {
+        out.Start(AddXmlElement(part, e, "SubItems", ""));
+        for (long m = 1; m <= item.SubItems.Count(); ++m)
+            WriteItem(out, songPart, songPart, m, item.SubItems(m), true);
+        out.End();
+    }
+    out.End();
 }
 
 // Fills an item from a line or song element: the Path and the 32 values by
@@ -412,12 +421,20 @@ void WriteSettingsFile() {
     msg::DoEvents();
 
     for (auto& known : g_textsWritten) known.clear();  // the locale may have changed since the last save
+    // The sections are small and built whole; the schedule goes out line by line.
+    xml::StreamedSave out(SettingsPath());
     xml::Document doc;
     xml::Element root = doc.CreateRoot("TolmekSettings");
+    out.Start(root);
     xml::Element scheduler = AddXmlElement(doc, root, "Scheduler", "");
+    out.Start(scheduler);
     WriteSection(doc, scheduler, kSchedulerValues);
-    xml::Element items = AddXmlElement(doc, scheduler, "ScheduleItems", "");
-    for (long i = 1; i <= g_playlist.Count(); ++i) WriteItem(doc, items, i, g_playlist(i), false);
+    for (const xml::Element& value : scheduler.Children()) out.Write(value);
+    out.Start(AddXmlElement(doc, scheduler, "ScheduleItems", ""));
+    xml::Document line, song;
+    for (long i = 1; i <= g_playlist.Count(); ++i) WriteItem(out, line, song, i, g_playlist(i), false);
+    out.End();
+    out.End();
     if (!shown) forms::Forms::Get<FrmSplash>().LabelCaption.SetCaption("Writing file...");
     msg::DoEvents();
 
@@ -432,6 +449,7 @@ void WriteSettingsFile() {
         e.SetAttribute("Port", WriteRemembered(Form::Long, server.Port));
         e.SetAttribute("Selected", WriteRemembered(Form::Bool, server.SelectedForUse));
     }
+    out.Write(spindel);
     xml::Element recorder = AddXmlElement(doc, root, "Recorder", "");
     WriteSection(doc, recorder, kRecorderValues);
     xml::Element recordings = AddXmlElement(doc, recorder, "Recordings", "");
@@ -439,15 +457,19 @@ void WriteSettingsFile() {
         const forms::ListItem& row = main.LVRecordings.Item(r);
         AddXmlElement(doc, recordings, ("Index" + std::to_string(r)).c_str(), row.Text()).SetAttribute("Duration", row.SubItems(1));
     }
-    WriteSection(doc, AddXmlElement(doc, root, "Remote", ""), kRemoteValues);
+    out.Write(recorder);
+    xml::Element remote = AddXmlElement(doc, root, "Remote", "");
+    WriteSection(doc, remote, kRemoteValues);
+    out.Write(remote);
+    out.End();
 
-    if (doc.Save(SettingsPath())) {
+    if (out.Finish()) {
         g_saveProblem.clear();
     } else {
         // Each failure is one record in the log; stderr says it the first time.
-        LogTrace("settings.xml could not be written: " + doc.LastError());
-        SayOnce("settings not saved", "settings cannot be saved: " + doc.LastError());
-        g_saveProblem = "Settings cannot be saved: " + ReasonOf(doc.LastError());
+        LogTrace("settings.xml could not be written: " + out.LastError());
+        SayOnce("settings not saved", "settings cannot be saved: " + out.LastError());
+        g_saveProblem = "Settings cannot be saved: " + ReasonOf(out.LastError());
         main.StatusBar.SetPanelText(1, g_saveProblem);
     }
     for (auto& known : g_textsWritten) known.clear();

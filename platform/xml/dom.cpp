@@ -15,15 +15,28 @@ namespace xml {
 namespace {
 
 constexpr unsigned kFormat = pugi::format_raw | pugi::format_no_declaration;
+// An element's text is kept in the element itself, not in a node of its own:
+// a settings file holds tens of values per line, and that node would double
+// the document's size in memory. Text() and saving read it the same.
+constexpr unsigned kParse = pugi::parse_default | pugi::parse_embed_pcdata;
 
-// Hands the text the document is saved as (in the library's buffered chunks)
-// straight to a file; after the first failed write the rest is dropped.
+// Hands the text the document is saved as to a file, gathered into large
+// writes (a save in pieces hands it over in many small ones); after the first
+// failed write the rest is dropped.
 class FileWriter : public pugi::xml_writer {
 public:
     explicit FileWriter(int fd) : fd_(fd) {}
 
     void write(const void* data, size_t size) override {
-        const char* p = static_cast<const char*>(data);
+        pending_.append(static_cast<const char*>(data), size);
+        if (pending_.size() >= kGathered) Flush();
+    }
+
+    // Writes out what is gathered; the errno of the first failed write, 0
+    // when all went out.
+    int Flush() {
+        const char* p = pending_.data();
+        size_t size = pending_.size();
         while (failure_ == 0 && size > 0) {
             ssize_t n = ::write(fd_, p, size);
             if (n < 0) {
@@ -33,14 +46,15 @@ public:
             p += n;
             size -= static_cast<size_t>(n);
         }
+        pending_.clear();
+        return failure_;
     }
 
-    // The errno of the first failed write, 0 when all went out.
-    int Failure() const { return failure_; }
-
 private:
+    static constexpr size_t kGathered = 64 * 1024;
     int fd_;
     int failure_ = 0;
+    std::string pending_;
 };
 
 }  // namespace
@@ -57,6 +71,7 @@ void Element::SetText(const std::string& text) {
     if (text.empty()) {
         // An empty text leaves no text node, so the element is written in its empty form.
         while (auto child = Node().first_child()) Node().remove_child(child);
+        if (*Node().value()) Node().text().set("");  // a loaded text kept in the element
         return;
     }
     Node().text().set(text.c_str());
@@ -134,11 +149,11 @@ Document::Document() : doc_(std::make_unique<pugi::xml_document>()) {}
 Document::~Document() = default;
 
 bool Document::Load(const std::string& path) {
-    return Loaded(doc_->load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto));
+    return Loaded(doc_->load_file(path.c_str(), kParse, pugi::encoding_auto));
 }
 
 bool Document::LoadXml(const std::string& text) {
-    return Loaded(doc_->load_buffer(text.data(), text.size(), pugi::parse_default,
+    return Loaded(doc_->load_buffer(text.data(), text.size(), kParse,
                                     pugi::encoding_auto));
 }
 
@@ -205,17 +220,20 @@ std::string SavedFileOf(const std::string& path) {
     return file.string();
 }
 
-bool Document::Save(const std::string& linkOrFile) {
-    const std::string path = SavedFileOf(linkOrFile);
-    std::string temp = path + ".tmp-XXXXXX";
+namespace {
+
+// A temporary file beside `path`, opened for writing;
+// -1 with `error` set when it cannot be created.
+int OpenTemporary(const std::string& path, std::string& temp, std::string& error) {
+    temp = path + ".tmp-XXXXXX";
     int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error_ = "cannot create a temporary file beside " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    FileWriter out(fd);
-    doc_->save(out, "", kFormat, pugi::encoding_utf8);
-    int failure = out.Failure();
+    if (fd < 0) error = "cannot create a temporary file beside " + path + ": " + std::strerror(errno);
+    return fd;
+}
+
+// Flushes and closes the temporary file and renames it over `path`; on a
+// failure (`failure` is the errno of a failed write, or 0) it is removed.
+bool FinishTemporary(int fd, int failure, const std::string& temp, const std::string& path, std::string& error) {
     if (failure == 0 && ::fsync(fd) != 0) failure = errno;
     ::fchmod(fd, 0644);
     ::close(fd);
@@ -225,11 +243,93 @@ bool Document::Save(const std::string& linkOrFile) {
     if (failure == 0) failure = SyncFolderOf(path);
     if (failure != 0) {
         ::unlink(temp.c_str());
-        error_ = "cannot write " + path + ": " + std::strerror(failure);
+        error = "cannot write " + path + ": " + std::strerror(failure);
         return false;
     }
-    error_.clear();
+    error.clear();
     return true;
+}
+
+// Collects what the library writes, for a start tag taken apart.
+class StringWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    std::string text;
+};
+
+}  // namespace
+
+bool Document::Save(const std::string& linkOrFile) {
+    const std::string path = SavedFileOf(linkOrFile);
+    std::string temp;
+    int fd = OpenTemporary(path, temp, error_);
+    if (fd < 0) return false;
+    FileWriter out(fd);
+    doc_->save(out, "", kFormat, pugi::encoding_utf8);
+    return FinishTemporary(fd, out.Flush(), temp, path, error_);
+}
+
+StreamedSave::StreamedSave(const std::string& linkOrFile) : path_(SavedFileOf(linkOrFile)) {
+    fd_ = OpenTemporary(path_, temp_, error_);
+    if (fd_ >= 0) out_ = std::make_unique<FileWriter>(fd_);
+}
+
+StreamedSave::~StreamedSave() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+}
+
+void StreamedSave::CloseStartTag() {
+    if (startTagOpen_ && out_) out_->write(">", 1);
+    startTagOpen_ = false;
+}
+
+void StreamedSave::Start(const Element& e) {
+    CloseStartTag();
+    // The library writes a childless element as "<name attributes/>": all
+    // but its last two characters are the start tag.
+    // An element that has children already is copied without them first.
+    StringWriter tag;
+    pugi::xml_node node = e.Node();
+    pugi::xml_document alone;
+    if (node.first_child() || *node.value()) {
+        pugi::xml_node copy = alone.append_child(node.name());
+        for (pugi::xml_attribute a : node.attributes()) copy.append_copy(a);
+        copy.print(tag, "", kFormat, pugi::encoding_utf8);
+    } else {
+        node.print(tag, "", kFormat, pugi::encoding_utf8);
+    }
+    if (out_) out_->write(tag.text.data(), tag.text.size() - 2);
+    open_.emplace_back(node.name());
+    startTagOpen_ = true;
+}
+
+void StreamedSave::End() {
+    if (open_.empty()) return;
+    if (out_) {
+        if (startTagOpen_) {
+            out_->write("/>", 2);
+        } else {
+            const std::string tag = "</" + open_.back() + ">";
+            out_->write(tag.data(), tag.size());
+        }
+    }
+    startTagOpen_ = false;
+    open_.pop_back();
+}
+
+void StreamedSave::Write(const Element& e) {
+    CloseStartTag();
+    if (out_) e.Node().print(*out_, "", kFormat, pugi::encoding_utf8);
+}
+
+bool StreamedSave::Finish() {
+    if (fd_ < 0) return false;
+    while (!open_.empty()) End();
+    const int fd = fd_;
+    fd_ = -1;
+    return FinishTemporary(fd, static_cast<FileWriter&>(*out_).Flush(), temp_, path_, error_);
 }
 
 }  // namespace xml

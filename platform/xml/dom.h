@@ -10,6 +10,7 @@
 
 namespace pugi {
 class xml_document;
+class xml_writer;
 class xml_node;
 struct xml_parse_result;
 }  // namespace pugi
@@ -50,6 +51,7 @@ public:
 
 private:
     friend class Document;
+    friend class StreamedSave;
     explicit Element(void* node) : node_(node) {}
     pugi::xml_node Node() const;
     void* node_ = nullptr;  // pugi::xml_node_struct*
@@ -92,6 +94,40 @@ public:
 private:
     bool Loaded(const pugi::xml_parse_result& result);
     std::unique_ptr<pugi::xml_document> doc_;
+    std::string error_;
+};
+
+// A document written to its file piece by piece, for one too large to build
+// whole in memory: start tags and end tags in turn, and between them elements
+// built in a small Document and written whole. The bytes are those
+// Document::Save writes for the same tree (an element with nothing written
+// between its start and its end takes the empty form), and the file is saved
+// through a temporary file and a rename in the same way.
+class StreamedSave {
+public:
+    explicit StreamedSave(const std::string& path);
+    ~StreamedSave();  // an unfinished save leaves the file as it was
+    StreamedSave(const StreamedSave&) = delete;
+    StreamedSave& operator=(const StreamedSave&) = delete;
+
+    // The start tag of `e`: its name and attributes (its children are not written).
+    void Start(const Element& e);
+    // The end tag of the element started last.
+    void End();
+    // `e` with all below it.
+    void Write(const Element& e);
+    // Flushes the file and renames it over the path; false (with LastError)
+    // when any step failed.
+    bool Finish();
+    std::string LastError() const { return error_; }
+
+private:
+    void CloseStartTag();
+    std::string path_, temp_;
+    int fd_ = -1;
+    std::unique_ptr<pugi::xml_writer> out_;
+    std::vector<std::string> open_;  // names of the elements started and not ended
+    bool startTagOpen_ = false;      // the last start tag still lacks its ">"
     std::string error_;
 };
 

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "app/editor/new_line.h"
 #include "app/engine/scan.h"
@@ -92,6 +94,42 @@ void BM_StartUp(benchmark::State& state) {
     state.counters["rows"] = Rows().Count();
 }
 BENCHMARK(BM_StartUp)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The process's peak resident size so far (VmHWM), in MB.
+double PeakResidentMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+void ClickGroupIcon();
+bool GroupOpen();
+
+// The peak resident size through the start-up, a save from the toolbar, and
+// Ctrl+A then Ctrl+C with the first group open. It runs before any other step
+// raises the peak (run it alone with --benchmark_filter=PeakResident to be
+// sure); the clipboard is emptied and the group closed afterwards.
+void BM_PeakResidentMemory(benchmark::State& state) {
+    TheWorld();
+    for (auto _ : state) {
+        state.counters["after_load_MB"] = PeakResidentMb();
+        Main().TbMain.UserClickButton(6);
+        Settle();
+        state.counters["after_save_MB"] = PeakResidentMb();
+        if (!GroupOpen()) ClickGroupIcon();
+        Rows().UserKeyDown(65, forms::vbCtrlMask);
+        Settle();
+        Rows().UserKeyDown(67, forms::vbCtrlMask);
+        Settle();
+        state.counters["after_copy_MB"] = PeakResidentMb();
+        state.counters["copied"] = static_cast<double>(g_clipboard.Count());
+    }
+    g_clipboard.Clear();
+    if (GroupOpen()) ClickGroupIcon();
+    Pick(1);
+}
+BENCHMARK(BM_PeakResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A line added at the end (as the "Add Song" command adds it, before it saves)
 // and the scan that follows. Rows are counted in 16 bits: the full list makes

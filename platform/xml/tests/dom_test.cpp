@@ -66,6 +66,88 @@ TEST(XmlDocument, SavesAndLoadsBackWithXPathSelection) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1);
 }
 
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The same tree written in pieces and written whole gives the same bytes:
+// start tags with escaped attributes, an element ended with nothing written
+// inside it (the empty form), elements written whole, nesting ended in order.
+TEST(XmlStreamedSave, WritesTheBytesOfTheWholeDocument) {
+    TempDir dir;
+    xml::Document whole;
+    BuildSample(whole);
+    auto items = whole.SelectSingleNode("TolmekSettings/Scheduler/ScheduleItems");
+    items.AppendElement("Empty");
+    whole.Root().AppendElement("Remote").AppendElement("ComPort", "a<b");
+    ASSERT_TRUE(whole.Save((dir / "whole.xml").string()));
+
+    xml::StreamedSave out((dir / "pieces.xml").string());
+    xml::Document part;
+    auto root = part.CreateRoot("TolmekSettings");
+    out.Start(root);
+    auto scheduler = root.AppendElement("Scheduler");
+    out.Start(scheduler);
+    out.Write(scheduler.AppendElement("LastDialogPath", "/home/a & b/<songs>"));
+    out.Write(scheduler.AppendElement("SchedulerEnabled", "-1"));
+    out.Start(scheduler.AppendElement("ScheduleItems"));
+    xml::Document line;
+    auto file = line.CreateRoot("FILE1");
+    file.SetAttribute("Path", "*Folder*\\Evening \"bells\"");
+    file.AppendElement("Volume", "");  // its start tag is written without it
+    out.Start(file);
+    out.Write(file.Child(0));
+    out.End();
+    out.Start(line.CreateRoot("Empty"));
+    out.End();
+    out.End();
+    out.End();
+    auto remote = root.AppendElement("Remote");
+    remote.AppendElement("ComPort", "a<b");
+    out.Write(remote);
+    ASSERT_TRUE(out.Finish()) << out.LastError();
+
+    EXPECT_EQ(ReadAll(dir / "pieces.xml"), ReadAll(dir / "whole.xml"));
+    EXPECT_EQ(ReadAll(dir / "pieces.xml"), whole.Xml());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 2);
+}
+
+// A save in pieces left unfinished, or into a folder that cannot take it,
+// leaves the file as it was and no temporary behind.
+TEST(XmlStreamedSave, AnUnfinishedOrFailedSaveLeavesTheFileAsItWas) {
+    TempDir dir;
+    const fs::path path = dir / "settings.xml";
+    std::ofstream(path) << "<old/>";
+    {
+        xml::StreamedSave out(path.string());
+        xml::Document part;
+        out.Start(part.CreateRoot("TolmekSettings"));
+    }
+    EXPECT_EQ(ReadAll(path), "<old/>");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1);
+
+    xml::StreamedSave nowhere((dir / "missing" / "settings.xml").string());
+    xml::Document part;
+    nowhere.Start(part.CreateRoot("r"));
+    EXPECT_FALSE(nowhere.Finish());
+    EXPECT_NE(nowhere.LastError().find("missing"), std::string::npos);
+}
+
+// A loaded element's text, kept in the element, reads and saves back the same
+// beside mixed content.
+TEST(XmlDocument, LoadedTextReadsAndSavesBackBesideMixedContent) {
+    xml::Document doc;
+    const std::string text = "<r>lead<a>1 &amp; 2</a><b/>mid<c>x<d>y</d>z</c></r>";
+    ASSERT_TRUE(doc.LoadXml(text));
+    EXPECT_EQ(doc.Xml(), text);
+    EXPECT_EQ(doc.Root().Child(0).Text(), "1 & 2");
+    EXPECT_EQ(doc.Root().Child(2).Text(), "x");
+    EXPECT_EQ(doc.Root().Child(2).ChildCount(), 1u);
+    doc.Root().Child(0).SetText("");
+    EXPECT_EQ(doc.Root().Child(0).Text(), "");
+}
+
 TEST(XmlDocument, WalksElementChildrenPastTextAndComments) {
     xml::Document doc;
     ASSERT_TRUE(doc.LoadXml("<r>lead<a>1</a><!-- note --><b/>mid<c><![CDATA[x<y]]></c></r>"));
