@@ -268,7 +268,9 @@ void FrmMain::RemoveAllSelected() {
             if (isChosen(r)) found = r;
         if (found == 0) break;
         searchFrom = found;
-        const auto [n, m] = numbersOf(found);
+        // Named copies, not a structured binding: the lambdas below capture them.
+        const auto numbers = numbersOf(found);
+        const int16_t n = numbers.first, m = numbers.second;
         if (m > 0) {
             // The chosen songs of the group that follow this one go with it.
             const int count = runFrom(

@@ -97,11 +97,13 @@ protected:
     // `file` ten seconds from now: time enough for the program to start first on
     // a busy machine or under a sanitizer.
     void WriteLineDueSoon(const std::filesystem::path& file) {
-        std::time_t now = std::time(nullptr) + 10;
-        std::tm due{};
-        localtime_r(&now, &due);
         campanor::Main();
         LoadSettings();
+        // Far enough ahead for the program to come up first on a loaded machine
+        // or under a sanitizer.
+        std::time_t now = std::time(nullptr) + 20;
+        std::tm due{};
+        localtime_r(&now, &due);
         Append(Line(file.string(), {campanor_test::At(due.tm_hour, due.tm_min, due.tm_sec)}));
         g_saveAllowed = true;
         SaveSettings();

@@ -74,10 +74,11 @@ TEST(RunAndCapture, CollectsOutputAndExitCode) {
 TEST(RunAndCapture, ABoundEndsAProgramThatRunsTooLong) {
     ScopedEnv say("TK_RECORDER_SAY", "working\n");
     ScopedEnv sleep("TK_RECORDER_SLEEP", "60");
-    const auto run = sys::RunAndCapture(TK_ARG_RECORDER, {}, std::chrono::milliseconds(300));
+    // Long enough for a loaded machine to start the program and let it write.
+    const auto run = sys::RunAndCapture(TK_ARG_RECORDER, {}, std::chrono::milliseconds(3000));
     EXPECT_TRUE(run.startFailure.empty()) << run.startFailure;
     EXPECT_FALSE(run.exit.exited);
-    EXPECT_NE(run.exit.reason.find("still ran after 300 ms and was killed"), std::string::npos) << run.exit.reason;
+    EXPECT_NE(run.exit.reason.find("still ran after 3000 ms and was killed"), std::string::npos) << run.exit.reason;
     EXPECT_EQ(run.output, "working\n");
 }
 
