@@ -30,7 +30,8 @@ void ListItem::SetSubItems(int column, std::string v) {
     if (owner_) owner_->ItemChanged(*this);
 }
 
-void ListItem::SetImage(int& field, int v) {
+template <class T>
+void ListItem::SetAccounted(T& field, T v) {
     if (v == field) return;
     if (owner_) owner_->Account(*this, -1);
     field = v;
@@ -39,18 +40,11 @@ void ListItem::SetImage(int& field, int v) {
     owner_->ItemChanged(*this);
 }
 
-void ListItem::SetSmallIcon(int v) { SetImage(smallIcon_, v); }
+void ListItem::SetSmallIcon(int v) { SetAccounted(smallIcon_, v); }
 
-void ListItem::SetSelected(bool v) {
-    if (v == selected_) return;
-    if (owner_) owner_->Account(*this, -1);
-    selected_ = v;
-    if (!owner_) return;
-    owner_->Account(*this, +1);
-    owner_->ItemChanged(*this);
-}
+void ListItem::SetStateImage(int v) { SetAccounted(stateImage_, v); }
 
-void ListItem::SetStateImage(int v) { SetImage(stateImage_, v); }
+void ListItem::SetSelected(bool v) { SetAccounted(selected_, v); }
 
 #define TK_LISTITEM_SETTER(Name, field)          \
     void ListItem::Set##Name(decltype(field) v) { \

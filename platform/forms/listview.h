@@ -44,8 +44,10 @@ public:
 
 private:
     friend class ListView;
-    // Writes a small icon or state image, keeping the list's count of rows that name one.
-    void SetImage(int& field, int v);
+    // Writes a small icon, state image or selection, keeping the list's
+    // counts and sets of rows (ListView::Account) in step.
+    template <class T>
+    void SetAccounted(T& field, T v);
     ListView* owner_ = nullptr;
     int index_ = 0;
     std::string text_, key_, tag_;
