@@ -44,34 +44,29 @@ void FrmMain::TimerScheduleRough_Timer() {
 
 void FrmMain::UpdateSeasonsOfRows() {
     const oa::Date today = oa::Today();
-    // Every row at each tick, in one pass: the first selected row is noted on
-    // the way, and only a row showing a group's icon has its line's kind asked.
-    // While no group shows its songs, each line has a row of its own: the
-    // lines are then walked for their season dates at once, and a row's tag
-    // is read only for a group's icon. Otherwise each row's item is found by
-    // its tag, so the songs shown (and only those) get their dates too.
+    // The season dates: while no group shows its songs, each line has a row
+    // of its own, so the lines are walked at once; otherwise each row's item
+    // is found by its tag, so the songs shown (and only those) get theirs too.
     const int rows = LVFiles.Count();
-    const bool linesOnly = rows == g_playlist.Count();
-    if (linesOnly)
+    if (rows == g_playlist.Count()) {
         for (long n = 1; n <= g_playlist.Count(); ++n) UpdateSeasonDates(g_playlist(n), today);
-    int firstSelected = 0;
-    for (int r = 1; r <= rows; ++r) {
-        forms::ListItem& li = LVFiles.Item(r);
-        if (firstSelected == 0 && li.Selected()) firstSelected = r;
-        const int icon = li.SmallIcon();
-        const bool groupIcon = icon >= kIconGroup && icon <= kIconGroup + 3;
-        if (linesOnly && !groupIcon) continue;
+    } else {
         int16_t lineNumber = 0;
-        ScheduleItem& item = ItemOfRow(li, lineNumber);
-        if (!linesOnly) UpdateSeasonDates(item, today);
-        if (!groupIcon) continue;
-        if (KindOf(item.Filepath) == LineKind::PlayGroup) {
-            bool inSeason = lineNumber == g_activeSeasonalGroup;
-            if (inSeason && (icon == kIconGroup || icon == kIconGroup + 2)) li.SetSmallIcon(icon + 1);
-            if (!inSeason && (icon == kIconGroup + 1 || icon == kIconGroup + 3)) li.SetSmallIcon(icon - 1);
-        }
+        for (int r = 1; r <= rows; ++r) UpdateSeasonDates(ItemOfRow(LVFiles.Item(r), lineNumber), today);
     }
-    if (firstSelected > 0) ShowSeasonFields(GetItem(firstSelected));
+    // The icons: only the rows showing a group's icon, which the list keeps
+    // from the first tick on.
+    LVFiles.TrackSmallIcons(kIconGroup, kIconGroup + 3);
+    for (forms::ListItem* li : LVFiles.RowsWithTrackedIcon()) {
+        int16_t lineNumber = 0;
+        ScheduleItem& item = ItemOfRow(*li, lineNumber);
+        if (KindOf(item.Filepath) != LineKind::PlayGroup) continue;
+        const int icon = li->SmallIcon();
+        const bool inSeason = lineNumber == g_activeSeasonalGroup;
+        if (inSeason && (icon == kIconGroup || icon == kIconGroup + 2)) li->SetSmallIcon(icon + 1);
+        if (!inSeason && (icon == kIconGroup + 1 || icon == kIconGroup + 3)) li->SetSmallIcon(icon - 1);
+    }
+    if (forms::ListItem* first = LVFiles.FirstSelectedRow()) ShowSeasonFields(GetItem(first->Index()));
 }
 
 void FrmMain::TimerSec_Timer() {

@@ -30,18 +30,21 @@ void ListItem::SetSubItems(int column, std::string v) {
     if (owner_) owner_->ItemChanged(*this);
 }
 
-void ListItem::SetImage(int& field, int v) {
+template <class T>
+void ListItem::SetAccounted(T& field, T v) {
     if (v == field) return;
-    if (owner_) owner_->CountImages(*this, -1);
+    if (owner_) owner_->Account(*this, -1);
     field = v;
     if (!owner_) return;
-    owner_->CountImages(*this, +1);
+    owner_->Account(*this, +1);
     owner_->ItemChanged(*this);
 }
 
-void ListItem::SetSmallIcon(int v) { SetImage(smallIcon_, v); }
+void ListItem::SetSmallIcon(int v) { SetAccounted(smallIcon_, v); }
 
-void ListItem::SetStateImage(int v) { SetImage(stateImage_, v); }
+void ListItem::SetStateImage(int v) { SetAccounted(stateImage_, v); }
+
+void ListItem::SetSelected(bool v) { SetAccounted(selected_, v); }
 
 #define TK_LISTITEM_SETTER(Name, field)          \
     void ListItem::Set##Name(decltype(field) v) { \
@@ -50,7 +53,6 @@ void ListItem::SetStateImage(int v) { SetImage(stateImage_, v); }
         if (owner_) owner_->ItemChanged(*this);   \
     }
 TK_LISTITEM_SETTER(Indent, indent_)
-TK_LISTITEM_SETTER(Selected, selected_)
 TK_LISTITEM_SETTER(Checked, checked_)
 TK_LISTITEM_SETTER(Bold, bold_)
 #undef TK_LISTITEM_SETTER
@@ -94,7 +96,7 @@ void ListView::AddRows(int index, int count, const std::function<void(ListItem& 
         ListItem& row = *run[static_cast<size_t>(k)];
         row.owner_ = this;
         row.index_ = index + k;  // right for appended rows; others are counted again
-        CountImages(row, +1);
+        Account(row, +1);
     }
     items_.insert(items_.begin() + (index - 1), std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
     if (!appended) MarkIndexesStale(index);
@@ -117,7 +119,7 @@ void ListView::RemoveRows(int index, int count) {
     for (auto it = first; it != last; ++it) {
         if (current_ == it->get()) current_ = nullptr;
         if (anchor_ == it->get()) anchor_ = nullptr;
-        CountImages(**it, -1);
+        Account(**it, -1);
     }
     items_.erase(first, last);
     topIndex_ = std::clamp(topIndex_, 1, std::max(1, Count()));
@@ -136,6 +138,8 @@ void ListView::Clear() {
     topIndex_ = 1;
     staleFrom_ = 0;
     rowsWithStateImage_ = rowsWithIcon_ = 0;
+    selectedRows_.clear();
+    rowsWithTrackedIcon_.clear();
     for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowsCleared();
     NotifyChanged();
 }
@@ -152,9 +156,40 @@ void ListView::ItemChanged(const ListItem& item) {
     for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowChanged(item);
 }
 
-void ListView::CountImages(const ListItem& item, int sign) {
+void ListView::Account(ListItem& item, int sign) {
     if (item.stateImage_ != 0) rowsWithStateImage_ += sign;
     if (item.smallIcon_ != 0) rowsWithIcon_ += sign;
+    const auto follow = [&](std::unordered_set<ListItem*>& rows, bool holds) {
+        if (!holds) return;
+        if (sign > 0)
+            rows.insert(&item);
+        else
+            rows.erase(&item);
+    };
+    follow(selectedRows_, item.selected_);
+    follow(rowsWithTrackedIcon_, TracksIcon(item.smallIcon_));
+}
+
+ListItem* ListView::FirstSelectedRow() {
+    ListItem* first = nullptr;
+    for (ListItem* row : selectedRows_)
+        if (!first || row->Index() < first->Index()) first = row;
+    return first;
+}
+
+void ListView::TrackSmallIcons(int first, int last) {
+    if (first == trackedIconFirst_ && last == trackedIconLast_) return;
+    trackedIconFirst_ = first;
+    trackedIconLast_ = last;
+    rowsWithTrackedIcon_.clear();
+    for (const auto& row : items_)
+        if (TracksIcon(row->smallIcon_)) rowsWithTrackedIcon_.insert(row.get());
+}
+
+std::vector<ListItem*> ListView::RowsWithTrackedIcon() {
+    std::vector<ListItem*> rows(rowsWithTrackedIcon_.begin(), rowsWithTrackedIcon_.end());
+    std::sort(rows.begin(), rows.end(), [](const ListItem* a, const ListItem* b) { return a->Index() < b->Index(); });
+    return rows;
 }
 
 ListItem& ListView::Item(int index) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/forms/control.h"
@@ -43,8 +44,10 @@ public:
 
 private:
     friend class ListView;
-    // Writes a small icon or state image, keeping the list's count of rows that name one.
-    void SetImage(int& field, int v);
+    // Writes a small icon, state image or selection, keeping the list's
+    // counts and sets of rows (ListView::Account) in step.
+    template <class T>
+    void SetAccounted(T& field, T v);
     ListView* owner_ = nullptr;
     int index_ = 0;
     std::string text_, key_, tag_;
@@ -124,6 +127,17 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     ListItem& Item(int index);               // 1-based; throws when out of range
     const ListItem& Item(int index) const;
+
+    // The selected row nearest the top, or nullptr when none is selected;
+    // found among the selected rows, without a walk of the list.
+    ListItem* FirstSelectedRow();
+    // The list keeps the rows whose small icon lies in first..last, so that
+    // RowsWithTrackedIcon answers without a walk of the list. The rows already
+    // there are looked at when the range changes; asking again for the same
+    // range costs nothing.
+    void TrackSmallIcons(int first, int last);
+    // Those rows, top to bottom.
+    std::vector<ListItem*> RowsWithTrackedIcon();
 
     // The current row (focus), separate from the selection; nullptr when none.
     ListItem* SelectedItem();
@@ -223,14 +237,19 @@ private:
     void MarkIndexesStale(int from) { staleFrom_ = staleFrom_ == 0 ? from : std::min(staleFrom_, from); }
     void RenumberIfStale();
     void ItemChanged(const ListItem& item);
-    // How many rows name a state image, and a small icon (the row layout
-    // keeps a slot for either once any row names one).
-    void CountImages(const ListItem& item, int sign);
+    // A row comes (+1) into the list or leaves it (-1), or is about to change
+    // (-1) and has changed (+1): how many rows name a state image, and a small
+    // icon (the row layout keeps a slot for either once any row names one),
+    // the selected rows and the rows with a tracked icon follow it.
+    void Account(ListItem& item, int sign);
+    bool TracksIcon(int icon) const { return icon >= trackedIconFirst_ && icon <= trackedIconLast_; }
     std::vector<ColumnHeader> columns_;
     std::vector<std::unique_ptr<ListItem>> items_;
     std::vector<ListRowObserver*> rowObservers_;
     int staleFrom_ = 0;
     int rowsWithStateImage_ = 0, rowsWithIcon_ = 0;
+    std::unordered_set<ListItem*> selectedRows_, rowsWithTrackedIcon_;
+    int trackedIconFirst_ = 1, trackedIconLast_ = 0;
     ListItem* current_ = nullptr;
     ListItem* anchor_ = nullptr;  // where a Shift selection starts
     const ImageList* smallIcons_ = nullptr;

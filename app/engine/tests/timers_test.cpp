@@ -114,6 +114,34 @@ TEST_F(Timers, ThePaneShowsTheFirstSelectedRow) {
     EXPECT_EQ(oa::Date(main.DTPickerStart.Value()), oa::DateSerial(2024, 3, 31));
 }
 
+// The row the pane shows, and the group icons, follow rows that came and
+// went above them: a group opened above the selected line, then closed.
+TEST_F(Timers, ThePaneAndTheIconsFollowRowsAddedAbove) {
+    auto group = Line("*Folder*\\Bells");
+    group->AddSubItem(Song("/m/a.mp3", 10));
+    group->AddSubItem(Song("/m/b.mp3", 10));
+    Append(std::move(group));
+    auto plain = Line("/m/c.mp3");
+    plain->SeasonStart = "Easter";
+    Append(std::move(plain));
+    Append(Line("*Folder*\\Other"));
+    g_playlist(3).AddSubItem(Song("/m/d.mp3", 10));
+    g_playlist(3).SetDayChecked(0, false);  // not in season on Mondays
+    auto& main = Main();
+    main.SetSchedulerEnabled(true);
+    main.LVFiles.Item(2).SetSelected(true);
+    main.AddSubItemsOfLVItem(1, false);
+    ASSERT_EQ(main.LVFiles.Count(), 5);
+    main.TimerScheduleRough_Timer();
+    main.TimerScheduleRough_Timer();
+    EXPECT_EQ(main.SeasonStart.Text(), "Easter");
+    EXPECT_EQ(main.LVFiles.Item(1).SmallIcon(), 13);
+    EXPECT_EQ(main.LVFiles.Item(5).SmallIcon(), 10);
+    main.LVFiles.Item(1).SetSelected(true);
+    main.TimerScheduleRough_Timer();
+    EXPECT_EQ(main.SeasonStart.Text(), g_playlist(1).SeasonStart);
+}
+
 TEST_F(Timers, AutosaveEveryThreeHundredAndOneTicks) {
     SetDefaultSettings();
     LoadSettings();

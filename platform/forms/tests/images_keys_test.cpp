@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/forms/clipboard.h"
 #include "platform/forms/controls.h"
@@ -503,6 +504,55 @@ TEST(ListViewKeys, AKeyTakenByKeyDownMovesNothing) {
     lv.UserKeyDown(vbKeyDown);
     EXPECT_EQ(lv.SelectedItem(), &lv.Item(1));
     EXPECT_EQ(clicks, 0);
+}
+
+// The first selected row and the rows with a tracked icon, kept by the list,
+// are those a walk of every row finds, through single rows and runs coming
+// and going, selections and icons changing, and a clear.
+TEST(ListViewTrackedRows, AnswerAsAWalkOfTheRowsWould) {
+    Form form("FrmPlain");
+    ListView lv(&form, "LV");
+    int first = 10, last = 13;
+    lv.TrackSmallIcons(first, last);
+    const auto walkFirstSelected = [&]() -> ListItem* {
+        for (int r = 1; r <= lv.Count(); ++r)
+            if (lv.Item(r).Selected()) return &lv.Item(r);
+        return nullptr;
+    };
+    const auto walkTracked = [&] {
+        std::vector<ListItem*> rows;
+        for (int r = 1; r <= lv.Count(); ++r)
+            if (lv.Item(r).SmallIcon() >= first && lv.Item(r).SmallIcon() <= last) rows.push_back(&lv.Item(r));
+        return rows;
+    };
+    const auto addRun = [&](int at, int count, int icon, bool selected) {
+        lv.AddRows(at, count, [&](ListItem& row, int) {
+            row.SetSmallIcon(icon);
+            row.SetSelected(selected);
+        });
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"none yet", [] {}},
+        {"lines and a group", [&] { addRun(1, 5, 8, false); lv.Add(3, {}, "group", 10); }},
+        {"a run of selected group rows inside", [&] { addRun(2, 3, 12, true); }},
+        {"a row above them selected", [&] { lv.Item(1).SetSelected(true); }},
+        {"that row unselected, a group's icon changed", [&] { lv.Item(1).SetSelected(false); lv.Item(6).SetSmallIcon(11); }},
+        {"an icon out of the range and back", [&] { lv.Item(2).SetSmallIcon(9); lv.Item(6).SetSmallIcon(13); }},
+        {"the first selected row removed", [&] { lv.Remove(3); }},
+        {"a run removed across them", [&] { lv.RemoveRows(2, 3); }},
+        {"rows put above", [&] { addRun(1, 4, 10, false); lv.Item(lv.Count()).SetSelected(true); }},
+        {"the range changed with rows there", [&] { first = last = 8; lv.TrackSmallIcons(first, last); }},
+        {"the same range asked again", [&] { lv.TrackSmallIcons(first, last); }},
+        {"every row cleared, one added", [&] { lv.Clear(); addRun(1, 1, 8, true); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(lv.FirstSelectedRow(), walkFirstSelected()) << step.name;
+        EXPECT_EQ(lv.RowsWithTrackedIcon(), walkTracked()) << step.name;
+    }
 }
 
 }  // namespace
