@@ -258,6 +258,7 @@ void FrmMain::EditRange(bool start, bool withSeason) {
         item.*side.date = date;
         if (withSeason) item.*side.seasonName = season;
     });
+    if (withSeason) LineKeysEdited();
     ScanSchedule();
     g_secondsSinceSave = 0;
 }

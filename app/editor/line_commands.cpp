@@ -229,6 +229,7 @@ void FrmMain::mnuRename_Click() {
     window.Show(true, this);
     // The window is modal: the list and its lines are as they were.
     item.Filepath = prefix + g_renameText;
+    LineKeysEdited();
     LabelFileTitle.SetCaption(g_renameText);
     forms::ListItem& li = LVFiles.Item(row);
     li.SetText(GetFileTitle(item.Filepath));

@@ -3,6 +3,7 @@
 // 1..Count raises "Subscript out of range".
 #pragma once
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -23,18 +24,26 @@ public:
     }
     T& operator()(long position) const { return Item(position); }
 
+    // A number that changes whenever entries come, go or move (no two lists
+    // of one kind ever share one), so a reader that keeps something found by
+    // position knows when to find it again.
+    uint64_t Revision() const { return revision_; }
+
     T& Add(std::unique_ptr<T> entry) {
+        Changed();
         entries_.push_back(std::move(entry));
         return *entries_.back();
     }
     // Inserts so that the entry stands at `position` (1..Count+1).
     T& Insert(long position, std::unique_ptr<T> entry) {
         Check(position, Count() + 1);
+        Changed();
         auto it = entries_.insert(entries_.begin() + (position - 1), std::move(entry));
         return **it;
     }
     std::unique_ptr<T> Remove(long position) {
         Check(position, Count());
+        Changed();
         auto it = entries_.begin() + (position - 1);
         auto entry = std::move(*it);
         entries_.erase(it);
@@ -46,6 +55,7 @@ public:
         if (count <= 0) return {};
         Check(position, Count());
         Check(position + count - 1, Count());
+        Changed();
         auto first = entries_.begin() + (position - 1), last = first + count;
         std::vector<std::unique_ptr<T>> run(std::make_move_iterator(first), std::make_move_iterator(last));
         entries_.erase(first, last);
@@ -58,7 +68,10 @@ public:
         Check(to, Count());
         Insert(to, Remove(from));
     }
-    void Clear() { entries_.clear(); }
+    void Clear() {
+        Changed();
+        entries_.clear();
+    }
 
     // Position of an entry (1-based), 0 when it is not in the list.
     long PositionOf(const T* entry) const {
@@ -71,11 +84,14 @@ public:
     auto end() const { return entries_.end(); }
 
 private:
+    void Changed() { revision_ = ++changes_; }
     static void Check(long position, long last) {
         if (position < 1 || position > last)
             throw oa::ComError(oa::kErrSubscriptOutOfRange, "Campanor", "Subscript out of range");
     }
     std::vector<std::unique_ptr<T>> entries_;
+    uint64_t revision_ = 0;
+    inline static uint64_t changes_ = 0;
 };
 
 }  // namespace campanor

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine/line_index.h"
 #include "app/engine/schedule_item.h"
 #include "app/engine/schedule_time.h"
 #include "app/shell/frm_log.h"
@@ -20,7 +21,7 @@ namespace campanor {
 
 namespace {
 
-constexpr long long kDay = 86400;
+constexpr long long kDay = kSecondsPerDay;
 constexpr long long kFineWindow = 600;  // a play time is due while it passed less than this ago
 constexpr long long kLookAhead = 2;     // the rough scan queues up to this far ahead
 
@@ -28,17 +29,6 @@ constexpr long long kLookAhead = 2;     // the rough scan queues up to this far 
 long long g_previousScan = -1;
 // The instant of the previous scan, in whole seconds since the epoch.
 long long g_previousScanInstant = 0;
-
-// A date as local seconds: the date times 86400 rounded half away from zero,
-// as std::llround rounds. Below 2^52 the part after the point is exact, so the
-// scan rounds each slot of every line without a library call.
-long long WholeSeconds(double oleDate) {
-    const double x = oleDate * kDay;
-    if (!(std::fabs(x) < 0x1p52)) return std::llround(x);
-    const auto whole = static_cast<long long>(x);
-    const double rest = x - static_cast<double>(whole);
-    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
-}
 
 // The local date-times in seconds a slot stands for: a time of day stands for
 // that time yesterday, today and tomorrow, so a window across midnight loses
@@ -229,10 +219,10 @@ void ScanSchedule() {
     g_previousScanInstant = nowInstant;
     const Window window(from, now, LookAhead(instant));
 
-    long count = std::min<long>(g_playlist.Count(), 32767);
-    for (long i = 1; i <= count; ++i) {
+    const long count = std::min<long>(g_playlist.Count(), 32767);
+    auto scanLine = [&](long i) {
         ScheduleItem& line = g_playlist(i);
-        if (line.PlayedAccordingToSchedule) continue;
+        if (line.PlayedAccordingToSchedule) return;
         // In season today: the MIDI rule and the group in season, the only
         // uses of it, so a line neither could apply to is not asked. Whether
         // a play time is queued is decided on the play time's own day, which
@@ -246,17 +236,25 @@ void ScanSchedule() {
             if (midiRule) line.Volume = 25;
             if (mayBeGroup) {
                 g_activeSeasonalGroup = static_cast<int16_t>(i);
-                continue;
+                return;
             }
         }
-        if (!line.StartTimeValid) continue;
+        if (!line.StartTimeValid) return;
         if (mayHaveSkipped) LogPlayTimesThatDoNotOccur(line, todayStart, skipped);
         long long playTime = PlayTimeInWindow(line, todayStart, window);
-        if (playTime < 0) continue;
+        if (playTime < 0) return;
         LogTrace("Adding item to list for detailed analysis");
         line.PlayedAccordingToSchedule = true;
         RememberQueued(line, playTime, now);
         Append(static_cast<int32_t>(i), line.PlayCount, InstantOfPlayTime(playTime, window, instant));
+    };
+    if (mayHaveSkipped) {
+        // Times the clock skipped are reported for every line that held one.
+        for (long i = 1; i <= count; ++i) scanLine(i);
+    } else {
+        // Any other line goes through the scan unchanged: no play time of it
+        // lies in the window, and no season rule looks at it.
+        for (int32_t i : LineIndex::Current().LinesToScan(window.low, window.high, count)) scanLine(i);
     }
     Main().StatusBar.SetPanelText(2, "Scheduled=" + std::to_string(g_playlist.Count()) +
                                          ", Pending=" + std::to_string(g_pendingPlays.Count()));

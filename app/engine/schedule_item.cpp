@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "platform/oa/convert.h"
 
@@ -15,6 +16,7 @@ OneBasedList<ScheduleItem> g_clipboard;
 
 namespace {
 
+uint64_t g_lineKeyEdits = 0;
 
 // The prefixes' lengths are known here, so a test is one short compare (the
 // season walk asks the kind of every row at each tick).
@@ -37,13 +39,20 @@ void ScheduleItem::SetDayChecked(int16_t index, bool value) {
     dayChecked_[static_cast<size_t>(index)] = value;
 }
 
-double& ScheduleItem::Slot(int slot) {
+void LineKeysEdited() { ++g_lineKeyEdits; }
+uint64_t LineKeyEdits() { return g_lineKeyEdits; }
+
+double ScheduleItem::Slot(int slot) const {
     if (slot < 1 || slot > 12)
         throw oa::ComError(oa::kErrSubscriptOutOfRange, "ScheduleItem", "Subscript out of range");
     return this->*kPlayTimeSlots[slot - 1];
 }
 
-double ScheduleItem::Slot(int slot) const { return const_cast<ScheduleItem*>(this)->Slot(slot); }
+double& ScheduleItem::Slot(int slot) {
+    static_cast<void>(std::as_const(*this).Slot(slot));
+    LineKeysEdited();
+    return this->*kPlayTimeSlots[slot - 1];
+}
 
 std::unique_ptr<ScheduleItem> ScheduleItem::Clone() const {
     auto copy = std::make_unique<ScheduleItem>();

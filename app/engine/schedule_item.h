@@ -71,7 +71,9 @@ public:
     }
     void SetDayChecked(int16_t index, bool value);
 
-    // Play-time slot 1..12 (StartTime .. StartTime12).
+    // Play-time slot 1..12 (StartTime .. StartTime12). The writable one counts
+    // as an edit of the line's play times (LineKeysEdited); read through the
+    // other.
     double& Slot(int slot);
     double Slot(int slot) const;
 
@@ -134,6 +136,14 @@ int GroupNumber(const std::string& filepath);
 // A season line's number: the number its last two characters begin with,
 // counted only when above 0.
 int SeasonLineNumber(const std::string& filepath);
+
+// The 2-s tick keeps indexes of g_playlist's lines by their path, play times
+// and season names (app/engine/line_index.h). Code that writes one of those
+// fields of a line already in the list calls LineKeysEdited() once it has;
+// ScheduleItem::Slot for writing and the list's insertions, removals and moves
+// count by themselves.
+void LineKeysEdited();
+uint64_t LineKeyEdits();
 
 // Program-wide state of the main program.
 extern OneBasedList<ScheduleItem> g_playlist;

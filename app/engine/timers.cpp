@@ -3,6 +3,7 @@
 // second the status bar, the fine check, the autosave and the progress texts.
 #include <string>
 
+#include "app/engine/line_index.h"
 #include "app/engine/scan.h"
 #include "app/engine/seasons.h"
 #include "app/shell/frm_log.h"
@@ -45,11 +46,12 @@ void FrmMain::TimerScheduleRough_Timer() {
 void FrmMain::UpdateSeasonsOfRows() {
     const oa::Date today = oa::Today();
     // The season dates: while no group shows its songs, each line has a row
-    // of its own, so the lines are walked at once; otherwise each row's item
-    // is found by its tag, so the songs shown (and only those) get theirs too.
+    // of its own, so the lines that name a season take theirs at once;
+    // otherwise each row's item is found by its tag, so the songs shown (and
+    // only those) get theirs too.
     const int rows = LVFiles.Count();
     if (rows == g_playlist.Count()) {
-        for (long n = 1; n <= g_playlist.Count(); ++n) UpdateSeasonDates(g_playlist(n), today);
+        for (int32_t n : LineIndex::Current().SeasonLines()) UpdateSeasonDates(g_playlist(n), today);
     } else {
         int16_t lineNumber = 0;
         for (int r = 1; r <= rows; ++r) UpdateSeasonDates(ItemOfRow(LVFiles.Item(r), lineNumber), today);

@@ -35,6 +35,7 @@
 #include "app/editor/new_line.h"
 #include "app/editor/open_file_dialog.h"
 #include "app/editor/tests/full_schedule.h"
+#include "app/engine/line_index.h"
 #include "app/engine/scan.h"
 #include "app/shell/frm_main.h"
 #include "app/shell/program_folder.h"
@@ -241,6 +242,7 @@ protected:
         ResetScheduleState();
         ResetScanState();
         ResetSettingsState();
+        LineIndex::CheckEveryUse(true);
         LoadSettings();  // none yet
         g_saveAllowed = true;
         g_previewFile.clear();

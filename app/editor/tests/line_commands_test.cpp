@@ -180,12 +180,15 @@ TEST_F(LineCommands, RenameSetsTheNameAndTheRowDirectly) {
         {"*Folder*\\Christmas", "Advent", "*Folder*\\Advent", "Advent", false},
         {"*Comment*\\<b>Note", "Ring <b>loud", "*Comment*\\<b>Ring <b>loud", "Ring <b>loud", true},
         {"*Season*\\Play Active Seasonal Group", "Play 3", "*Season*\\Play 3", "Play 3", false},
+        // A name that ends as a MIDI file's: the scan then looks at the line at every tick.
+        {"*Comment*\\<b>Note", "Pyramid", "*Comment*\\<b>Pyramid", "Pyramid", true},
     };
     for (const auto& c : cases) {
         ResetScheduleState();
         M().LVFiles.Clear();
         Append(Line(c.path));  // a list of one row
         Select({1});
+        ScanSchedule();  // the scan's index takes the old name
         std::string typed = c.typed;
         AtModalWindow<FrmRename>([typed] {
             auto& window = forms::Forms::Get<FrmRename>();
@@ -198,6 +201,7 @@ TEST_F(LineCommands, RenameSetsTheNameAndTheRowDirectly) {
         EXPECT_EQ(M().LVFiles.Item(1).Bold(), c.bold) << c.path;
         EXPECT_EQ(M().LabelFileTitle.Caption(), c.typed) << c.path;
         EXPECT_FALSE(forms::Forms::Exists<FrmRename>());
+        ScanSchedule();  // and now the new one
     }
 }
 

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/engine/line_index.h"
 #include "app/engine/scan.h"
 #include "app/engine/schedule_item.h"
 #include "app/shell/frm_log.h"
@@ -68,6 +69,9 @@ protected:
         campanor::ResetScanState();
         campanor::ResetSettingsState();
         campanor::ResetLoggedOnce();
+        // Every scan and season walk of every test also proves that each edit
+        // of a line reached the line index.
+        campanor::LineIndex::CheckEveryUse(true);
         campanor::g_secondsSinceSave = 0;
         campanor::g_playingTitle.clear();
         campanor::g_remoteNumber.clear();
