@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "platform/forms-qt/convert.h"
+#include "platform/forms-qt/label_widget.h"
 #include "platform/forms-qt/list_view_rows.h"
 #include "platform/forms-qt/view_internal.h"
 #include "platform/forms-qt/widgets.h"
@@ -760,7 +761,7 @@ void ControlView::Build(QWidget* parent) {
     QWidget* w = nullptr;
     switch (c.Kind()) {
         case ControlKind::Label: {
-            auto* label = new QLabel(parent);
+            auto* label = new LabelWidget(parent);
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->installEventFilter(new EventFilter(label, [this](QObject*, QEvent* e) {
@@ -1093,6 +1094,7 @@ void ControlView::RebuildIfKindChanged() {
     QWidget* parent = widget_->parentWidget();
     bool focused = widget_->hasFocus();
     delete widget_.data();
+    look_.reset();
     Build(parent);
     if (focused) widget_->setFocus();
 }
@@ -1114,6 +1116,9 @@ void ControlView::SyncPlace() {
 
 void ControlView::SyncLook() {
     auto& c = *control_;
+    const Look look{c.Font(), c.ForeColor(), c.BackColor()};
+    if (look_ == look) return;
+    look_ = look;
     widget_->setFont(ToQFont(c.Font()));
     QPalette palette = widget_->palette();
     bool ownFore = c.ForeColor() != forms::vbButtonText;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/forms/control.h"
@@ -76,6 +77,16 @@ private:
     bool syncing_ = false;
     long zStamp_ = 0;
     long selStamp_ = 0;
+    // The font and colours the widget took last, so a change of anything
+    // else (a caption, five times a second for the scrolling notice) sets no
+    // font or palette again.
+    struct Look {
+        forms::StdFont font;
+        forms::Color fore;
+        forms::Color back;
+        bool operator==(const Look&) const = default;
+    };
+    std::optional<Look> look_;
     long editStamp_ = 0;
 };
 

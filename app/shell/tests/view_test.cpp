@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QAction>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -305,6 +306,32 @@ TEST_F(Look, TheHintLabelStandsAtItsPlace) {
     EXPECT_EQ(hint->width(), 5790 / forms::kTwipsPerPixel);
     EXPECT_EQ(hint->y(), 5700 / forms::kTwipsPerPixel);
     EXPECT_LE(hint->geometry().bottom(), marquee->geometry().top());
+}
+
+// The notice scrolls as it always drew: at each step of a pass, the marquee
+// shows what a plain label shows for the whole rest of the notice.
+TEST_F(Look, EachStepOfTheNoticeShowsWhatALabelOfTheWholeRestShows) {
+    FrmMain& main = Start();
+    testing::Settle();
+    auto* marquee = qobject_cast<QLabel*>(forms_qt::WidgetOf(main.Label27));
+    ASSERT_NE(marquee, nullptr);
+    QLabel whole;
+    whole.setWordWrap(true);
+    whole.setAlignment(marquee->alignment());
+    whole.setFont(marquee->font());
+    whole.setPalette(marquee->palette());
+    whole.resize(marquee->size());
+    const std::string notice = g_marqueeText;
+    ASSERT_GT(notice.size(), 300u);
+    for (size_t from = 1; from < notice.size(); ++from) {
+        g_marqueePos = static_cast<int16_t>(from);  // the pass is under way
+        main.MarqueeStep();
+        ASSERT_EQ(marquee->text().toStdString(), notice.substr(from));
+        whole.setText(marquee->text());
+        ASSERT_EQ(marquee->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                  whole.grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << "at " << from;
+    }
 }
 
 // A label of the window's own colour shows the face of the frame it stands
