@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/editor/new_line.h"
 #include "app/engine/scan.h"
@@ -116,7 +117,7 @@ void FrmMain::ShowSelectedItemSchedule(int16_t n, int16_t m) {
         CheckInside.SetValue(line.InsideSpeaker ? 1 : 0);
         CheckOutside.SetValue(line.OutsideSpeaker ? 1 : 0);
         for (int k = 1; k <= 12; ++k) {
-            double slot = line.Slot(k);
+            double slot = std::as_const(line).Slot(k);
             TextTime[k - 1]->SetText(line.StartTimeValid && slot != 0 ? oa::CStr(oa::Date(slot)) : std::string());
         }
         SeasonStart.SetText(line.SeasonStart);

@@ -58,10 +58,20 @@ const LineIndex& LineIndex::Current() {
     return kept.index;
 }
 
+bool LineIndex::operator==(const LineIndex& other) const {
+    return firstOfSecond_ == other.firstOfSecond_ && linesBySecond_ == other.linesBySecond_ &&
+           alwaysScanned_ == other.alwaysScanned_ && seasonLines_ == other.seasonLines_;
+}
+
 void LineIndex::Build() {
-    playTimes_.clear();
+    // One walk of the lines takes each play time's second and line; a count
+    // of each second then puts the lines in order of their seconds (a sort
+    // by comparison costs several times more at twelve play times a line).
+    firstOfSecond_.clear();
+    linesBySecond_.clear();
     alwaysScanned_.clear();
     seasonLines_.clear();
+    playTimes_.clear();
     int32_t n = 0;
     for (const auto& entry : g_playlist) {
         const ScheduleItem& line = *entry;
@@ -78,21 +88,31 @@ void LineIndex::Build() {
         if (always) alwaysScanned_.push_back(n);
         if (NamesSeason(line.SeasonStart) || NamesSeason(line.SeasonEnd)) seasonLines_.push_back(n);
     }
-    std::sort(playTimes_.begin(), playTimes_.end());
+    if (playTimes_.empty()) return;
+    // Each second's count, summed up to where its lines end; filled from the
+    // last play time back, each second's place then moves to where its lines
+    // begin, and its lines stay in their order.
+    firstOfSecond_.assign(kSecondsPerDay + 1, 0);
+    for (const auto& [second, line] : playTimes_) ++firstOfSecond_[static_cast<size_t>(second)];
+    for (size_t s = 1; s < firstOfSecond_.size(); ++s) firstOfSecond_[s] += firstOfSecond_[s - 1];
+    linesBySecond_.resize(playTimes_.size());
+    for (auto it = playTimes_.rbegin(); it != playTimes_.rend(); ++it)
+        linesBySecond_[static_cast<size_t>(--firstOfSecond_[static_cast<size_t>(it->first)])] = it->second;
 }
 
 std::vector<int32_t> LineIndex::LinesToScan(long long low, long long high, long last) const {
     std::vector<int32_t> lines;
-    auto take = [&](int32_t line) {
-        if (line <= last) lines.push_back(line);
-    };
     if (high - low >= kSecondsPerDay - 1) {
         for (int32_t n = 1; n <= last && n <= static_cast<long>(g_playlist.Count()); ++n) lines.push_back(n);
         return lines;
     }
+    auto take = [&](int32_t line) {
+        if (line <= last) lines.push_back(line);
+    };
     auto takeSeconds = [&](long long from, long long to) {
-        auto it = std::lower_bound(playTimes_.begin(), playTimes_.end(), std::make_pair(static_cast<int32_t>(from), 0));
-        for (; it != playTimes_.end() && it->first <= to; ++it) take(it->second);
+        if (firstOfSecond_.empty()) return;
+        const int32_t first = firstOfSecond_[static_cast<size_t>(from)], end = firstOfSecond_[static_cast<size_t>(to) + 1];
+        for (int32_t k = first; k < end; ++k) take(linesBySecond_[static_cast<size_t>(k)]);
     };
     if (high >= low) {
         long long from = low % kSecondsPerDay;

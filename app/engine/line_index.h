@@ -46,15 +46,21 @@ public:
     // an edit that was not counted ends the program with a message.
     static void CheckEveryUse(bool on);
 
-    bool operator==(const LineIndex&) const = default;
+    bool operator==(const LineIndex& other) const;
 
 private:
     void Build();
 
-    // (second of the day, line), sorted.
-    std::vector<std::pair<int32_t, int32_t>> playTimes_;
+    // The lines of each play time by its second of the day: those of second
+    // s are linesBySecond_[firstOfSecond_[s]] up to that of s + 1 (no
+    // seconds at all while no line holds a play time).
+    std::vector<int32_t> firstOfSecond_;
+    std::vector<int32_t> linesBySecond_;
     std::vector<int32_t> alwaysScanned_;
     std::vector<int32_t> seasonLines_;
+    // The build's own list (the second and line of each play time), kept so a
+    // build after an edit allocates nothing.
+    std::vector<std::pair<int32_t, int32_t>> playTimes_;
 };
 
 }  // namespace campanor

@@ -42,12 +42,13 @@ struct World {
     }
     ~World() { fs::remove_all(folder); }
 
-    void FillSchedule() {
+    // Every line with `times` play times (1 to 12).
+    void FillSchedule(int times = 12) {
         ResetScheduleState();
         Main().LVFiles.Clear();
         for (int i = 0; i < kLines; ++i) {
             auto line = testing::GeneratedLine("/home/bells/music/bell" + std::to_string(i) + ".mp3", 0);
-            for (int s = 1; s <= 12; ++s) line->Slot(s) = oa::TimeSerial(6 + s, (i * 7) % 60, 0).Value();
+            for (int s = 1; s <= times; ++s) line->Slot(s) = oa::TimeSerial(6 + s, (i * 7) % 60, 0).Value();
             g_playlist.Add(std::move(line));
         }
     }
@@ -140,7 +141,18 @@ void BM_ScanSchedule(benchmark::State& state) {
     TheWorld().FillSchedule();
     for (auto _ : state) ScanSchedule();
 }
-BENCHMARK(BM_ScanSchedule)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanSchedule)->Unit(benchmark::kMicrosecond);
+
+// The scan that follows an edit of a play time: it finds the lines afresh.
+void BM_ScanScheduleAfterAnEdit(benchmark::State& state) {
+    TheWorld().FillSchedule(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        double& slot = g_playlist(1).Slot(1);
+        slot = slot;
+        ScanSchedule();
+    }
+}
+BENCHMARK(BM_ScanScheduleAfterAnEdit)->ArgName("times")->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
