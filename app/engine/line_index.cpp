@@ -27,7 +27,28 @@ struct Kept {
     bool built = false;
     uint64_t listRevision = 0;
     uint64_t lineEdits = 0;
+    uint64_t keys = 0;  // KeysOfLines() at the build, while checked
 };
+
+// A digest of what the index is built from, in line order: the kind of each
+// line's path as the index takes it, each play time's second (or that no day
+// holds it) and whether it names a season.
+uint64_t KeysOfLines() {
+    uint64_t digest = 1469598103934665603ull;
+    auto add = [&digest](uint64_t value) { digest = (digest ^ value) * 1099511628211ull; };
+    for (const auto& entry : g_playlist) {
+        const ScheduleItem& line = *entry;
+        add(IsMidiPath(line.Filepath) ? 1 : KindOf(line.Filepath) == LineKind::PlayGroup ? 2 : 3);
+        for (double ScheduleItem::*member : kPlayTimeSlots) {
+            const double slot = line.*member;
+            if (slot == 0) continue;
+            const auto second = SecondOfDay(slot);
+            add(second ? static_cast<uint64_t>(*second) : kSecondsPerDay);
+        }
+        add(NamesSeason(line.SeasonStart) || NamesSeason(line.SeasonEnd) ? 4 : 5);
+    }
+    return digest;
+}
 
 Kept& KeptIndex() {
     static Kept kept;
@@ -47,20 +68,12 @@ const LineIndex& LineIndex::Current() {
         kept.built = true;
         kept.listRevision = g_playlist.Revision();
         kept.lineEdits = LineKeyEdits();
-    } else if (g_checkEveryUse) {
-        LineIndex fresh;
-        fresh.Build();
-        if (!(fresh == kept.index)) {
-            std::fprintf(stderr, "the line index missed an edit of a line's path, play times or season names\n");
-            std::abort();
-        }
+        if (g_checkEveryUse) kept.keys = KeysOfLines();
+    } else if (g_checkEveryUse && KeysOfLines() != kept.keys) {
+        std::fprintf(stderr, "the line index missed an edit of a line's path, play times or season names\n");
+        std::abort();
     }
     return kept.index;
-}
-
-bool LineIndex::operator==(const LineIndex& other) const {
-    return firstOfSecond_ == other.firstOfSecond_ && linesBySecond_ == other.linesBySecond_ &&
-           alwaysScanned_ == other.alwaysScanned_ && seasonLines_ == other.seasonLines_;
 }
 
 void LineIndex::Build() {

@@ -42,11 +42,10 @@ public:
     // Line numbers, ascending, of the lines that name a season at either end.
     const std::vector<int32_t>& SeasonLines() const { return seasonLines_; }
 
-    // Tests: at each Current(), the index kept must equal one built afresh;
-    // an edit that was not counted ends the program with a message.
+    // Tests: at each Current(), what the kept index was built from must be
+    // what the lines hold now; an edit that was not counted ends the program
+    // with a message.
     static void CheckEveryUse(bool on);
-
-    bool operator==(const LineIndex& other) const;
 
 private:
     void Build();
