@@ -30,23 +30,29 @@ struct Kept {
     uint64_t keys = 0;  // KeysOfLines() at the build, while checked
 };
 
-// A digest of what the index is built from, in line order: the kind of each
-// line's path as the index takes it, each play time's second (or that no day
-// holds it) and whether it names a season.
+// What the index takes of the lines, in their order: for each line the
+// second of each play time (none for a value no day holds), then whether the
+// scan reads it whatever the time for its path (a MIDI file or a play group)
+// and whether it names a season.
+template <typename PlayTime, typename Line>
+void ReadLines(PlayTime playTime, Line lineRead) {
+    int32_t n = 0;
+    for (const auto& entry : g_playlist) {
+        const ScheduleItem& line = *entry;
+        ++n;
+        for (double ScheduleItem::*member : kPlayTimeSlots)
+            if (const double slot = line.*member; slot != 0) playTime(n, SecondOfDay(slot));
+        lineRead(n, IsMidiPath(line.Filepath) || KindOf(line.Filepath) == LineKind::PlayGroup,
+                 NamesSeason(line.SeasonStart) || NamesSeason(line.SeasonEnd));
+    }
+}
+
+// A digest of what the index is built from.
 uint64_t KeysOfLines() {
     uint64_t digest = 1469598103934665603ull;
     auto add = [&digest](uint64_t value) { digest = (digest ^ value) * 1099511628211ull; };
-    for (const auto& entry : g_playlist) {
-        const ScheduleItem& line = *entry;
-        add(IsMidiPath(line.Filepath) ? 1 : KindOf(line.Filepath) == LineKind::PlayGroup ? 2 : 3);
-        for (double ScheduleItem::*member : kPlayTimeSlots) {
-            const double slot = line.*member;
-            if (slot == 0) continue;
-            const auto second = SecondOfDay(slot);
-            add(second ? static_cast<uint64_t>(*second) : kSecondsPerDay);
-        }
-        add(NamesSeason(line.SeasonStart) || NamesSeason(line.SeasonEnd) ? 4 : 5);
-    }
+    ReadLines([&](int32_t, std::optional<int32_t> second) { add(second ? static_cast<uint64_t>(*second) : kSecondsPerDay); },
+              [&](int32_t, bool byPath, bool season) { add(kSecondsPerDay + 1 + (byPath ? 1 : 0) + (season ? 2 : 0)); });
     return digest;
 }
 
@@ -85,22 +91,19 @@ void LineIndex::Build() {
     alwaysScanned_.clear();
     seasonLines_.clear();
     playTimes_.clear();
-    int32_t n = 0;
-    for (const auto& entry : g_playlist) {
-        const ScheduleItem& line = *entry;
-        ++n;
-        bool always = IsMidiPath(line.Filepath) || KindOf(line.Filepath) == LineKind::PlayGroup;
-        for (double ScheduleItem::*member : kPlayTimeSlots) {
-            const double slot = line.*member;
-            if (slot == 0) continue;
-            if (const auto second = SecondOfDay(slot))
-                playTimes_.emplace_back(*second, n);
+    bool noDayHolds = false;
+    ReadLines(
+        [&](int32_t line, std::optional<int32_t> second) {
+            if (second)
+                playTimes_.emplace_back(*second, line);
             else
-                always = true;
-        }
-        if (always) alwaysScanned_.push_back(n);
-        if (NamesSeason(line.SeasonStart) || NamesSeason(line.SeasonEnd)) seasonLines_.push_back(n);
-    }
+                noDayHolds = true;
+        },
+        [&](int32_t line, bool byPath, bool season) {
+            if (byPath || noDayHolds) alwaysScanned_.push_back(line);
+            if (season) seasonLines_.push_back(line);
+            noDayHolds = false;
+        });
     if (playTimes_.empty()) return;
     // Each second's count, summed up to where its lines end; filled from the
     // last play time back, each second's place then moves to where its lines

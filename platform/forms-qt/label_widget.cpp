@@ -17,9 +17,10 @@ namespace {
 // Texts remembered for one font and size; more start the count again.
 constexpr qsizetype kMostKept = 1024;
 
-// Text of characters that Qt lays out left to right, one line after another,
-// whatever follows them: no line breaks or tabs, nothing written right to
-// left and no characters outside the first plane.
+// Text that Qt lays out left to right, one line after another, whatever
+// follows: no line breaks, tabs or other controls, and only characters of the
+// scripts before Hebrew (Latin, Greek, Cyrillic and the like), so nothing is
+// written right to left or shaped across the place the part ends.
 bool PlainLeftToRight(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() >= 0x20 && c.unicode() < 0x590 && c != QChar(0x7F) && c != QChar(0x85);
@@ -70,17 +71,17 @@ bool LabelWidget::HoldsEveryLineShown(const QString& part) const {
 QString LabelWidget::ShownPart() {
     const QString whole = text();
     if (!PaintsAsPlainWrappedText() || !PlainLeftToRight(whole)) return whole;
-    if (font() != lengthsFont_ || size() != lengthsSize_ || shownLengths_.size() >= kMostKept) {
+    const QRect room = contentsRect();
+    if (font() != lengthsFont_ || room.size() != lengthsSize_ || shownLengths_.size() >= kMostKept) {
         shownLengths_.clear();
         lengthsFont_ = font();
-        lengthsSize_ = size();
+        lengthsSize_ = room.size();
     }
     if (const auto known = shownLengths_.constFind(whole); known != shownLengths_.constEnd()) return whole.left(*known);
     // A first try: about as many characters as the lines in the label hold,
     // and a line more; then half as many again each time, up to the whole
     // text. A part ends after a run of spaces, where a line may end.
     const QFontMetricsF metrics(font(), this);
-    const QRect room = contentsRect();
     const qreal lines = room.height() / std::max<qreal>(1, metrics.height()) + 1;
     qsizetype length = static_cast<qsizetype>(lines * room.width() / std::max<qreal>(1, metrics.averageCharWidth()));
     qsizetype shown = whole.size();
