@@ -147,8 +147,7 @@ BENCHMARK(BM_ScanSchedule)->Unit(benchmark::kMicrosecond);
 void BM_ScanScheduleAfterAnEdit(benchmark::State& state) {
     TheWorld().FillSchedule(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        double& slot = g_playlist(1).Slot(1);
-        slot = slot;
+        g_playlist(1).Slot(1) += 0;  // written through, as an edit writes it, and left as it was
         ScanSchedule();
     }
 }
