@@ -8,8 +8,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include "gpstime/tests/window_rig.h"
@@ -19,16 +17,6 @@
 
 namespace stellan::testing {
 namespace {
-
-// Clicks the arrow of a combo box as the operator does, and waits for its list.
-bool ClickArrow(QComboBox& combo) {
-    QStyleOptionComboBox option;
-    option.initFrom(&combo);
-    option.editable = combo.isEditable();
-    const QRect arrow = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo);
-    QTest::mouseClick(&combo, Qt::LeftButton, {}, arrow.center());
-    return QTest::qWaitFor([&] { return combo.view()->isVisible(); });
-}
 
 // The receiver on COM1 is unplugged; the operator opens the GPS port list,
 // then chooses COM2 from it with the keyboard.
@@ -52,15 +40,15 @@ TEST(StellanPortListView, OpeningTheGpsPortListRunsNothingAndAChoiceRunsThePickO
     const std::size_t callsAtStart = calls->size();
     com1.Vanish();
 
-    auto* combo = qobject_cast<QComboBox*>(forms_qt::WidgetOf(w.Combo1));
-    ASSERT_NE(combo, nullptr);
-    ASSERT_TRUE(ClickArrow(*combo));
+    ASSERT_TRUE(forms_qt::testing::ClickComboArrow(w.Combo1));
     QApplication::processEvents();
     EXPECT_EQ(picks, 0);
     EXPECT_EQ(calls->size(), callsAtStart);
     EXPECT_TRUE(rig.ui->boxes.empty());
     EXPECT_EQ(w.Combo1.Text(), "COM1");
 
+    auto* combo = qobject_cast<QComboBox*>(forms_qt::WidgetOf(w.Combo1));
+    ASSERT_NE(combo, nullptr);
     QAbstractItemView& list = *combo->view();
     for (int i = 0; i < combo->count() && list.currentIndex().row() != 2; ++i) QTest::keyClick(&list, Qt::Key_Down);
     ASSERT_EQ(list.currentIndex().row(), 2);

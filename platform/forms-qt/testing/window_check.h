@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace forms {
+class ComboBox;
 class Form;
 }
 
@@ -26,5 +27,9 @@ std::vector<std::string> ControlsOutsideClientArea(const forms::Form& form);
 std::vector<std::string> TextsThatDoNotFit(const forms::Form& form);
 // Both checks, for a shown window.
 std::vector<std::string> LayoutFaults(const forms::Form& form);
+
+// Clicks the arrow of a shown combo box with the mouse, as the operator does,
+// and waits until its list shows; false when it never does.
+bool ClickComboArrow(const forms::ComboBox& combo);
 
 }  // namespace forms_qt::testing

@@ -6,13 +6,12 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <functional>
 #include <string>
 
+#include "platform/forms-qt/testing/window_check.h"
 #include "platform/forms-qt/tests/offscreen.h"
 #include "platform/forms-qt/widgets.h"
 #include "platform/forms/controls.h"
@@ -37,18 +36,15 @@ public:
     int clicks = 0;
 };
 
-void ClickArrow(QComboBox& combo) {
-    QStyleOptionComboBox option;
-    option.initFrom(&combo);
-    option.editable = combo.isEditable();
-    QTest::mouseClick(&combo, Qt::LeftButton, {},
-                      combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo).center());
-}
-
 void Type(QComboBox& combo, const QString& text) {
     combo.lineEdit()->setFocus();
     combo.lineEdit()->selectAll();
     QTest::keyClicks(combo.lineEdit(), text);
+}
+
+void TypeAndEnter(QComboBox& combo, const QString& text) {
+    Type(combo, text);
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
 }
 
 TEST(QtComboBox, OnlyAChoiceOfAnEntryClicks) {
@@ -61,15 +57,10 @@ TEST(QtComboBox, OnlyAChoiceOfAnEntryClicks) {
     };
     const Case cases[] = {
         {"a click on the arrow opens the list",
-         [](FrmPorts&, QComboBox& combo) {
-             ClickArrow(combo);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return combo.view()->isVisible(); }));
-         },
-         0, "COM1"},
+         [](FrmPorts& form, QComboBox&) { ASSERT_TRUE(forms_qt::testing::ClickComboArrow(form.CmbPort)); }, 0, "COM1"},
         {"an entry chosen from the open list",
-         [](FrmPorts&, QComboBox& combo) {
-             ClickArrow(combo);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return combo.view()->isVisible(); }));
+         [](FrmPorts& form, QComboBox& combo) {
+             ASSERT_TRUE(forms_qt::testing::ClickComboArrow(form.CmbPort));
              combo.view()->setCurrentIndex(combo.model()->index(2, 0));
              QTest::keyClick(combo.view(), Qt::Key_Return);
          },
@@ -82,24 +73,14 @@ TEST(QtComboBox, OnlyAChoiceOfAnEntryClicks) {
              QTest::keyClick(&combo, Qt::Key_Down);
          },
          1, "COM1"},
-        {"an entry's text typed and Enter",
-         [](FrmPorts&, QComboBox& combo) {
-             Type(combo, "COM2");
-             QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
-         },
-         0, "COM2"},
+        {"an entry's text typed and Enter", [](FrmPorts&, QComboBox& combo) { TypeAndEnter(combo, "COM2"); }, 0, "COM2"},
         {"an entry's text typed and the focus moved on",
          [](FrmPorts& form, QComboBox& combo) {
              Type(combo, "COM2");
              forms_qt::WidgetOf(form.TxtNote)->setFocus();
          },
          0, "COM2"},
-        {"a new text typed and Enter",
-         [](FrmPorts&, QComboBox& combo) {
-             Type(combo, "COM7");
-             QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
-         },
-         0, "COM7"},
+        {"a new text typed and Enter", [](FrmPorts&, QComboBox& combo) { TypeAndEnter(combo, "COM7"); }, 0, "COM7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
