@@ -2,6 +2,7 @@
 // program's windows: each control lies inside the window's client area, and
 // each label's, check box's, option button's, text box's and button's text,
 // and each entry of a combo box, fits its control. Run offscreen; a fault is one line naming the control.
+// Beside them, the operator's click on a combo box's arrow.
 #pragma once
 
 #include <string>
