@@ -372,16 +372,19 @@ void TolmekSetTime::NMEA1_ReceiveSentence(const ReceivedSentence& sentence) {
         std::cerr << "stellan: clock not set from " << fix.gpsText << ": the receiver reports no GPS date\n";
         return;
     }
-    pendingSet_ = fix.local;
+    pendingSet_ = fix.utc;
 }
 
-// The whole local date and time in one set, so a set at midnight cannot take
-// the date of one day and the time of the next.
+// The whole date and time in one set, so a set at midnight cannot take the
+// date of one day and the time of the next. The clock is set to the instant
+// the sentence gave, in UTC: its local time was read with the zone's offset
+// when it arrived, and a change of summer time before this set must not move
+// it by an hour.
 void TolmekSetTime::ApplyPendingClockSet() {
     if (!pendingSet_) return;
-    const msg::CivilTime local = *pendingSet_;
+    const msg::CivilTime utc = *pendingSet_;
     pendingSet_.reset();
-    if (auto status = sys::GetSystemClock().SetLocalTime(local); !status)
+    if (auto status = sys::GetSystemClock().SetSystemTime(utc); !status)
         std::cerr << "stellan: clock not set: " << status.reason << "\n";
 }
 

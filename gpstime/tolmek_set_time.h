@@ -121,7 +121,7 @@ private:
     std::filesystem::path settingsFile_;
     std::function<void()> programEnd_;
     double buildDate_ = 0;
-    // The local time an RMC sentence asked the PC clock to be set to, applied
+    // The time (UTC) an RMC sentence asked the PC clock to be set to, applied
     // just after the clock's second next turns, as a sentence that ends its
     // second's output at 4800 baud arrives.
     std::optional<msg::CivilTime> pendingSet_;

@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "gpstime/nmea_receiver.h"
 #include "gpstime/tests/nmea_text.h"
 #include "gpstime/tests/window_rig.h"
+#include "platform/sys/system_clock.h"
+#include "platform/testing/civil_time.h"
 #include "platform/testing/pty_peer.h"
 #include "platform/testing/udp_listener.h"
 #include "platform/oa/date.h"
@@ -35,16 +42,20 @@ ReceivedSentence Rmc(const Civil& fix, bool warning = false) {
     return {"RMC", true, FixDate(fix), warning};
 }
 
+// The clock was set to the instant of `want`, a local time of the rig's zone.
 void ExpectSetTo(const ::testing::FakeSystemClock::Set& set, const Civil& want) {
-    EXPECT_TRUE(set.asLocal);
-    const msg::CivilTime& got = set.requested;
+    const msg::CivilTime got = msg::Clock::ToLocal(set.utc);
     EXPECT_EQ((Civil{got.year, got.month, got.day, got.hour, got.minute, got.second}), want);
+    EXPECT_EQ(got.nanosecond, 0);
 }
 
 
 // A window whose NMEA control reads a receiver on a pseudo-terminal on COM1.
 struct ReceiverOnCom1 {
-    explicit ReceiverOnCom1(double buildDate = TestBuildDate()) {
+    explicit ReceiverOnCom1(double buildDate = TestBuildDate()) { Connect(buildDate); }
+    // The PC clock starts at `start`, in the time zone `zone`.
+    ReceiverOnCom1(msg::TimePoint start, const char* zone) : rig(start, zone) { Connect(TestBuildDate()); }
+    void Connect(double buildDate) {
         RegisterNmeaClasses();
         receiver.MapAs(1);
         rig.buildDate = buildDate;
@@ -278,6 +289,47 @@ TEST(StellanClockSetting, AFastReceiversRmcAtTheEndOfItsBurstSetsTheClock) {
         << w.txtGPStime.Text();
     EXPECT_TRUE(gps.rig.pcClock->sets().empty());
     gps.ExpectOneSetAfterTheSecondTurns({2005, 7, 15, 19, 45, 1});
+}
+
+// At a change of summer time the clock is set to the instant the RMC gave plus
+// its second, whether the PC clock is a little behind the receiver (the set,
+// at the PC's next second, then falls after the change while the sentence
+// came before it) or a little ahead. The receiver sends each second's RMC 0.3 s
+// into that second.
+TEST(StellanClockSetting, AtAChangeOfSummerTimeTheClockIsSetToTheRmcsInstant) {
+    struct Case {
+        const char* zone;
+        const char* change;   // the change, UTC
+        Civil fix;            // the RMC's fix time, UTC: the change itself
+        int pcAheadMs;        // how far the PC clock is ahead of the receiver
+    };
+    std::vector<Case> cases;
+    for (int pcAheadMs : {-500, 500}) {
+        cases.push_back({"Europe/Berlin", "spring", {2027, 3, 28, 1, 0, 0}, pcAheadMs});
+        cases.push_back({"Europe/Berlin", "autumn", {2027, 10, 31, 1, 0, 0}, pcAheadMs});
+        cases.push_back({"America/New_York", "spring", {2027, 3, 14, 7, 0, 0}, pcAheadMs});
+        cases.push_back({"America/New_York", "autumn", {2027, 11, 7, 6, 0, 0}, pcAheadMs});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + ", " + c.change + (c.pcAheadMs < 0 ? ", PC behind by " : ", PC ahead by ") +
+                     std::to_string(std::abs(c.pcAheadMs)) + " ms");
+        const msg::TimePoint fix = msg::Clock::FromUtc(
+            ::testing::Civil(c.fix.year, c.fix.month, c.fix.day, c.fix.hour, c.fix.minute, c.fix.second));
+        ReceiverOnCom1 gps(fix + std::chrono::milliseconds(300 + c.pcAheadMs), c.zone);
+        TolmekSetTime& w = gps.Start();
+        char body[96];
+        std::snprintf(body, sizeof body, "GPRMC,%02d%02d%02d,A,5231.250,N,01322.500,E,012.5,270.0,%02d%02d%02d,002.4,W",
+                      c.fix.hour, c.fix.minute, c.fix.second, c.fix.day, c.fix.month, c.fix.year % 100);
+        char gpsText[32];
+        std::snprintf(gpsText, sizeof gpsText, "%02d-%02d-%04d   %d:%02d:01", c.fix.day, c.fix.month, c.fix.year,
+                      c.fix.hour, c.fix.minute);
+        EXPECT_TRUE(gps.SendAndShow(Sentence(body), gpsText)) << w.txtGPStime.Text();
+        gps.rig.TurnSecond();
+        const auto sets = gps.rig.pcClock->sets();
+        ASSERT_EQ(sets.size(), 1u);
+        EXPECT_EQ(sys::FormatIsoTime(msg::Clock::ToUtc(sets[0].utc), true),
+                  sys::FormatIsoTime(msg::Clock::ToUtc(fix + std::chrono::seconds(1)), true));
+    }
 }
 
 // The GPS receiver is unplugged and plugged in again: meanwhile the GPS time box

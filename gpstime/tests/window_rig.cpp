@@ -23,8 +23,8 @@ msg::TimePoint Local(int year, int month, int day, int hour, int minute, int sec
            std::chrono::milliseconds(ms);
 }
 
-WindowRig::WindowRig(msg::TimePoint start)
-    : dir_(MakeTempDir()), ini_(dir_ / "Stellan.ini"), tz_("TZ", "ZZZ-2"),
+WindowRig::WindowRig(msg::TimePoint start, const char* zone)
+    : dir_(MakeTempDir()), ini_(dir_ / "Stellan.ini"), tz_("TZ", zone),
       config_("XDG_CONFIG_HOME", (dir_ / "config").string()), home_("TOLMEK_HOME", dir_.string()),
       clock_(start) {
     sys::SetRegistryDirectory(dir_ / "registry");

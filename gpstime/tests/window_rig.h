@@ -1,7 +1,8 @@
 // Everything a test of the time setter's window stands on: a folder of its own
 // for Stellan.ini, the registry store and the autostart entries; a fixed time
-// zone two hours ahead of UTC; the virtual clock; a fake PC clock setter; a
-// scripted message box service; and the window built on a fake GPS receiver.
+// zone two hours ahead of UTC unless a test names another; the virtual clock;
+// a fake PC clock setter; a scripted message box service; and the window built
+// on a fake GPS receiver.
 #pragma once
 
 #include <filesystem>
@@ -37,7 +38,8 @@ bool PumpUntil(const std::function<bool()>& done);
 
 class WindowRig {
 public:
-    explicit WindowRig(msg::TimePoint start = Local(2024, 7, 3, 14, 5, 8, 500));
+    // The virtual clock starts at `start`; `zone` is the TZ the window runs in.
+    explicit WindowRig(msg::TimePoint start = Local(2024, 7, 3, 14, 5, 8, 500), const char* zone = "ZZZ-2");
     ~WindowRig();
     WindowRig(const WindowRig&) = delete;
     WindowRig& operator=(const WindowRig&) = delete;

@@ -845,10 +845,18 @@ void ControlView::Build(QWidget* parent) {
             combo->setEditable(static_cast<forms::ComboBox&>(c).ComboStyle() != forms::ComboBox::DropdownList);
             QObject::connect(combo, &QComboBox::activated, combo,
                              [this](int index) { Act("Click", [this, index] { static_cast<forms::ComboBox*>(control_)->UserChoose(index); }); });
-            if (combo->lineEdit())
-                QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this](const QString& text) {
+            if (QLineEdit* edit = combo->lineEdit()) {
+                // Typing changes only the text: the box itself would take an
+                // edited text that names an entry as that entry's choice when the
+                // field loses the focus (opening the list takes it) or gets
+                // Enter, and would add a new text to its list. Only a choice from
+                // the list, or with the arrow keys, is a choice.
+                combo->setInsertPolicy(QComboBox::NoInsert);
+                QObject::disconnect(edit, &QLineEdit::editingFinished, combo, nullptr);
+                QObject::connect(edit, &QLineEdit::textEdited, combo, [this](const QString& text) {
                     Act("Change", [this, text] { static_cast<forms::ComboBox*>(control_)->UserSetText(S(text)); });
                 });
+            }
             w = combo;
             break;
         }

@@ -1,6 +1,7 @@
 #include "platform/forms-qt/testing/window_check.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTest>
 
 #include <climits>
 #include <cmath>
@@ -19,6 +21,7 @@
 
 #include "platform/forms-qt/view.h"
 #include "platform/forms-qt/widgets.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/msg/loop.h"
 
@@ -144,6 +147,17 @@ std::vector<std::string> LayoutFaults(const forms::Form& form) {
     std::vector<std::string> faults = ControlsOutsideClientArea(form);
     for (auto& fault : TextsThatDoNotFit(form)) faults.push_back(std::move(fault));
     return faults;
+}
+
+bool ClickComboArrow(const forms::ComboBox& combo) {
+    auto* box = qobject_cast<QComboBox*>(WidgetOf(combo));
+    if (!box) return false;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+    return QTest::qWaitFor([box] { return box->view()->isVisible(); });
 }
 
 }  // namespace forms_qt::testing
