@@ -368,12 +368,7 @@ void FrmMain::CollapseListItem(int item, int level) {
     msg::DoEvents();
 }
 
-int32_t FrmMain::GetSelectedCount() {
-    int32_t count = 0;
-    for (int r = 1; r <= LVFiles.Count(); ++r)
-        if (LVFiles.Item(r).Selected()) ++count;
-    return count;
-}
+int32_t FrmMain::GetSelectedCount() { return LVFiles.SelectedCount(); }
 
 void FrmMain::EnableDisableDurationTextField() {
     if (GetSelectedCount() > 1) TxtDuration.SetEnabled(false);

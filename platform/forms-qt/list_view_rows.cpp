@@ -45,7 +45,6 @@ ListViewRows::ListViewRows(forms::ListView& model, QTreeWidget& tree, bool& sync
         const forms::ListItem& item = model.Item(i);
         auto* row = new Row(item);
         Fill(*row);
-        rows_[&item] = row;
         rows << row;
     }
     tree_.addTopLevelItems(rows);
@@ -114,7 +113,6 @@ void ListViewRows::RowsInserted(int index, int count) {
         const forms::ListItem& item = model_->Item(index + k);
         auto* row = new Row(item);
         Fill(*row);
-        rows_[&item] = row;
         added << row;
         if (item.Selected()) selectionStale_ = true;
     }
@@ -138,7 +136,6 @@ void ListViewRows::RowsRemoved(int index, int count) {
     Hold hold(syncing_);
     DropTreeSelection();
     const int first = index - 1, end = std::min(first + count, tree_.topLevelItemCount());
-    for (int i = first; i < end; ++i) rows_.erase(static_cast<Row*>(tree_.topLevelItem(i))->item);
     if (Regroup(first, count)) {
         QList<QTreeWidgetItem*> all = tree_.invisibleRootItem()->takeChildren();
         qDeleteAll(all.begin() + first, all.begin() + end);
@@ -152,24 +149,34 @@ void ListViewRows::RowsRemoved(int index, int count) {
     tree_.viewport()->update();
 }
 
+ListViewRows::Row* ListViewRows::RowOf(const forms::ListItem& item) const {
+    auto* row = static_cast<Row*>(tree_.topLevelItem(item.Index() - 1));
+    return row && row->item == &item ? row : nullptr;
+}
+
 void ListViewRows::RowChanged(const forms::ListItem& item) {
     if (!model_) return;
-    auto it = rows_.find(&item);
-    if (it == rows_.end()) return;
+    Row* row = RowOf(item);
+    if (!row) return;
     Hold hold(syncing_);
-    Fill(*it->second);
-    if (it->second->selected != item.Selected()) {
-        selectionStale_ = true;
-        SettleLater();
-    }
+    Fill(*row);
     // Icons, state images, indents and checks are drawn from the model.
     tree_.viewport()->update();
+}
+
+void ListViewRows::RowSelectionChanged(const forms::ListItem& item) {
+    if (!model_) return;
+    Row* row = RowOf(item);
+    if (!row || row->selected == item.Selected()) return;
+    // The tree's selection follows once (its change redraws the rows), so
+    // every row selected in a long list costs little here.
+    selectionStale_ = true;
+    SettleLater();
 }
 
 void ListViewRows::RowsCleared() {
     Hold hold(syncing_);
     tree_.clear();
-    rows_.clear();
     selectionStale_ = placeStale_ = true;
 }
 
@@ -226,8 +233,8 @@ void ListViewRows::SyncSelection() {
 
 void ListViewRows::SyncCurrentAndTop() {
     if (forms::ListItem* current = model_->SelectedItem()) {
-        auto it = rows_.find(current);
-        if (it != rows_.end()) tree_.selectionModel()->setCurrentIndex(tree_.indexFromItem(it->second), QItemSelectionModel::NoUpdate);
+        if (RowOf(*current))
+            tree_.selectionModel()->setCurrentIndex(tree_.model()->index(current->Index() - 1, 0), QItemSelectionModel::NoUpdate);
     }
     if (tree_.verticalScrollBar()->value() != model_->TopIndex() - 1) {
         if (auto* top = tree_.topLevelItem(model_->TopIndex() - 1)) tree_.scrollToItem(top, QAbstractItemView::PositionAtTop);

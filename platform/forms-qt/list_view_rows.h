@@ -11,8 +11,6 @@
 #include <QFont>
 #include <QObject>
 
-#include <unordered_map>
-
 #include "platform/forms/listview.h"
 
 class QTreeWidget;
@@ -43,10 +41,14 @@ public:
     void RowsInserted(int index, int count) override;
     void RowsRemoved(int index, int count) override;
     void RowChanged(const forms::ListItem& item) override;
+    void RowSelectionChanged(const forms::ListItem& item) override;
     void RowsCleared() override;
 
 private:
     class Row;
+    // The tree row that shows a model row, found by its place (the tree holds
+    // the model's rows in the model's order); nullptr when it shows another.
+    Row* RowOf(const forms::ListItem& item) const;
     void Fill(Row& row) const;
     void RefillAll();
     void SyncSelection();
@@ -62,7 +64,6 @@ private:
     forms::ListView* model_;
     QTreeWidget& tree_;
     bool& syncing_;
-    std::unordered_map<const forms::ListItem*, Row*> rows_;
     int columns_ = 1;
     QFont bold_;
     bool selectionStale_ = false;

@@ -31,20 +31,29 @@ void ListItem::SetSubItems(int column, std::string v) {
 }
 
 template <class T>
-void ListItem::SetAccounted(T& field, T v) {
-    if (v == field) return;
+bool ListItem::SetAccounted(T& field, T v) {
+    if (v == field) return false;
     if (owner_) owner_->Account(*this, -1);
     field = v;
-    if (!owner_) return;
+    if (!owner_) return false;
     owner_->Account(*this, +1);
-    owner_->ItemChanged(*this);
+    return true;
 }
 
-void ListItem::SetSmallIcon(int v) { SetAccounted(smallIcon_, v); }
+void ListItem::SetSmallIcon(int v) {
+    if (SetAccounted(smallIcon_, v)) owner_->ItemChanged(*this);
+}
 
-void ListItem::SetStateImage(int v) { SetAccounted(stateImage_, v); }
+void ListItem::SetStateImage(int v) {
+    if (SetAccounted(stateImage_, v)) owner_->ItemChanged(*this);
+}
 
-void ListItem::SetSelected(bool v) { SetAccounted(selected_, v); }
+void ListItem::SetSelected(bool v) {
+    // A first selected row that is deselected leaves the list not knowing
+    // which row is first now.
+    if (owner_ && !v && owner_->firstSelected_ == this) owner_->firstSelected_ = nullptr;
+    if (SetAccounted(selected_, v)) owner_->ItemSelectionChanged(*this);
+}
 
 #define TK_LISTITEM_SETTER(Name, field)          \
     void ListItem::Set##Name(decltype(field) v) { \
@@ -92,12 +101,17 @@ void ListView::AddRows(int index, int count, const std::function<void(ListItem& 
         run.push_back(std::move(item));
     }
     const bool appended = index == Count() + 1;
+    bool selected = false;
     for (int k = 0; k < count; ++k) {
         ListItem& row = *run[static_cast<size_t>(k)];
         row.owner_ = this;
         row.index_ = index + k;  // right for appended rows; others are counted again
         Account(row, +1);
+        selected = selected || row.selected_;
     }
+    // Rows are not yet counted in their places: the first selected row is
+    // looked for when next asked.
+    if (selected) firstSelected_ = nullptr;
     items_.insert(items_.begin() + (index - 1), std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
     if (!appended) MarkIndexesStale(index);
     if (rowObservers_.empty()) {
@@ -119,6 +133,7 @@ void ListView::RemoveRows(int index, int count) {
     for (auto it = first; it != last; ++it) {
         if (current_ == it->get()) current_ = nullptr;
         if (anchor_ == it->get()) anchor_ = nullptr;
+        if (firstSelected_ == it->get()) firstSelected_ = nullptr;
         Account(**it, -1);
     }
     items_.erase(first, last);
@@ -138,7 +153,8 @@ void ListView::Clear() {
     topIndex_ = 1;
     staleFrom_ = 0;
     rowsWithStateImage_ = rowsWithIcon_ = 0;
-    selectedRows_.clear();
+    selectedCount_ = 0;
+    firstSelected_ = nullptr;
     rowsWithTrackedIcon_.clear();
     for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowsCleared();
     NotifyChanged();
@@ -156,25 +172,48 @@ void ListView::ItemChanged(const ListItem& item) {
     for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowChanged(item);
 }
 
+void ListView::ItemSelectionChanged(const ListItem& item) {
+    if (rowObservers_.empty()) {
+        NotifyChanged();
+        return;
+    }
+    for (size_t i = 0; i < rowObservers_.size(); ++i) rowObservers_[i]->RowSelectionChanged(item);
+}
+
 void ListView::Account(ListItem& item, int sign) {
     if (item.stateImage_ != 0) rowsWithStateImage_ += sign;
     if (item.smallIcon_ != 0) rowsWithIcon_ += sign;
-    const auto follow = [&](std::unordered_set<ListItem*>& rows, bool holds) {
-        if (!holds) return;
+    if (item.selected_) {
+        selectedCount_ += sign;
+        // A row selected above the first one known becomes the first; with
+        // none known it stays unknown. (The first row itself leaves and comes
+        // back here when its icon changes: it stays first.)
+        if (selectedCount_ == 0)
+            firstSelected_ = nullptr;
+        else if (sign > 0 && selectedCount_ == 1)
+            firstSelected_ = &item;
+        else if (sign > 0 && firstSelected_ && firstSelected_ != &item && item.Index() < firstSelected_->Index())
+            firstSelected_ = &item;
+    }
+    if (TracksIcon(item.smallIcon_)) {
         if (sign > 0)
-            rows.insert(&item);
+            rowsWithTrackedIcon_.insert(&item);
         else
-            rows.erase(&item);
-    };
-    follow(selectedRows_, item.selected_);
-    follow(rowsWithTrackedIcon_, TracksIcon(item.smallIcon_));
+            rowsWithTrackedIcon_.erase(&item);
+    }
 }
 
 ListItem* ListView::FirstSelectedRow() {
-    ListItem* first = nullptr;
-    for (ListItem* row : selectedRows_)
-        if (!first || row->Index() < first->Index()) first = row;
-    return first;
+    if (selectedCount_ == 0) return nullptr;
+    if (!firstSelected_) {
+        for (const auto& row : items_) {
+            if (row->selected_) {
+                firstSelected_ = row.get();
+                break;
+            }
+        }
+    }
+    return firstSelected_;
 }
 
 void ListView::TrackSmallIcons(int first, int last) {
@@ -298,15 +337,21 @@ void ListView::ClickRow(ListItem& item, int button, int shift, int x, int y) {
     if (button != vbLeftButton && item.Selected()) {
         // Another button on a selected row keeps the selection (the rows a
         // context menu acts on).
+        anchor_ = &item;
+    } else if (multiSelect_ && button == vbLeftButton && (shift & vbShiftMask)) {
+        // Shift reaches from the row where the selection started; that row
+        // stays where the next Shift+click starts.
+        SelectRange(current_ && Holds(current_) ? current_ : nullptr, item);
     } else if (!multiSelect_ || !(shift & vbCtrlMask)) {
         for (auto& other : items_)
             if (other.get() != &item) other->SetSelected(false);
         item.SetSelected(true);
+        anchor_ = &item;
     } else {
         item.SetSelected(!item.Selected());
+        anchor_ = &item;
     }
     current_ = &item;
-    anchor_ = &item;
     NotifyChanged();
     ItemClick.Raise(item);
     Click.Raise();
@@ -350,9 +395,7 @@ void ListView::MoveByKey(int16_t keyCode, int shift) {
     ListItem& target = Item(to);
     if (multiSelect_ && (shift & vbShiftMask)) {
         // Shift extends the selection from the row it started at to the new one.
-        if (!anchor_ || !Holds(anchor_)) anchor_ = from > 0 ? current_ : &target;
-        const int a = anchor_->Index();
-        for (auto& item : items_) item->SetSelected(item->Index() >= std::min(a, to) && item->Index() <= std::max(a, to));
+        SelectRange(before, target);
     } else if (multiSelect_ && (shift & vbCtrlMask)) {
         // Ctrl moves the focus only.
     } else {
@@ -367,6 +410,13 @@ void ListView::MoveByKey(int16_t keyCode, int shift) {
     // A row chosen by keyboard is told as a click on it is, once the
     // selection has changed; a key that leaves the current row tells nothing.
     if (&target != before) ItemClick.Raise(target);
+}
+
+void ListView::SelectRange(ListItem* from, ListItem& to) {
+    if (!anchor_ || !Holds(anchor_)) anchor_ = from ? from : &to;
+    const int a = anchor_->Index(), b = to.Index();
+    const int low = std::min(a, b), high = std::max(a, b);
+    for (int i = 1; i <= Count(); ++i) items_[static_cast<size_t>(i - 1)]->SetSelected(i >= low && i <= high);
 }
 
 void ListView::UserKeyUp(int16_t keyCode, int shift) { KeyUp.Raise(keyCode, shift); }

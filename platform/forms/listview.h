@@ -45,9 +45,10 @@ public:
 private:
     friend class ListView;
     // Writes a small icon, state image or selection, keeping the list's
-    // counts and sets of rows (ListView::Account) in step.
+    // counts and sets of rows (ListView::Account) in step; true when the
+    // value changed in a list, whose observers are then to be told.
     template <class T>
-    void SetAccounted(T& field, T v);
+    bool SetAccounted(T& field, T v);
     ListView* owner_ = nullptr;
     int index_ = 0;
     std::string text_, key_, tag_;
@@ -71,8 +72,11 @@ public:
     // changed with them.
     virtual void RowsRemoved(int index, int count) = 0;
     // A row's own state changed: text, sub-items, icon, state image, indent,
-    // selection, check or bold.
+    // check or bold.
     virtual void RowChanged(const ListItem& item) = 0;
+    // A row was selected or deselected, and nothing else of it changed; told
+    // as RowChanged unless the observer has less to do for it.
+    virtual void RowSelectionChanged(const ListItem& item) { RowChanged(item); }
     // Every row is gone.
     virtual void RowsCleared() = 0;
 };
@@ -128,9 +132,12 @@ public:
     ListItem& Item(int index);               // 1-based; throws when out of range
     const ListItem& Item(int index) const;
 
-    // The selected row nearest the top, or nullptr when none is selected;
-    // found among the selected rows, without a walk of the list.
+    // The selected row nearest the top, or nullptr when none is selected. The
+    // list keeps it as rows are selected; only when that row was deselected or
+    // removed, or selected rows came in, is it looked for again, from the top.
     ListItem* FirstSelectedRow();
+    // How many rows are selected, without a walk of the list.
+    int SelectedCount() const { return selectedCount_; }
     // The list keeps the rows whose small icon lies in first..last, so that
     // RowsWithTrackedIcon answers without a walk of the list. The rows already
     // there are looked at when the range changes; asking again for the same
@@ -190,10 +197,13 @@ public:
     Event<bool&, std::string&> AfterLabelEdit;    // Cancel, NewString
 
     // The operator's actions.
-    // A click on a row: with ctrl it toggles the row in the selection, otherwise
-    // it selects only that row, except that another button than the left one on
-    // a selected row keeps the selection; the row becomes current; MouseDown,
-    // ItemClick, Click and MouseUp run in the platform's order.
+    // A click on a row: with ctrl it toggles the row in the selection, with
+    // shift (the left button, a multiple-selection list) it selects the rows
+    // from the one where the selection started to this one, as Shift with the
+    // arrow keys does, otherwise it selects only that row, except that another
+    // button than the left one on a selected row keeps the selection; the row
+    // becomes current; MouseDown, ItemClick, Click and MouseUp run in the
+    // platform's order.
     void UserClickItem(int index, int button = vbLeftButton, int shift = 0);
     // A press of a mouse button at a point (twips, relative to the control): on
     // a row's check box it toggles the check (ItemCheck); elsewhere on a row it
@@ -230,6 +240,9 @@ private:
     void ClickRow(ListItem& item, int button, int shift, int x, int y);
     bool AskBeforeLabelEdit(ListItem& item);
     void MoveByKey(int16_t keyCode, int shift);
+    // Selects only the rows from the anchor (set to `from`, else to `to`, when
+    // there is none) to `to`.
+    void SelectRange(ListItem* from, ListItem& to);
     // Whether the row is still one of the list's (a handler may have removed it).
     bool Holds(const ListItem* item) const;
     // Rows know their place; a row inserted or removed inside the list marks
@@ -237,10 +250,13 @@ private:
     void MarkIndexesStale(int from) { staleFrom_ = staleFrom_ == 0 ? from : std::min(staleFrom_, from); }
     void RenumberIfStale();
     void ItemChanged(const ListItem& item);
+    void ItemSelectionChanged(const ListItem& item);
     // A row comes (+1) into the list or leaves it (-1), or is about to change
     // (-1) and has changed (+1): how many rows name a state image, and a small
     // icon (the row layout keeps a slot for either once any row names one),
-    // the selected rows and the rows with a tracked icon follow it.
+    // the selected rows' count and first row and the rows with a tracked icon
+    // follow it. Selecting a row costs a comparison, not a set's upkeep, so
+    // every row of a long list is selected quickly.
     void Account(ListItem& item, int sign);
     bool TracksIcon(int icon) const { return icon >= trackedIconFirst_ && icon <= trackedIconLast_; }
     std::vector<ColumnHeader> columns_;
@@ -248,7 +264,10 @@ private:
     std::vector<ListRowObserver*> rowObservers_;
     int staleFrom_ = 0;
     int rowsWithStateImage_ = 0, rowsWithIcon_ = 0;
-    std::unordered_set<ListItem*> selectedRows_, rowsWithTrackedIcon_;
+    std::unordered_set<ListItem*> rowsWithTrackedIcon_;
+    int selectedCount_ = 0;
+    // The selected row nearest the top, or nullptr when not known.
+    ListItem* firstSelected_ = nullptr;
     int trackedIconFirst_ = 1, trackedIconLast_ = 0;
     ListItem* current_ = nullptr;
     ListItem* anchor_ = nullptr;  // where a Shift selection starts

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTimer>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -1192,3 +1193,104 @@ TEST_F(EditorView, RowsPast32767WorkAsAnyOther) {
     EXPECT_EQ(list.Count(), 32768);
     EXPECT_EQ(list.Item(32768).Text(), "matins.wav");
 }
+
+namespace {
+
+// A click with the left button on row `row`'s title, pressed and released
+// with `modifiers` held, as the operator clicks; the list is scrolled to the
+// row first when it is out of view.
+void ClickRowWith(forms::ListView& list, int row, Qt::KeyboardModifiers modifiers) {
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* item = tree->topLevelItem(row - 1);
+    if (!tree->viewport()->rect().contains(tree->visualItemRect(item))) {
+        tree->scrollToItem(item);
+        Settle();
+    }
+    const QRect rect = tree->visualItemRect(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, QPoint(rect.left() + 60, rect.center().y()));
+    Settle();
+}
+
+std::vector<int> SelectedRows(forms::ListView& list) {
+    std::vector<int> rows;
+    for (int r = 1; r <= list.Count(); ++r)
+        if (list.Item(r).Selected()) rows.push_back(r);
+    return rows;
+}
+
+// Shift+click selects from the row clicked before (the anchor) to the row
+// clicked, as Shift with the arrow keys does, and the anchor stays for the
+// next Shift+click; Remove Line then takes every row of the range. With the
+// scheduler on, the click leaves no row selected and shows the clicked line,
+// as Shift+Down does.
+TEST_F(EditorView, ShiftClickSelectsTheRowsFromTheAnchorToTheClickedOne) {
+    auto& main = Main();
+    main.Show();
+    const std::vector<std::string> names{"one.wav", "two.wav", "three.wav", "four.wav", "five.wav", "six.wav"};
+    auto fill = [&] {
+        ResetScheduleState();
+        main.LVFiles.Clear();
+        for (const auto& name : names) Append(NewLine(name));
+        Settle();
+    };
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(main.LVFiles));
+    ASSERT_NE(tree, nullptr);
+
+    fill();
+    ClickRowWith(main.LVFiles, 2, Qt::NoModifier);
+    ClickRowWith(main.LVFiles, 5, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedRows(main.LVFiles), (std::vector<int>{2, 3, 4, 5}));
+    EXPECT_EQ(main.LVFiles.SelectedItem(), &main.LVFiles.Item(5));
+    EXPECT_EQ(main.LabelFileTitle.Caption(), "five.wav");
+    // The tree shows the same rows selected.
+    EXPECT_EQ(tree->selectionModel()->selectedRows().size(), 4);
+    // From the same anchor upwards: the range is replaced.
+    ClickRowWith(main.LVFiles, 1, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedRows(main.LVFiles), (std::vector<int>{1, 2}));
+    // Ctrl+click moves the anchor; Shift+click reaches from there.
+    ClickRowWith(main.LVFiles, 4, Qt::ControlModifier);
+    ClickRowWith(main.LVFiles, 6, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedRows(main.LVFiles), (std::vector<int>{4, 5, 6}));
+    QWidget* remove = RemoveLineButton();
+    ASSERT_NE(remove, nullptr);
+    ClickWithQueued(remove, [] {});
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"one.wav", "two.wav", "three.wav"}));
+
+    // With the scheduler on, Shift+click and Shift+Down alike leave no row
+    // selected and show the row they reached.
+    main.SetSchedulerEnabled(true);
+    fill();
+    ClickRowWith(main.LVFiles, 2, Qt::NoModifier);
+    ClickRowWith(main.LVFiles, 4, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedRows(main.LVFiles), std::vector<int>{});
+    EXPECT_EQ(main.LabelFileTitle.Caption(), "four.wav");
+    EXPECT_EQ(main.LVFiles.SelectedItem(), &main.LVFiles.Item(4));
+    KeyInList(main.LVFiles, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedRows(main.LVFiles), std::vector<int>{});
+    EXPECT_EQ(main.LabelFileTitle.Caption(), "five.wav");
+    EXPECT_EQ(tree->selectionModel()->selectedRows().size(), 0);
+}
+
+// A full schedule: a click on the first row and Shift+click on the last one
+// select every row, in the list and in the tree.
+TEST_F(EditorView, ShiftClickFromTheFirstToTheLastOfAFullScheduleSelectsEveryRow) {
+    auto& main = Main();
+    editor_test::FillSchedule(kMostLines);
+    main.Show();
+    Settle();
+    auto& list = main.LVFiles;
+    ASSERT_EQ(list.Count(), kMostLines);
+    ClickRowWith(list, 1, Qt::NoModifier);
+    ClickRowWith(list, kMostLines, Qt::ShiftModifier);
+    EXPECT_EQ(main.GetSelectedCount(), kMostLines);
+    EXPECT_TRUE(list.Item(1).Selected());
+    EXPECT_TRUE(list.Item(kMostLines).Selected());
+    EXPECT_EQ(list.SelectedItem(), &list.Item(kMostLines));
+    EXPECT_EQ(main.LabelFileTitle.Caption(), std::to_string(kMostLines) + ".mp3");
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(list));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->selectionModel()->selectedRows().size(), kMostLines);
+}
+
+}  // namespace

@@ -506,9 +506,10 @@ TEST(ListViewKeys, AKeyTakenByKeyDownMovesNothing) {
     EXPECT_EQ(clicks, 0);
 }
 
-// The first selected row and the rows with a tracked icon, kept by the list,
-// are those a walk of every row finds, through single rows and runs coming
-// and going, selections and icons changing, and a clear.
+// The first selected row, the number of selected rows and the rows with a
+// tracked icon, kept by the list, are those a walk of every row finds,
+// through single rows and runs coming and going, selections and icons
+// changing, and a clear.
 TEST(ListViewTrackedRows, AnswerAsAWalkOfTheRowsWould) {
     Form form("FrmPlain");
     ListView lv(&form, "LV");
@@ -539,6 +540,13 @@ TEST(ListViewTrackedRows, AnswerAsAWalkOfTheRowsWould) {
         {"lines and a group", [&] { addRun(1, 5, 8, false); lv.Add(3, {}, "group", 10); }},
         {"a run of selected group rows inside", [&] { addRun(2, 3, 12, true); }},
         {"a row above them selected", [&] { lv.Item(1).SetSelected(true); }},
+        {"its icon changed, it unselected, a row below selected and it again",
+         [&] {
+             lv.Item(1).SetSmallIcon(9);
+             lv.Item(1).SetSelected(false);
+             lv.Item(5).SetSelected(true);
+             lv.Item(1).SetSelected(true);
+         }},
         {"that row unselected, a group's icon changed", [&] { lv.Item(1).SetSelected(false); lv.Item(6).SetSmallIcon(11); }},
         {"an icon out of the range and back", [&] { lv.Item(2).SetSmallIcon(9); lv.Item(6).SetSmallIcon(13); }},
         {"the first selected row removed", [&] { lv.Remove(3); }},
@@ -551,6 +559,9 @@ TEST(ListViewTrackedRows, AnswerAsAWalkOfTheRowsWould) {
     for (const auto& step : steps) {
         step.change();
         EXPECT_EQ(lv.FirstSelectedRow(), walkFirstSelected()) << step.name;
+        int selected = 0;
+        for (int r = 1; r <= lv.Count(); ++r) selected += lv.Item(r).Selected() ? 1 : 0;
+        EXPECT_EQ(lv.SelectedCount(), selected) << step.name;
         EXPECT_EQ(lv.RowsWithTrackedIcon(), walkTracked()) << step.name;
     }
 }
