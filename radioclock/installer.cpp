@@ -1,5 +1,6 @@
 #include "radioclock/installer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -98,11 +99,80 @@ void RemoveEmptyFolders(const InstallFolders& folders) {
         if (fs::is_directory(folder, ec) && fs::is_empty(folder, ec)) fs::remove(folder, ec);
 }
 
+// The names of a key path ("SOFTWARE\Morvik" gives "SOFTWARE" and "Morvik").
+std::vector<std::string> KeyNames(std::string_view path) {
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at <= path.size();) {
+        std::size_t end = std::min(path.find('\\', at), path.size());
+        if (end > at) names.emplace_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
+std::string KeyPath(const std::vector<std::string>& names, std::size_t count) {
+    std::string path;
+    for (std::size_t i = 0; i < count; ++i) path += (i ? "\\" : "") + names[i];
+    return path;
+}
+
+bool KeyExists(const std::string& path) {
+    sys::HKEY key = nullptr;
+    if (sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, path, &key) != sys::ERROR_SUCCESS) return false;
+    sys::RegCloseKey(key);
+    return true;
+}
+
+// Whether a key holds neither subkeys nor values (a missing key holds nothing).
+bool KeyIsEmpty(sys::HKEY root, const std::string& path) {
+    sys::HKEY key = nullptr;
+    if (sys::RegOpenKeyEx(root, path, &key) != sys::ERROR_SUCCESS) return true;
+    std::string name;
+    const bool empty = sys::RegEnumKeyEx(key, 0, &name) == sys::ERROR_NO_MORE_ITEMS &&
+                       sys::RegEnumValue(key, 0, &name) == sys::ERROR_NO_MORE_ITEMS;
+    sys::RegCloseKey(key);
+    return empty;
+}
+
+// How many keys of the path, from the root down, are there.
+std::size_t KeysThere(const std::string& path) {
+    const auto names = KeyNames(path);
+    std::size_t n = 0;
+    while (n < names.size() && KeyExists(KeyPath(names, n + 1))) ++n;
+    return n;
+}
+
+// Deletes the keys of the path below its first `kept`, deepest first, as long as
+// each is empty: keys an installation made and left with nothing in them.
+void DeleteEmptyKeysBelow(const std::string& path, std::size_t kept) {
+    const auto names = KeyNames(path);
+    for (std::size_t n = names.size(); n > kept; --n) {
+        const std::string key = KeyPath(names, n);
+        if (!KeyExists(key)) continue;
+        if (!KeyIsEmpty(sys::HKEY_LOCAL_MACHINE, key)) return;  // it and its parents hold more
+        sys::HKEY parent = sys::HKEY_LOCAL_MACHINE;
+        if (n > 1 && sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, KeyPath(names, n - 1), &parent) != sys::ERROR_SUCCESS)
+            return;
+        sys::RegDeleteKey(parent, names[n - 1]);
+        sys::RegCloseKey(parent);
+    }
+}
+
 // What an installation changes, as it was before, so a failed one can be taken
-// back: each installed file (its bytes and permissions, or that there was none),
-// Veltrin's settings key with its values, and the start entry.
+// back and leave the disk as it found it: each installed file (its bytes and
+// permissions, or that there was none), the folders on the way to the places it
+// writes that were not there, the store's files, Veltrin's settings key with its
+// values and the keys above it, and the start entry with the keys above it.
 class InstallUndo {
 public:
+    // Notes which folders on the way to `folder` are missing, so those that the
+    // installation makes can go again.
+    void RememberFolder(const fs::path& folder) {
+        std::error_code ec;
+        for (fs::path p = folder; p.has_relative_path() && !fs::exists(p, ec); p = p.parent_path())
+            madeFolders_.push_back(p);
+    }
+
     void RememberFile(const fs::path& target) {
         File f{target, false, std::nullopt, fs::perms::none};
         std::error_code ec;
@@ -118,6 +188,15 @@ public:
     }
 
     void RememberRegistry() {
+        // The store's own files first: a read of the store may make its lock.
+        std::error_code ec;
+        storeFileExisted_ = fs::exists(sys::RegistryStoreFile(sys::HKEY_LOCAL_MACHINE), ec);
+        lockExisted_ = fs::exists(sys::RegistryLockFile(), ec);
+        RememberFolder(sys::RegistryDirectory());
+        RememberFolder(sys::AutostartEntryPath(kRunValue).parent_path());
+
+        settingsKeysThere_ = KeysThere(SettingsKeyPath());
+        runKeysThere_ = KeysThere(std::string(sys::kRunKeyPath));
         sys::HKEY key = nullptr;
         keyExisted_ = sys::RegOpenKeyEx(sys::HKEY_LOCAL_MACHINE, SettingsKeyPath(), &key) == sys::ERROR_SUCCESS;
         if (keyExisted_) {
@@ -138,7 +217,7 @@ public:
 
     // Puts back what was remembered, newest first; what cannot be put back stays
     // as it is.
-    void TakeBack(const InstallFolders& folders) {
+    void TakeBack() {
         if (registryRemembered_) TakeBackRegistry();
         std::error_code ec;
         for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
@@ -148,7 +227,12 @@ public:
                 if (WriteWhole(it->target, *it->bytes)) fs::permissions(it->target, it->perms, ec);
             }
         }
-        RemoveEmptyFolders(folders);
+        // The folders it made go when nothing is left in them, the deepest first.
+        std::sort(madeFolders_.begin(), madeFolders_.end(), [](const fs::path& a, const fs::path& b) {
+            return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
+        });
+        for (const fs::path& folder : madeFolders_)
+            if (fs::is_directory(folder, ec) && fs::is_empty(folder, ec)) fs::remove(folder, ec);
     }
 
 private:
@@ -177,10 +261,26 @@ private:
             else sys::RegDeleteValue(run, kRunValue);
             sys::RegCloseKey(run);
         }
+        DeleteEmptyKeysBelow(SettingsKeyPath(), settingsKeysThere_);
+        DeleteEmptyKeysBelow(std::string(sys::kRunKeyPath), runKeysThere_);
+        // A store that this installation began, and that holds nothing again, goes;
+        // so does a lock it began once no store is left to guard. The store's
+        // folder goes with the folders made.
+        std::error_code ec;
+        if (!storeFileExisted_ && KeyIsEmpty(sys::HKEY_LOCAL_MACHINE, ""))
+            fs::remove(sys::RegistryStoreFile(sys::HKEY_LOCAL_MACHINE), ec);
+        if (!lockExisted_ && !fs::exists(sys::RegistryStoreFile(sys::HKEY_LOCAL_MACHINE), ec) &&
+            !fs::exists(sys::RegistryStoreFile(sys::HKEY_CURRENT_USER), ec))
+            fs::remove(sys::RegistryLockFile(), ec);
     }
 
     std::vector<File> files_;
+    std::vector<fs::path> madeFolders_;
     bool registryRemembered_ = false;
+    bool storeFileExisted_ = false;
+    bool lockExisted_ = false;
+    std::size_t settingsKeysThere_ = 0;
+    std::size_t runKeysThere_ = 0;
     bool keyExisted_ = false;
     std::vector<std::pair<std::string, sys::RegValue>> values_;
     std::optional<sys::RegValue> runValue_;
@@ -466,10 +566,12 @@ void Installer::InstallAll() {
         {kHelpFile, kHelpFile, folders_.program, false},
     };
     InstallUndo undo;
+    undo.RememberFolder(folders_.program);
+    undo.RememberFolder(folders_.applet);
     // Every failure stops the installation, takes back what it wrote, and says so.
     auto stop = [&](const char* text) {
         forms::Forms::Unload<FrmCopyFiles>();
-        undo.TakeBack(folders_);
+        undo.TakeBack();
         forms::MsgBox(text, forms::vbCritical, kErrorTitle);
     };
     auto& copy = forms::Forms::Get<FrmCopyFiles>();

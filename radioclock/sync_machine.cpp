@@ -185,14 +185,17 @@ void SyncMachine::SetClock() {
     }
     const msg::TimePoint before = msg::GetClock().Now();
     // The module's local time is read with the offset that holds at that time, so
-    // a setting just across a change of summer time is not an hour out; the
-    // module's summer-time flag settles the hour that occurs twice.
-    sys::Status set = sys::GetSystemClock().SetLocalTime(t, t.isDst);
+    // a setting just across a change of summer time is not an hour out. A time
+    // that occurs twice (the hour repeated at the end of summer time) is the one
+    // of its two instants nearer the PC's clock, which keeps within seconds of the
+    // module while they run in step; a PC clock an hour out is put right once
+    // the repeated hour is over.
+    sys::Status set = sys::GetSystemClock().SetLocalTimeNearest(t, before);
     if (!set) {
         std::fprintf(stderr, "veltrin: the clock could not be set: %s\n", set.reason.c_str());
         return;
     }
-    host_.ClockSet(t, std::chrono::duration<double>(msg::Clock::FromLocal(t, t.isDst) - before).count());
+    host_.ClockSet(t, std::chrono::duration<double>(msg::Clock::FromLocalNearest(t, before) - before).count());
     if (settings_.once) host_.EndProgram();
 }
 
@@ -203,8 +206,6 @@ bool ReadingsAgree(const TimeReply& a, const TimeReply& b) {
 }
 
 int ReplySecond(const TimeReply& reply) { return TwoDigits(reply, 4); }
-
-bool ModuleSummerTime(const TimeReply& reply) { return Digit(reply[6]) & 1; }
 
 msg::CivilTime TimeToSet(const TimeReply& reply, const Settings& settings) {
     msg::CivilTime t;
@@ -217,7 +218,6 @@ msg::CivilTime TimeToSet(const TimeReply& reply, const Settings& settings) {
     t.month = TwoDigits(reply, 9);
     t.day = TwoDigits(reply, 7);
     t.dayOfWeek = 0;
-    t.isDst = ModuleSummerTime(reply);
     if (settings.zone == 4 && settings.other) {
         int h = t.hour + settings.offset;
         if (h < 0) {

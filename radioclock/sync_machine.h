@@ -113,13 +113,8 @@ bool ReadingsAgree(const TimeReply& a, const TimeReply& b);
 // The second that a time reply shows.
 int ReplySecond(const TimeReply& reply);
 
-// Whether the module says summer time is in force: bit 0 of byte 6 ("1" summer
-// time, "0" standard time).
-bool ModuleSummerTime(const TimeReply& reply);
-
 // The local time to set from a time reply: the module's time plus one second,
-// the hour moved by Offset (with the date) when Zone is 4 and Other is on;
-// isDst carries the module's summer-time flag.
+// the hour moved by Offset (with the date) when Zone is 4 and Other is on.
 msg::CivilTime TimeToSet(const TimeReply& reply, const Settings& settings);
 // Whether a time to set is a real date and time (month 1 to 12, day within the
 // month, hour below 24, minute and second below 60).

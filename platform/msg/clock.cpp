@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -100,6 +101,13 @@ CivilTime Convert(TimePoint t, std::tm* (*breakDown)(const std::time_t*, std::tm
     return FromTm(tm, tm.tm_gmtoff, nanos);
 }
 
+// Whether the instant shows the local date and time given (to the second).
+bool ReadsBackAs(TimePoint t, const CivilTime& local) {
+    const CivilTime back = Convert(t, localtime_r);
+    return back.year == local.year && back.month == local.month && back.day == local.day && back.hour == local.hour &&
+           back.minute == local.minute && back.second == local.second;
+}
+
 }  // namespace
 
 CivilTime Clock::ToLocal(TimePoint t) { return Convert(t, localtime_r); }
@@ -117,10 +125,22 @@ TimePoint Clock::FromLocal(const CivilTime& local, bool summerTime) {
     const TimePoint t = Join(std::mktime(&tm), local.nanosecond);
     // Read in a state that does not hold at that time, mktime shifts it by the
     // difference; only a time that reads back as given was there in that state.
-    const CivilTime back = ToLocal(t);
-    const bool asGiven = back.year == local.year && back.month == local.month && back.day == local.day &&
-                         back.hour == local.hour && back.minute == local.minute && back.second == local.second;
-    return asGiven ? t : FromLocal(local);
+    return ReadsBackAs(t, local) ? t : FromLocal(local);
+}
+
+TimePoint Clock::FromLocalNearest(const CivilTime& local, TimePoint near) {
+    // The time taken as UTC, less each offset that holds within a day of it: the
+    // results that read back as the time given are its instants.
+    const TimePoint asUtc = FromUtc(local);
+    const auto day = std::chrono::hours(24);
+    std::optional<TimePoint> nearest;
+    for (TimePoint probe : {asUtc - day, asUtc, asUtc + day}) {
+        const TimePoint t = asUtc - std::chrono::seconds(ToLocal(probe).utcOffsetSeconds);
+        if (!ReadsBackAs(t, local)) continue;
+        const auto distance = [near](TimePoint x) { return x > near ? x - near : near - x; };
+        if (!nearest || distance(t) < distance(*nearest)) nearest = t;
+    }
+    return nearest ? *nearest : FromLocal(local);  // a time in the gap of a change
 }
 
 TimePoint Clock::FromUtc(const CivilTime& utc) {

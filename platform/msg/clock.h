@@ -63,6 +63,9 @@ public:
     // time occurs twice (the hour repeated at the end of summer time) the one
     // with `summerTime` in force.
     static TimePoint FromLocal(const CivilTime& local, bool summerTime);
+    // The same, where the time occurs twice, the one of its two instants nearer
+    // `near`: for a clock reading that is known to lie close to another clock.
+    static TimePoint FromLocalNearest(const CivilTime& local, TimePoint near);
     static TimePoint FromUtc(const CivilTime& utc);
 
     CivilTime NowLocal() const { return ToLocal(Now()); }

@@ -97,7 +97,7 @@ public:
     Session(Root root, bool forWriting) : file_(StoreFile(root)) {
         std::error_code ec;
         if (forWriting) std::filesystem::create_directories(file_.parent_path(), ec);
-        lockFd_ = open((file_.parent_path() / "registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        lockFd_ = open(RegistryLockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (lockFd_ >= 0) {
             while (flock(lockFd_, forWriting ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
             }
@@ -229,6 +229,12 @@ std::filesystem::path RegistryDirectory() {
     if (const char* v = std::getenv("TOLMEK_REGISTRY_DIR"); v && *v) return v;
     return ConfigHome() / "tolmek-kestrune";
 }
+
+std::filesystem::path RegistryStoreFile(HKEY root) {
+    return StoreFile(ValidHandle(root) ? root->root : Root::kLocalMachine);
+}
+
+std::filesystem::path RegistryLockFile() { return RegistryDirectory() / "registry.lock"; }
 
 LONG RegOpenKeyEx(HKEY root, std::string_view subKey, HKEY* result) {
     return OpenOrCreate(root, subKey, result, false, nullptr);

@@ -108,6 +108,12 @@ LONG RegEnumValue(HKEY key, DWORD index, std::string* name, RegValue* value = nu
 void SetRegistryDirectory(const std::filesystem::path& dir);
 std::filesystem::path RegistryDirectory();
 
+// The store's files: the one that holds a root's keys, and the lock that every
+// call takes, both in RegistryDirectory(). A caller that must leave the disk as it
+// found it (an installation taken back) tells from them what it brought about.
+std::filesystem::path RegistryStoreFile(HKEY root);
+std::filesystem::path RegistryLockFile();
+
 // The Run key's path below either root.
 inline constexpr std::string_view kRunKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 

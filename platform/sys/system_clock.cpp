@@ -90,6 +90,11 @@ Status SystemClock::SetLocalTime(const msg::CivilTime& local, bool summerTime) {
     return SetInstant(msg::Clock::FromLocal(local, summerTime), local, true);
 }
 
+Status SystemClock::SetLocalTimeNearest(const msg::CivilTime& local, msg::TimePoint near) {
+    if (!Valid(local)) return Status::Failure("not a valid date and time: " + PlainTime(local, ' '));
+    return SetInstant(msg::Clock::FromLocalNearest(local, near), local, true);
+}
+
 RealSystemClock::RealSystemClock(ClockSetCall set, std::string timedatectl)
     : set_(std::move(set)), timedatectl_(std::move(timedatectl)) {
     if (!set_) {

@@ -31,6 +31,9 @@ public:
     // Sets the clock to a local civil time read with the UTC offset that holds
     // at that time; where the time occurs twice, `summerTime` says which.
     Status SetLocalTime(const msg::CivilTime& local, bool summerTime);
+    // The same, where the time occurs twice, the one of its two instants nearer
+    // `near` (a clock reading known to lie within seconds of it).
+    Status SetLocalTimeNearest(const msg::CivilTime& local, msg::TimePoint near);
 
 protected:
     // Sets the clock to the instant `utc`. `requested` is the civil time that the

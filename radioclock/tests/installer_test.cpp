@@ -375,15 +375,8 @@ TEST_F(Setup, OnlyARunningVeltrinIsInUse) {
 // its box and ends setup with a failing code, after everything this installation
 // wrote has been taken back: an earlier installation is left as it was.
 TEST_F(Setup, AFailedInstallationIsSaidAndTakenBack) {
-    std::string damaged;
-    {
-        // A program whose every line must run; 200 bytes of its compressed form flipped.
-        std::string program = "#!/bin/sh\nset -e\n";
-        for (int i = 0; i < 400; ++i) program += "true\n";
-        auto bytes = test::SzddLiterals(program);
-        for (std::size_t i = 600; i < 800; ++i) bytes[i] ^= 0xFF;
-        damaged.assign(bytes.begin(), bytes.end());
-    }
+    const auto bytes = test::DamagedCompressedProgram();
+    const std::string damaged(bytes.begin(), bytes.end());
     const fs::path blocked = source_ / "not a folder";
     Spit(blocked, "");
     struct Case {

@@ -4,7 +4,10 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <sstream>
 #include <thread>
 
 #include "platform/sys/instance_endpoint.h"
@@ -194,6 +197,94 @@ TEST_F(Programs, SetupWithARegistryStoreThatCannotBeWrittenFailsAndLeavesNothing
     EXPECT_FALSE(fs::exists(Dir() / "config" / "autostart" / "VELTRIN.desktop"));
     EXPECT_FALSE(sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"));
 }
+
+// Every entry below `folder`, in order: its path from there, and for a file its
+// size and a digest of its contents.
+std::vector<std::string> Listing(const fs::path& folder) {
+    std::vector<std::string> entries;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        std::string entry = fs::relative(e.path(), folder).string();
+        if (e.is_directory()) {
+            entry += "/";
+        } else {
+            const std::string contents = Slurp(e.path());
+            entry += " (" + std::to_string(contents.size()) + " bytes, digest " +
+                     std::to_string(std::hash<std::string>{}(contents)) + ")";
+        }
+        entries.push_back(entry);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// A failed installation on a machine that has none leaves every folder as it
+// found it: no file, key or folder that was not there before; and it says each
+// error once. A folder that cannot be written is a file in its place, which
+// refuses root as well as any other user.
+struct FailedInstallCase {
+    const char* name;
+    std::function<std::string()> programSource;  // the bytes of VELTRIN.EX_
+    std::function<void(const fs::path&)> arrange;
+    const char* box;
+};
+void PrintTo(const FailedInstallCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedInstall : public Programs, public ::testing::WithParamInterface<FailedInstallCase> {};
+
+std::string CompressedVeltrin() {
+    auto bytes = test::SzddLiterals(Slurp(TK_VELTRIN_PROGRAM));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_P(FailedInstall, LeavesTheDiskAsItFoundItAndSaysEachErrorOnce) {
+    const auto& c = GetParam();
+    ScopedEnv com2("TOLMEK_COM2", "/dev/null"), com3("TOLMEK_COM3", "/dev/null"), com4("TOLMEK_COM4", "/dev/null");
+    SimulatedModule module(1);
+    module.Start();
+    fs::create_directories(Dir() / "source");
+    Spit(Dir() / "source" / "VELTRIN.EX_", c.programSource());
+    Spit(Dir() / "source" / "VELTRIN.CPL", "#!/bin/sh\n");
+    Spit(Dir() / "source" / "VELTRIN.HLP", "help");
+    c.arrange(Dir());
+    const std::vector<std::string> before = Listing(Dir());
+
+    ::testing::internal::CaptureStderr();  // setup inherits it
+    sys::ExitResult result;
+    {
+        ::testing::ChildProcess install(TK_SETUP_PROGRAM, {"install"}, Dir() / "source");
+        result = install ? install.Wait(kRunTime) : sys::ExitResult{};
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(result.exited) << result.reason;
+    EXPECT_NE(result.code, 0);
+    EXPECT_EQ(module.Commands().front(), "g");  // the module was found
+    EXPECT_NE(err.find(c.box), std::string::npos) << err;
+    EXPECT_EQ(Listing(Dir()), before);
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end()) << "a line said twice:\n" << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setup, FailedInstall,
+    ::testing::Values(
+        FailedInstallCase{"DamagedProgramSource",
+                          [] {
+                              auto bytes = test::DamagedCompressedProgram();
+                              return std::string(bytes.begin(), bytes.end());
+                          },
+                          [](const fs::path&) {}, "Could not start VELTRIN.EXE"},
+        FailedInstallCase{"EmptyProgramSource", [] { return std::string(); }, [](const fs::path&) {},
+                          "Could not start VELTRIN.EXE"},
+        FailedInstallCase{"AutostartFolderNotWritable", CompressedVeltrin,
+                          [](const fs::path& dir) { Spit(dir / "config", "a file where the folder goes"); },
+                          "Could not write the Veltrin settings."},
+        FailedInstallCase{"RegistryFolderNotWritable", CompressedVeltrin,
+                          [](const fs::path& dir) { Spit(dir / "registry", "a file where the folder goes"); },
+                          "Could not write the Veltrin settings."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace veltrin

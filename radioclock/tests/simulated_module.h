@@ -1,8 +1,9 @@
 // A radio-clock module on the far end of a pseudo-terminal: it echoes every byte,
-// answers "o" with its time reply and "g" with its level replies, and can be made
-// silent, echo-only or an answerer of wrong bytes. It also pumps the link under
-// test: before each tick, Settle waits (in real time, bounded) until the module has
-// seen every byte the link wrote and the link can see every byte the module sent.
+// answers "o" with its time reply (queued, or read from a clock of its own) and
+// "g" with its level replies, and can be made silent, echo-only or an answerer
+// of wrong bytes. It also pumps the link under test: before each tick, Settle
+// waits (in real time, bounded) until the module has seen every byte the link
+// wrote and the link can see every byte the module sent.
 #pragma once
 
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +56,13 @@ public:
     void QueueTimeReplies(std::vector<std::string> replies) {
         std::lock_guard lock(mutex_);
         for (auto& r : replies) timeReplies_.push_back(std::move(r));
+    }
+    // Each "o" is answered from the module's own clock, running `ahead` of the
+    // process clock: its local date and time then, with `byte6` as byte 6.
+    void RunOwnClock(msg::Duration ahead, char byte6) {
+        std::lock_guard lock(mutex_);
+        ownClockAhead_ = ahead;
+        byte6_ = byte6;
     }
     void QueueLevelReplies(std::vector<std::string> replies) {
         std::lock_guard lock(mutex_);
@@ -116,8 +125,14 @@ private:
 
     std::string ReplyTo(const std::string& command) {
         std::string reply;
-        if (command == "o") reply = Take(timeReplies_, TimeReplyText(12, 0, 0, 1, 1, 26));
-        else if (command == "g") reply = Take(levelReplies_, "03\r");
+        if (command == "o" && ownClockAhead_) {
+            const msg::CivilTime t = msg::Clock::ToLocal(msg::GetClock().Now() + *ownClockAhead_);
+            reply = TimeReplyText(t.hour, t.minute, t.second, t.day, t.month, t.year % 100, '3', 'A', byte6_);
+        } else if (command == "o") {
+            reply = Take(timeReplies_, TimeReplyText(12, 0, 0, 1, 1, 26));
+        } else if (command == "g") {
+            reply = Take(levelReplies_, "03\r");
+        }
         if (mode_ == Mode::WrongBytes) reply.assign(reply.size(), '\x7f');
         return reply + trailer_;
     }
@@ -135,6 +150,8 @@ private:
     Mode mode_ = Mode::Normal;
     std::deque<std::string> timeReplies_, levelReplies_;
     std::string trailer_;
+    std::optional<msg::Duration> ownClockAhead_;
+    char byte6_ = '0';
     std::string command_;
     std::vector<std::string> commands_;
     std::size_t gotCount_ = 0;

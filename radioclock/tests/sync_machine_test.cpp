@@ -36,6 +36,7 @@ public:
     void SignalLevelChanged(int level) override { levels.push_back(level); }
     void SignalCheckDone() override { ++checksDone; }
     void EndProgram() override { ended = true; }
+    void ClockSet(const msg::CivilTime&, double) override { setAt.push_back(msg::GetClock().Now()); }
 
     const ModuleLink* link = nullptr;
     const SyncMachine* sync = nullptr;
@@ -43,6 +44,7 @@ public:
     std::vector<int> levels;
     int checksDone = 0;
     bool ended = false;
+    std::vector<msg::TimePoint> setAt;  // the PC's time at each setting
 };
 
 // A module on COM3 with a link and a machine of their own, for table cases that
@@ -327,7 +329,7 @@ TEST_F(Sync, ALevelPollWithoutAnAnswerEndsTheSignalCheck) {
 // A synchronisation that starts 25 s before a change of summer time, with the
 // module's time already on the other side of it: the module's local time is read
 // with the offset that holds at that time, never the PC's offset of the moment,
-// and in the hour that occurs twice the module's summer-time flag decides.
+// and in the hour that occurs twice as the instant nearer the PC's clock.
 TEST(SummerTime, TheModulesTimeIsReadWithTheOffsetThatHoldsAtThatTime) {
     ::testing::ScopedEnv tz("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
     struct Case {
@@ -355,6 +357,45 @@ TEST(SummerTime, TheModulesTimeIsReadWithTheOffsetThatHoldsAtThatTime) {
         ASSERT_EQ(pcClock->sets().size(), before + 1);
         EXPECT_EQ(msg::Clock::ToUtc(pcClock->sets().back().utc).hour, c.setUtc.hour);
         EXPECT_EQ(pcClock->sets().back().utc, msg::Clock::FromUtc(c.setUtc));
+    }
+    sys::SetSystemClock(nullptr);
+}
+
+// A module 10 s ahead of the PC that reads its time from its own clock, in
+// Europe/Berlin: in both passes of the hour that occurs twice, at the end of
+// each, across the change to summer time and at a time that occurs once, the
+// clock is set about 10 s on (the module's time and the second the setting adds,
+// less the time the reading took), whatever byte 6 holds: that byte says nothing
+// the module defines.
+TEST(SummerTime, ATimeThatOccursTwiceIsTheInstantNearerThePcsClockWhateverByte6Holds) {
+    ::testing::ScopedEnv tz("TZ", "Europe/Berlin");
+    const struct {
+        const char* name;
+        msg::CivilTime startUtc;
+    } cases[] = {
+        {"the first pass of the repeated hour", Civil(2026, 10, 25, 0, 30, 0)},
+        {"the second pass of the repeated hour", Civil(2026, 10, 25, 1, 30, 0)},
+        {"the PC at the end of the first pass, the module in the second", Civil(2026, 10, 25, 0, 59, 52)},
+        {"the PC at the end of the second pass, the module past it", Civil(2026, 10, 25, 1, 59, 52)},
+        {"the PC before the change to summer time, the module after it", Civil(2026, 3, 29, 0, 59, 52)},
+        {"a time that occurs once", Civil(2026, 7, 15, 10, 0, 0)},
+    };
+    auto pcClock = std::make_shared<testing::FakeSystemClock>();
+    sys::SetSystemClock(pcClock);
+    for (const auto& c : cases) {
+        for (char byte6 : {'0', '1', '7'}) {
+            SCOPED_TRACE(std::string(c.name) + ", byte 6 \"" + byte6 + "\"");
+            testing::ScopedVirtualClock clock(msg::Clock::FromUtc(c.startUtc) + 500ms);
+            FreshMachine m(Settings{}, {});
+            m.module.RunOwnClock(10s, byte6);
+            ASSERT_EQ(m.portResult, kPortOk);
+            const std::size_t before = pcClock->sets().size();
+            m.Run(*clock, 6s);
+            ASSERT_EQ(pcClock->sets().size(), before + 1);
+            ASSERT_EQ(m.host.setAt.size(), 1u);
+            const double step = std::chrono::duration<double>(pcClock->sets().back().utc - m.host.setAt[0]).count();
+            EXPECT_NEAR(step, 10.0, 2.0);
+        }
     }
     sys::SetSystemClock(nullptr);
 }

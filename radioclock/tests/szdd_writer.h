@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,16 @@ inline std::vector<std::uint8_t> SzddLiterals(std::string_view data) {
         out.push_back(static_cast<std::uint8_t>(data[i]));
     }
     return out;
+}
+
+// The compressed form of a shell program whose every line must run, with 200 of
+// its bytes flipped: it expands, but the program it gives fails when started.
+inline std::vector<std::uint8_t> DamagedCompressedProgram() {
+    std::string program = "#!/bin/sh\nset -e\n";
+    for (int i = 0; i < 400; ++i) program += "true\n";
+    auto bytes = SzddLiterals(program);
+    for (std::size_t i = 600; i < 800; ++i) bytes[i] ^= 0xFF;
+    return bytes;
 }
 
 }  // namespace veltrin::test

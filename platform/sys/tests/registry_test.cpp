@@ -81,6 +81,10 @@ TEST_F(Registry, FileIsReadableText) {
               std::string::npos)
         << text;
     EXPECT_FALSE(std::filesystem::exists(RegistryDirectory() / "HKEY_CURRENT_USER.reg"));
+    // The files the store names are the ones its calls use.
+    EXPECT_EQ(Slurp(RegistryStoreFile(HKEY_LOCAL_MACHINE)), text);
+    EXPECT_FALSE(std::filesystem::exists(RegistryStoreFile(HKEY_CURRENT_USER)));
+    EXPECT_TRUE(std::filesystem::exists(RegistryLockFile()));
 }
 
 TEST_F(Registry, OpenDoesNotCreateButCreateDoes) {

@@ -169,6 +169,31 @@ TEST_F(SystemClockTest, LocalTimeWithSummerTimeFlagUsesTheOffsetAtThatTime) {
     }
 }
 
+// Where the time occurs twice, the instant nearer the given reading of the clock
+// is set, on either side of the change and across it; a time that occurs once
+// keeps the offset that holds at that time, wherever the reading lies.
+TEST_F(SystemClockTest, LocalTimeNearestAReadingTakesTheNearerOfTwoInstants) {
+    const struct {
+        msg::CivilTime local;
+        msg::CivilTime nearUtc;
+        const char* utc;
+    } cases[] = {
+        {Civil(2005, 10, 30, 2, 30, 10), Civil(2005, 10, 30, 0, 30, 0), "2005-10-30T00:30:10Z"},  // first pass
+        {Civil(2005, 10, 30, 2, 30, 10), Civil(2005, 10, 30, 1, 30, 0), "2005-10-30T01:30:10Z"},  // second pass
+        {Civil(2005, 10, 30, 2, 0, 5), Civil(2005, 10, 30, 0, 59, 55), "2005-10-30T01:00:05Z"},   // across the change
+        {Civil(2005, 10, 30, 2, 59, 55), Civil(2005, 10, 30, 1, 0, 5), "2005-10-30T00:59:55Z"},   // and back
+        {Civil(2005, 3, 27, 3, 0, 5), Civil(2005, 3, 27, 0, 59, 55), "2005-03-27T01:00:05Z"},     // once, summer
+        {Civil(2005, 10, 30, 3, 0, 5), Civil(2005, 10, 30, 0, 59, 55), "2005-10-30T02:00:05Z"},   // once, winter
+    };
+    for (const auto& c : cases) {
+        testing::FakeSystemClock fake;
+        ASSERT_TRUE(fake.SetLocalTimeNearest(c.local, msg::Clock::FromUtc(c.nearUtc)));
+        ASSERT_EQ(fake.sets().size(), 1u);
+        EXPECT_EQ(sys::FormatIsoTime(msg::Clock::ToUtc(fake.sets()[0].utc), true), c.utc) << c.utc;
+        EXPECT_TRUE(fake.sets()[0].asLocal);
+    }
+}
+
 TEST_F(SystemClockTest, FakeRecordsSetsAndRefusesOnDemand) {
     auto fake = std::make_shared<testing::FakeSystemClock>();
     sys::SetSystemClock(fake);
@@ -195,6 +220,7 @@ TEST_F(SystemClockTest, TimeOutOfRangeIsRefusedBeforeTheClock) {
     for (const auto& t : bad) {
         EXPECT_FALSE(fake.SetSystemTime(t));
         EXPECT_FALSE(fake.SetLocalTime(t));
+        EXPECT_FALSE(fake.SetLocalTimeNearest(t, msg::TimePoint{}));
     }
     EXPECT_TRUE(fake.SetSystemTime(Civil(2004, 2, 29, 0, 0, 0)));   // a leap day is fine
     EXPECT_EQ(fake.attempts(), 1);
