@@ -25,6 +25,7 @@
 #include "platform/sys/process.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/temporary_folder.h"
+#include "platform/testing/virtual_display.h"
 #include "platform/testing/wait_for.h"
 
 namespace {
@@ -217,27 +218,17 @@ protected:
         Program::SetUp();
         for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/trayer", "/usr/bin/xdotool"})
             if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
-        // A display of this test's own, never one a test before it used.
-        static int tests = 0;
-        const std::string display = ":" + std::to_string(100 + getpid() % 400 * 2 + tests++ % 2);
-        x_ = std::make_unique<::testing::ChildProcess>(
-            "/usr/bin/Xvfb", std::vector<std::string>{display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        x_ = std::make_unique<::testing::VirtualDisplay>(1280, 1024);
         ASSERT_TRUE(*x_) << x_->Reason();
-        ASSERT_TRUE(::testing::WaitFor([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)); },
-                                       std::chrono::seconds(30)));
-        env_.push_back(std::make_unique<::testing::ScopedEnv>("DISPLAY", display));
         env_.push_back(std::make_unique<::testing::ScopedEnv>("QT_QPA_PLATFORM", "xcb"));
-        tray_ = std::make_unique<::testing::ChildProcess>(
-            "/usr/bin/trayer", std::vector<std::string>{"--edge", "top", "--align", "right", "--widthtype", "pixel",
-                                                        "--width", "100", "--height", "24"});
-        ASSERT_TRUE(*tray_) << tray_->Reason();
-        ASSERT_TRUE(::testing::WaitFor([&] { return Xdotool({"search", "--name", "^panel$"}).exit.code == 0; },
-                                       std::chrono::seconds(30)));
+        tray_ = x_->StartTray("/usr/bin/trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                                                  "100", "--height", "24"});
+        ASSERT_TRUE(tray_) << x_->Reason();
     }
     void TearDown() override {
         Program::TearDown();
         tray_.reset();
-        if (x_) x_->Stop(std::chrono::seconds(10));  // asked, so it takes its socket with it
+        x_.reset();
     }
 
     static sys::CapturedRun Xdotool(std::vector<std::string> args) {
@@ -294,7 +285,8 @@ protected:
         return false;
     }
 
-    std::unique_ptr<::testing::ChildProcess> x_, tray_;
+    std::unique_ptr<::testing::VirtualDisplay> x_;
+    std::unique_ptr<::testing::ChildProcess> tray_;
 };
 
 // "Exit" from the tray icon's File menu, after "Hide" from the same menu, ends
@@ -377,8 +369,7 @@ TEST_F(ProgramOnADesktop, HideAfterTheNotificationAreaHasGoneKeepsTheWindowReach
     ASSERT_FALSE(window.empty());
     const std::string main = window.substr(0, window.find('\n'));
     tray_.reset();
-    ASSERT_TRUE(::testing::WaitFor([&] { return Xdotool({"search", "--name", "^panel$"}).exit.code != 0; },
-                                   std::chrono::seconds(30)));
+    ASSERT_TRUE(::testing::WaitFor([&] { return !x_->HasTray(); }, std::chrono::seconds(30)));
     // File, then "Hide" (two steps up from the first entry); made again where
     // keys typed on a busy machine missed the window or the menu.
     bool chosen = false;
