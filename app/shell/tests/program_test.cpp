@@ -24,6 +24,7 @@
 #include "app/testing/generated_schedule.h"
 #include "platform/sys/process.h"
 #include "platform/testing/child_process.h"
+#include "platform/testing/stderr_file.h"
 #include "platform/testing/temporary_folder.h"
 #include "platform/testing/virtual_display.h"
 #include "platform/testing/wait_for.h"
@@ -207,6 +208,14 @@ TEST_F(Program, AStopAskedWhileABoxIsOpenEndsTheBoxThenShutsDownAndSaves) {
     EXPECT_EQ(Count(ProgramLog(), "Application starting..."), 1u) << ProgramLog();
     EXPECT_GT(std::filesystem::last_write_time(SettingsPath()), written);
     EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("broken.wav"), std::string::npos);
+}
+
+// Every line on stderr starts with the program's name, the toolkit's warnings
+// (here of a runtime folder open to all) among them.
+TEST_F(Program, EveryLineOnStderrStartsWithTheProgramsName) {
+    const std::string text = ::testing::StderrOfARunWithAToolkitWarning(TK_CAMPANOR_PROGRAM, {}, folder_);
+    EXPECT_NE(text.find("campanor: QStandardPaths: wrong permissions on runtime directory"), std::string::npos) << text;
+    EXPECT_EQ(::testing::LinesNotStartingWith(text, "campanor: "), std::vector<std::string>{}) << text;
 }
 
 // The program on a desktop with a notification area: an X display of its own
