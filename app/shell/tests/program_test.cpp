@@ -648,4 +648,57 @@ TEST_F(Program, ASettingsFileOfMoreLinesThanAScheduleHoldsIsSaidOnStderr) {
     EXPECT_EQ(campanor_test::ReadFile(aside), text);
 }
 
+// Quick clicks on Move Down under a window manager: twenty clicks 50 ms apart
+// (a quick second click comes as a double click) move the selected line twenty
+// places, as they do without one.
+TEST_F(ProgramOnADesktop, EveryQuickClickOnMoveDownUnderAWindowManagerCounts) {
+    const auto wm = x_->StartWindowManager("/usr/bin/evilwm", {"-fn", "fixed"});
+    if (!wm) GTEST_SKIP() << "no window manager: " << x_->Reason();
+    // Thirty lines.
+    auto& frame = campanor::Main();
+    LoadSettings();
+    for (int i = 1; i <= 30; ++i)
+        Append(Line((folder_ / ("L" + std::to_string(100 + i) + ".wav")).string(), {campanor_test::At(3, 0, 0)}));
+    g_saveAllowed = true;
+    SaveSettings();
+    // Where the first row and the Move Down button lie in the window, below its menu bar.
+    const auto px = [](int twips) { return twips / forms::kTwipsPerPixel; };
+    const int frameLeft = frame.FrameSchedule.Left(), frameTop = frame.FrameSchedule.Top();
+    const int rowX = px(frameLeft + frame.LVFiles.Left()) + 40, rowY = px(frameTop + frame.LVFiles.Top()) + 28;
+    const int buttonX = px(frameLeft + frame.TbMove.Left() + frame.TbMove.Width() * 3 / 4);
+    const int buttonY = px(frameTop + frame.TbMove.Top() + frame.TbMove.Height() / 2);
+    const int clientHeight = px(frame.ScaleHeight());
+    forms::Forms::UnloadAll();
+
+    const auto program = StartOnScreen();
+    const std::string found = Xdotool({"search", "--onlyvisible", "--name", "^Tolmek Kestrune$"}).output;
+    ASSERT_FALSE(found.empty());
+    const std::string window = found.substr(0, found.find('\n'));
+    const std::string geometry = Xdotool({"getwindowgeometry", "--shell", window}).output;
+    const size_t at = geometry.find("HEIGHT=");
+    ASSERT_NE(at, std::string::npos) << geometry;
+    const int menu = std::stoi(geometry.substr(at + 7)) - clientHeight;
+    const auto put = [&](int x, int y) {
+        return std::vector<std::string>{"mousemove", "--window", window, std::to_string(x), std::to_string(menu + y)};
+    };
+    auto clicks = put(rowX, rowY);
+    clicks.insert(clicks.end(), {"click", "1"});
+    Xdotool(clicks);
+    clicks = put(buttonX, buttonY);
+    clicks.insert(clicks.end(), {"click", "--repeat", "20", "--delay", "50", "1"});
+    Xdotool(clicks);
+    // The File menu opens once the program has taken every click before it.
+    const auto before = SettledWindows();
+    Xdotool({"key", "alt+f"});
+    ASSERT_TRUE(::testing::WaitFor([&] { return VisibleWindows() > before; }, std::chrono::seconds(30)));
+    Xdotool({"key", "Escape"});
+    Stop(*program);
+
+    const std::string saved = campanor_test::ReadFile(SettingsPath());
+    std::vector<std::string> order;
+    for (size_t l = saved.find("/L1"); l != std::string::npos; l = saved.find("/L1", l + 1)) order.push_back(saved.substr(l + 1, 4));
+    ASSERT_EQ(order.size(), 30u) << saved;
+    EXPECT_EQ(std::find(order.begin(), order.end(), "L101") - order.begin(), 20);
+}
+
 }  // namespace
