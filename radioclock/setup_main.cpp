@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     const bool unattended = argc > 1;
     const std::string_view choice = unattended ? argv[1] : "";
     if (unattended && choice != "install" && choice != "deinstall") {
-        std::fprintf(stderr, "usage: setup [install | deinstall]\n");
+        std::fprintf(stderr, "setup: usage: setup [install | deinstall]\n");
         return 2;
     }
     sys::SetIdlePriority();

@@ -17,6 +17,8 @@ packages=(
   sox
   fonts-liberation2  # faces drawn to the metrics of the fonts the windows name
   xvfb trayer xdotool  # a desktop with a notification area for the program tests
+  libxcb1-dev  # the desktop tests ask the X server whether it and the programs on it are up
+  evilwm  # a small window manager, for the desktop tests of clicks under one
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include "platform/sys/process.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/pty_peer.h"
+#include "platform/testing/stderr_file.h"
 #include "platform/testing/udp_listener.h"
 #include "platform/testing/wait_for.h"
 
@@ -180,6 +181,16 @@ TEST(StellanProgram, WithoutItsNmeaLibraryItSaysSoAndFails) {
     EXPECT_EQ(run.output.find("terminate"), std::string::npos) << run.output;
     std::error_code error;
     std::filesystem::remove_all(dir, error);
+}
+
+// Every line on stderr starts with the program's name, the toolkit's warnings
+// (here of a runtime folder open to all) among them.
+TEST(StellanProgram, EveryLineOnStderrStartsWithItsName) {
+    ::testing::UdpListener listener;
+    ProgramPlace place(listener, "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n");
+    const std::string text = ::testing::StderrOfARunWithAToolkitWarning(TK_STELLAN_PROGRAM, {}, place.dir);
+    EXPECT_NE(text.find("stellan: QStandardPaths: wrong permissions on runtime directory"), std::string::npos) << text;
+    EXPECT_EQ(::testing::LinesNotStartingWith(text, "stellan: "), std::vector<std::string>{}) << text;
 }
 
 }  // namespace

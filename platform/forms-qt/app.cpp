@@ -281,15 +281,18 @@ void TakeSystemColors() {
     forms::SetSysColor(forms::COLOR_HIGHLIGHTTEXT, FromQColor(p.color(QPalette::HighlightedText)));
 }
 
+// Every line the toolkit writes goes to stderr after the program's name, as
+// the program's own lines do.
+//
 // The display connection broke: Qt says so and then ends the process at once
 // (with a crash of its own on the way out). The program's close runs first,
 // unattended, on the model alone: no window follows it and no toolkit event
 // runs (any call toward the display could end the process under the close),
 // so its shutdown saves; then the process ends with 1.
-QtMessageHandler g_qtMessages = nullptr;
-
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (g_qtMessages) g_qtMessages(type, context, text);
+    const QString message = qFormatLogMessage(type, context, text);
+    for (const QString& line : message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.toLocal8Bit().constData());
     static bool lost = false;
     if (lost || !text.startsWith(QLatin1String("The X11 connection broke")) || !qApp ||
         QThread::currentThread() != qApp->thread())
@@ -322,9 +325,9 @@ void InstallQtView(int& argc, char** argv) {
     auto& view = TheView();
     if (view.app) return;
     UseOffscreenWithoutDisplay(argc > 0 && argv[0] ? argv[0] : "program");
+    qInstallMessageHandler(OnQtMessage);  // before the toolkit starts, which may already warn
     view.app = new QApplication(argc, argv);
     view.app->setQuitOnLastWindowClosed(false);  // the model decides when the program ends
-    g_qtMessages = qInstallMessageHandler(OnQtMessage);
 #ifndef QT_NO_SESSIONMANAGER
     // The desktop session is ending (a logout, a shutdown): the program closes
     // as it does for a stop signal, and saves.

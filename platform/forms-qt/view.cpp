@@ -1247,7 +1247,6 @@ void ControlView::SyncKind() {
         case ControlKind::Toolbar: {
             auto& m = static_cast<forms::Toolbar&>(c);
             auto* bar = static_cast<QToolBar*>(widget_.data());
-            bar->clear();
             // With an image list the buttons show their pictures, captions under them.
             const forms::ImageList* images = m.Images();
             QSize imageSize = images ? QSize(images->ImageWidth(), images->ImageHeight()) : QSize(16, 16);
@@ -1261,25 +1260,44 @@ void ControlView::SyncKind() {
                                     : !captions ? Qt::ToolButtonIconOnly
                                     : roomUnder ? Qt::ToolButtonTextUnderIcon
                                                 : Qt::ToolButtonTextBesideIcon);
+            // The bar's buttons are made again only when its buttons or
+            // separators change: a click's work (which redraws the bar) keeps
+            // the button under the pointer, so a quick next click, which comes
+            // as a double click, reaches it rather than a button not yet placed.
+            QList<QAction*> actions = bar->actions();
+            bool same = actions.size() == m.ButtonCount();
+            for (int i = 1; same && i <= m.ButtonCount(); ++i)
+                same = actions[i - 1]->isSeparator() == (m.Buttons(i).ButtonStyle() == forms::ToolbarButton::Separator);
+            if (!same) {
+                bar->clear();
+                for (int i = 1; i <= m.ButtonCount(); ++i) {
+                    if (m.Buttons(i).ButtonStyle() == forms::ToolbarButton::Separator) {
+                        bar->addSeparator();
+                        continue;
+                    }
+                    QObject::connect(bar->addAction(QString()), &QAction::triggered, bar,
+                                     [this, i] { Act("ButtonClick", [this, i] { static_cast<forms::Toolbar*>(control_)->UserClickButton(i); }); });
+                }
+                actions = bar->actions();
+            }
             for (int i = 1; i <= m.ButtonCount(); ++i) {
                 auto& button = m.Buttons(i);
+                QAction* action = actions[i - 1];
                 if (button.ButtonStyle() == forms::ToolbarButton::Separator) {
-                    bar->addSeparator()->setVisible(button.Visible());
+                    action->setVisible(button.Visible());
                     continue;
                 }
-                QAction* action = bar->addAction(Q(button.Caption()));
+                action->setText(Q(button.Caption()));
                 // A tool button shows the action's icon text, which Qt derives
                 // from the text without a closing "...": the caption stands,
                 // but for the blanks around it, which a button does not show.
                 action->setIconText(Q(button.Caption()).trimmed());
-                if (images) action->setIcon(QIcon(ImageOf(images, button.Image(), Stand::Icon, imageSize)));
+                action->setIcon(images ? QIcon(ImageOf(images, button.Image(), Stand::Icon, imageSize)) : QIcon());
                 action->setToolTip(Q(button.ToolTipText()));
                 action->setCheckable(button.ButtonStyle() != forms::ToolbarButton::Default);
                 action->setChecked(button.Value());
                 action->setEnabled(button.Enabled());
                 action->setVisible(button.Visible());
-                QObject::connect(action, &QAction::triggered, bar,
-                                 [this, i] { Act("ButtonClick", [this, i] { static_cast<forms::Toolbar*>(control_)->UserClickButton(i); }); });
                 // The bar's own font, which a style sheet on a container above
                 // it would otherwise keep from its buttons.
                 if (QWidget* tool = bar->widgetForAction(action)) tool->setFont(ToQFont(m.Font()));

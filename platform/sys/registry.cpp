@@ -84,7 +84,7 @@ void ReportDamage(const std::filesystem::path& file, const detail::LoadReport& r
     std::lock_guard lock(m);
     if (signature == lastReported) return;
     lastReported = signature;
-    std::cerr << "registry store " << file.string() << ":";
+    std::cerr << program_invocation_short_name << ": registry store " << file.string() << ":";
     if (report.cutShort) std::cerr << " the file is cut short;";
     if (report.skippedLines) std::cerr << " " << report.skippedLines << " unreadable line(s) skipped;";
     std::cerr << " loaded what could be read\n";

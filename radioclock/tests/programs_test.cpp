@@ -14,6 +14,7 @@
 #include "platform/sys/process.h"
 #include "platform/sys/registry.h"
 #include "platform/testing/child_process.h"
+#include "platform/testing/stderr_file.h"
 #include "platform/testing/temporary_folder.h"
 #include "platform/testing/wait_for.h"
 #include "radioclock/tests/simulated_module.h"
@@ -285,6 +286,21 @@ INSTANTIATE_TEST_SUITE_P(
                           [](const fs::path& dir) { Spit(dir / "registry", "a file where the folder goes"); },
                           "Could not write the Veltrin settings."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every line on stderr starts with the program's name, the toolkit's warnings
+// (here of a runtime folder open to all) among them.
+TEST_F(Programs, EveryLineOnStderrStartsWithTheProgramsName) {
+    const struct {
+        const char* program;
+        const char* name;
+    } programs[] = {{TK_VELTRIN_PROGRAM, "veltrin"}, {TK_SETUP_PROGRAM, "setup"}};
+    for (const auto& [program, name] : programs) {
+        SCOPED_TRACE(name);
+        const std::string text = ::testing::StderrOfARunWithAToolkitWarning(program, {}, Dir() / name);
+        EXPECT_NE(text.find(std::string(name) + ": QStandardPaths: wrong permissions on runtime directory"), std::string::npos) << text;
+        EXPECT_EQ(::testing::LinesNotStartingWith(text, std::string(name) + ": "), std::vector<std::string>{}) << text;
+    }
+}
 
 }  // namespace
 }  // namespace veltrin

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/engine/tests/campanor_fixture.h"
+#include "platform/testing/stderr_file.h"
 
 namespace campanor_test {
 
@@ -57,39 +58,6 @@ inline std::vector<std::filesystem::path> SetAsideFiles(const std::filesystem::p
     return aside;
 }
 
-// The process's stderr (and that of the programs it starts meanwhile) kept in
-// a file the test reads, until Restore.
-class StderrFile {
-public:
-    explicit StderrFile(std::filesystem::path file) : file_(std::move(file)) {
-        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        saved_ = ::dup(2);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }
-    ~StderrFile() { Restore(); }
-    StderrFile(const StderrFile&) = delete;
-    StderrFile& operator=(const StderrFile&) = delete;
-    // The test's stderr is its own again; what went to the file stays there.
-    void Restore() {
-        if (saved_ < 0) return;
-        ::dup2(saved_, 2);
-        ::close(saved_);
-        saved_ = -1;
-    }
-    std::string Text() const { return ReadFile(file_); }
-    // The lines that begin with `start`.
-    std::vector<std::string> LinesStartingWith(const std::string& start) const {
-        std::vector<std::string> lines;
-        std::istringstream in(Text());
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(start, 0) == 0) lines.push_back(line);
-        return lines;
-    }
-
-private:
-    std::filesystem::path file_;
-    int saved_ = -1;
-};
+using ::testing::StderrFile;
 
 }  // namespace campanor_test

@@ -24,7 +24,9 @@
 #include "app/testing/generated_schedule.h"
 #include "platform/sys/process.h"
 #include "platform/testing/child_process.h"
+#include "platform/testing/stderr_file.h"
 #include "platform/testing/temporary_folder.h"
+#include "platform/testing/virtual_display.h"
 #include "platform/testing/wait_for.h"
 
 namespace {
@@ -208,6 +210,14 @@ TEST_F(Program, AStopAskedWhileABoxIsOpenEndsTheBoxThenShutsDownAndSaves) {
     EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("broken.wav"), std::string::npos);
 }
 
+// Every line on stderr starts with the program's name, the toolkit's warnings
+// (here of a runtime folder open to all) among them.
+TEST_F(Program, EveryLineOnStderrStartsWithTheProgramsName) {
+    const std::string text = ::testing::StderrOfARunWithAToolkitWarning(TK_CAMPANOR_PROGRAM, {}, folder_);
+    EXPECT_NE(text.find("campanor: QStandardPaths: wrong permissions on runtime directory"), std::string::npos) << text;
+    EXPECT_EQ(::testing::LinesNotStartingWith(text, "campanor: "), std::vector<std::string>{}) << text;
+}
+
 // The program on a desktop with a notification area: an X display of its own
 // with a tray along its top right corner, driven by xdotool. Where the machine
 // lacks those programs the test is skipped.
@@ -217,27 +227,17 @@ protected:
         Program::SetUp();
         for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/trayer", "/usr/bin/xdotool"})
             if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
-        // A display of this test's own, never one a test before it used.
-        static int tests = 0;
-        const std::string display = ":" + std::to_string(100 + getpid() % 400 * 2 + tests++ % 2);
-        x_ = std::make_unique<::testing::ChildProcess>(
-            "/usr/bin/Xvfb", std::vector<std::string>{display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        x_ = std::make_unique<::testing::VirtualDisplay>(1280, 1024);
         ASSERT_TRUE(*x_) << x_->Reason();
-        ASSERT_TRUE(::testing::WaitFor([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)); },
-                                       std::chrono::seconds(30)));
-        env_.push_back(std::make_unique<::testing::ScopedEnv>("DISPLAY", display));
         env_.push_back(std::make_unique<::testing::ScopedEnv>("QT_QPA_PLATFORM", "xcb"));
-        tray_ = std::make_unique<::testing::ChildProcess>(
-            "/usr/bin/trayer", std::vector<std::string>{"--edge", "top", "--align", "right", "--widthtype", "pixel",
-                                                        "--width", "100", "--height", "24"});
-        ASSERT_TRUE(*tray_) << tray_->Reason();
-        ASSERT_TRUE(::testing::WaitFor([&] { return Xdotool({"search", "--name", "^panel$"}).exit.code == 0; },
-                                       std::chrono::seconds(30)));
+        tray_ = x_->StartTray("/usr/bin/trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                                                  "100", "--height", "24"});
+        ASSERT_TRUE(tray_) << x_->Reason();
     }
     void TearDown() override {
         Program::TearDown();
         tray_.reset();
-        if (x_) x_->Stop(std::chrono::seconds(10));  // asked, so it takes its socket with it
+        x_.reset();
     }
 
     static sys::CapturedRun Xdotool(std::vector<std::string> args) {
@@ -294,7 +294,8 @@ protected:
         return false;
     }
 
-    std::unique_ptr<::testing::ChildProcess> x_, tray_;
+    std::unique_ptr<::testing::VirtualDisplay> x_;
+    std::unique_ptr<::testing::ChildProcess> tray_;
 };
 
 // "Exit" from the tray icon's File menu, after "Hide" from the same menu, ends
@@ -377,8 +378,7 @@ TEST_F(ProgramOnADesktop, HideAfterTheNotificationAreaHasGoneKeepsTheWindowReach
     ASSERT_FALSE(window.empty());
     const std::string main = window.substr(0, window.find('\n'));
     tray_.reset();
-    ASSERT_TRUE(::testing::WaitFor([&] { return Xdotool({"search", "--name", "^panel$"}).exit.code != 0; },
-                                   std::chrono::seconds(30)));
+    ASSERT_TRUE(::testing::WaitFor([&] { return !x_->HasTray(); }, std::chrono::seconds(30)));
     // File, then "Hide" (two steps up from the first entry); made again where
     // keys typed on a busy machine missed the window or the menu.
     bool chosen = false;
@@ -646,6 +646,59 @@ TEST_F(Program, ASettingsFileOfMoreLinesThanAScheduleHoldsIsSaidOnStderr) {
         "the file was set aside as ",
         std::chrono::seconds(120));
     EXPECT_EQ(campanor_test::ReadFile(aside), text);
+}
+
+// Quick clicks on Move Down under a window manager: twenty clicks 50 ms apart
+// (a quick second click comes as a double click) move the selected line twenty
+// places, as they do without one.
+TEST_F(ProgramOnADesktop, EveryQuickClickOnMoveDownUnderAWindowManagerCounts) {
+    const auto wm = x_->StartWindowManager("/usr/bin/evilwm", {"-fn", "fixed"});
+    if (!wm) GTEST_SKIP() << "no window manager: " << x_->Reason();
+    // Thirty lines.
+    auto& frame = campanor::Main();
+    LoadSettings();
+    for (int i = 1; i <= 30; ++i)
+        Append(Line((folder_ / ("L" + std::to_string(100 + i) + ".wav")).string(), {campanor_test::At(3, 0, 0)}));
+    g_saveAllowed = true;
+    SaveSettings();
+    // Where the first row and the Move Down button lie in the window, below its menu bar.
+    const auto px = [](int twips) { return twips / forms::kTwipsPerPixel; };
+    const int frameLeft = frame.FrameSchedule.Left(), frameTop = frame.FrameSchedule.Top();
+    const int rowX = px(frameLeft + frame.LVFiles.Left()) + 40, rowY = px(frameTop + frame.LVFiles.Top()) + 28;
+    const int buttonX = px(frameLeft + frame.TbMove.Left() + frame.TbMove.Width() * 3 / 4);
+    const int buttonY = px(frameTop + frame.TbMove.Top() + frame.TbMove.Height() / 2);
+    const int clientHeight = px(frame.ScaleHeight());
+    forms::Forms::UnloadAll();
+
+    const auto program = StartOnScreen();
+    const std::string found = Xdotool({"search", "--onlyvisible", "--name", "^Tolmek Kestrune$"}).output;
+    ASSERT_FALSE(found.empty());
+    const std::string window = found.substr(0, found.find('\n'));
+    const std::string geometry = Xdotool({"getwindowgeometry", "--shell", window}).output;
+    const size_t at = geometry.find("HEIGHT=");
+    ASSERT_NE(at, std::string::npos) << geometry;
+    const int menu = std::stoi(geometry.substr(at + 7)) - clientHeight;
+    const auto put = [&](int x, int y) {
+        return std::vector<std::string>{"mousemove", "--window", window, std::to_string(x), std::to_string(menu + y)};
+    };
+    auto clicks = put(rowX, rowY);
+    clicks.insert(clicks.end(), {"click", "1"});
+    Xdotool(clicks);
+    clicks = put(buttonX, buttonY);
+    clicks.insert(clicks.end(), {"click", "--repeat", "20", "--delay", "50", "1"});
+    Xdotool(clicks);
+    // The File menu opens once the program has taken every click before it.
+    const auto before = SettledWindows();
+    Xdotool({"key", "alt+f"});
+    ASSERT_TRUE(::testing::WaitFor([&] { return VisibleWindows() > before; }, std::chrono::seconds(30)));
+    Xdotool({"key", "Escape"});
+    Stop(*program);
+
+    const std::string saved = campanor_test::ReadFile(SettingsPath());
+    std::vector<std::string> order;
+    for (size_t l = saved.find("/L1"); l != std::string::npos; l = saved.find("/L1", l + 1)) order.push_back(saved.substr(l + 1, 4));
+    ASSERT_EQ(order.size(), 30u) << saved;
+    EXPECT_EQ(std::find(order.begin(), order.end(), "L101") - order.begin(), 20);
 }
 
 }  // namespace
