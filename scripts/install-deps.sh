@@ -17,6 +17,7 @@ packages=(
   sox
   fonts-liberation2  # faces drawn to the metrics of the fonts the windows name
   xvfb trayer xdotool  # a desktop with a notification area for the program tests
+  exfatprogs exfat-fuse  # an exFAT folder, as on a USB stick, for the tests that move files there
 )
 
 missing=()

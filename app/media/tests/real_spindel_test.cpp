@@ -5,6 +5,9 @@
 // track is encoded.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -15,6 +18,7 @@
 #include "platform/audio/audio_classes.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/create.h"
+#include "platform/forms/ui.h"
 #include "platform/msg/loop.h"
 #include "platform/testing/simulated_cd_drive.h"
 #include "platform/testing/temporary_registry_store.h"
@@ -71,6 +75,44 @@ protected:
             if (onRemoved) onRemoved();
             removed(d);
         };
+    }
+
+    // The whole program started on these devices, a 60-s track titled
+    // "Sigma" extracted slowly from the simulated drive, and the program
+    // stopped by `stop` 15 s into it: the shutdown runs to its end, and no
+    // WAV file cut off in its extraction stays under the track's name.
+    void ExpectAStopDuringAnExtractionLeavesNoWav(const std::function<void(FrmMain&)>& stop) {
+        const msg::Hwnd stopWindow = forms::MakeProgramCloseWindow("RealSpindelStop", [] {
+            if (forms::Forms::Exists<FrmMain>()) forms::Forms::Unload<FrmMain>(forms::vbAppTaskManager);
+        });
+        msg::InstallTerminationHandler(stopWindow);
+        const std::shared_ptr<void> restore(nullptr, [stopWindow](void*) {
+            msg::RemoveTerminationHandler();
+            msg::DestroyWindow(stopWindow);
+            forms::Forms::UnloadAll();
+            FrmMain::ForgetConfiguration();
+        });
+        forms::Forms::UnloadAll();  // the fixture's bare window
+        FrmMain::ProgramSetup setup;
+        setup.makeDevices = [this] {
+            return Devices{player, preview, soundCard, nocturo, realSpindel, recorder, realConverter};
+        };
+        FrmMain::Configure(std::move(setup));
+        FrmMain& main = Main();
+        // No lookup is started: no test reaches a CDDB server.
+        while (g_cddbServers.Count() > 0) g_cddbServers.Remove(1);
+        drives_->Insert(0, testing::SimulatedDisc::Audio({75 * 60}));
+        ASSERT_TRUE(RunUntil([&] { return main.LVCD.Count() == 1; }, std::chrono::seconds(5)));
+        drives_->SetReadDelay(std::chrono::milliseconds(5));
+        main.LVCD.Item(1).SetText("Sigma");
+        main.LVCD.Item(1).SetChecked(true);
+        main.TBRipper.UserClickButton(1);
+        ASSERT_TRUE(RunUntil([&] { return realSpindel->ExtractionProgress() >= 15; }));
+        ASSERT_TRUE(std::filesystem::exists(songs_ / "Sigma.wav"));
+        stop(main);
+        EXPECT_TRUE(RunUntil([] { return !forms::Forms::Exists<FrmMain>(); }));
+        EXPECT_TRUE(std::filesystem::exists(SettingsPath())) << "the whole shutdown runs";
+        EXPECT_EQ(SongFiles(), std::vector<std::string>{});
     }
 
     std::shared_ptr<testing::SimulatedDriveSource> drives_;
@@ -159,6 +201,14 @@ TEST_F(RealSpindel, TheDiscLeavingWhileATrackIsEncodedKeepsItsMp3) {
     EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Write MP3s");
     EXPECT_TRUE(main.ComboDrives.Enabled());
     EXPECT_TRUE(ui_->boxes.empty());
+}
+
+TEST_F(RealSpindel, TheSystemsStopDuringAnExtractionLeavesNoWav) {
+    ExpectAStopDuringAnExtractionLeavesNoWav([](FrmMain&) { ::kill(::getpid(), SIGTERM); });
+}
+
+TEST_F(RealSpindel, ExitDuringAnExtractionLeavesNoWav) {
+    ExpectAStopDuringAnExtractionLeavesNoWav([](FrmMain& main) { main.mnuExit.UserClick(); });
 }
 
 }  // namespace
