@@ -2,7 +2,8 @@
 // simulated drive) and the real converter: checked tracks become tagged MP3
 // files, unreadable sectors are ripped as silence, and a disc leaving mid-rip
 // ends the rip without a file while it is read, and keeps the MP3 once the
-// track is encoded.
+// track is encoded. A stop of the program mid-extraction leaves no WAV, and a
+// folder without hard links takes the MP3s as any other.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -22,6 +24,7 @@
 #include "platform/msg/loop.h"
 #include "platform/testing/simulated_cd_drive.h"
 #include "platform/testing/temporary_registry_store.h"
+#include "platform/testing/without_links/without_links.h"
 
 namespace {
 
@@ -209,6 +212,36 @@ TEST_F(RealSpindel, TheSystemsStopDuringAnExtractionLeavesNoWav) {
 
 TEST_F(RealSpindel, ExitDuringAnExtractionLeavesNoWav) {
     ExpectAStopDuringAnExtractionLeavesNoWav([](FrmMain& main) { main.mnuExit.UserClick(); });
+}
+
+// A rip into a folder whose file system has neither the no-replace rename nor
+// hard links (exFAT through FUSE, as on many USB sticks) makes its MP3s; a
+// name taken while a track is encoded gives the next of the title's own names.
+TEST_F(RealSpindel, ARipIntoAFolderWithoutLinksCompletesAndCountsNamesFromTheTitle) {
+    testing::FolderWithoutLinks refusing(songs_.string());
+    std::ofstream(songs_ / "Yankee.mp3") << "the operator's";
+    int notices = 0;
+    CountDiscNotices(notices);
+    drives_->Insert(0, testing::SimulatedDisc::Audio({75 * 60, 75}));
+    ASSERT_TRUE(RunUntil([&] { return notices == 1; }, std::chrono::seconds(5)));
+    ListDisc();
+    auto& main = Main();
+    main.LVCD.Item(1).SetText("Yankee");
+    main.mnuSelectAll.UserClick();
+    main.TBRipper.UserClickButton(1);
+    ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(songs_ / "Yankee (2).mp3.part"); }));
+    std::ofstream(songs_ / "Yankee (2).mp3") << "made meanwhile";
+    ASSERT_TRUE(realConverter->IsConverting()) << "the name must be taken while the track is encoded";
+    ASSERT_TRUE(RunUntil(
+        [&] { return g_rippingTrackIndex == 0 && main.TBRipper.Buttons(1).Caption() == "Write MP3s"; }));
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"Complete (1:00)", "Complete (0:01)"}));
+    EXPECT_EQ(SongFiles(),
+              (std::vector<std::string>{"Track 2.mp3", "Yankee (2).mp3", "Yankee (3).mp3", "Yankee.mp3"}));
+    EXPECT_EQ(campanor_test::ReadFile(songs_ / "Yankee.mp3"), "the operator's");
+    EXPECT_EQ(campanor_test::ReadFile(songs_ / "Yankee (2).mp3"), "made meanwhile");
+    EXPECT_EQ(campanor_test::ReadFile(songs_ / "Yankee (3).mp3").substr(0, 3), "ID3");
+    EXPECT_GT(testing::FolderWithoutLinks::RefusedLinks(), 0);
+    EXPECT_TRUE(ui_->boxes.empty());
 }
 
 }  // namespace
