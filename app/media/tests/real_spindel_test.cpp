@@ -240,7 +240,7 @@ TEST_F(RealSpindel, ARipIntoAFolderWithoutLinksCompletesAndCountsNamesFromTheTit
     EXPECT_EQ(campanor_test::ReadFile(songs_ / "Yankee.mp3"), "the operator's");
     EXPECT_EQ(campanor_test::ReadFile(songs_ / "Yankee (2).mp3"), "made meanwhile");
     EXPECT_EQ(campanor_test::ReadFile(songs_ / "Yankee (3).mp3").substr(0, 3), "ID3");
-    EXPECT_GT(testing::FolderWithoutLinks::RefusedLinks(), 0);
+    EXPECT_TRUE(refusing.RenameAndLinkRefused());
     EXPECT_TRUE(ui_->boxes.empty());
 }
 

@@ -423,11 +423,8 @@ void ExpectConversionsAndRecordingsIn(const fs::path& folder) {
 TEST(ConverterEngine, ConvertsAndRecordsIntoAFolderWithoutTheNoReplaceRenameOrLinks) {
   testing::TemporaryFolder folder;
   testing::FolderWithoutLinks refusing(folder.path().string());
-  const int renames = testing::FolderWithoutLinks::RefusedRenames();
-  const int links = testing::FolderWithoutLinks::RefusedLinks();
   ExpectConversionsAndRecordingsIn(folder.path());
-  EXPECT_GT(testing::FolderWithoutLinks::RefusedRenames(), renames);
-  EXPECT_GT(testing::FolderWithoutLinks::RefusedLinks(), links);
+  EXPECT_TRUE(refusing.RenameAndLinkRefused());
 }
 
 TEST(ConverterEngine, ConvertsAndRecordsIntoAnExfatFolder) {

@@ -136,11 +136,8 @@ void ExpectMovesReplaceNothing(const std::filesystem::path& dir) {
 TEST(MoveFile, AFolderWithoutTheNoReplaceRenameOrLinksStillTakesOnlyFreeNames) {
     testing::TemporaryFolder dir;
     testing::FolderWithoutLinks refusing(dir.path().string());
-    const int renames = testing::FolderWithoutLinks::RefusedRenames();
-    const int links = testing::FolderWithoutLinks::RefusedLinks();
     ExpectMovesReplaceNothing(dir.path());
-    EXPECT_GT(testing::FolderWithoutLinks::RefusedRenames(), renames);
-    EXPECT_GT(testing::FolderWithoutLinks::RefusedLinks(), links);
+    EXPECT_TRUE(refusing.RenameAndLinkRefused());
 }
 
 TEST(MoveFile, AnExfatFolderTakesOnlyFreeNames) {

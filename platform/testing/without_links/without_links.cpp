@@ -51,7 +51,8 @@ extern "C" int link(const char* from, const char* to) noexcept {
 
 namespace testing {
 
-FolderWithoutLinks::FolderWithoutLinks(const std::string& folder) {
+FolderWithoutLinks::FolderWithoutLinks(const std::string& folder)
+    : renamesBefore_(refusedRenames), linksBefore_(refusedLinks) {
     std::lock_guard lock(folderMutex);
     refusedFolder = folder.ends_with('/') ? folder : folder + "/";
 }
@@ -61,7 +62,8 @@ FolderWithoutLinks::~FolderWithoutLinks() {
     refusedFolder.clear();
 }
 
-int FolderWithoutLinks::RefusedRenames() { return refusedRenames; }
-int FolderWithoutLinks::RefusedLinks() { return refusedLinks; }
+bool FolderWithoutLinks::RenameAndLinkRefused() const {
+    return refusedRenames > renamesBefore_ && refusedLinks > linksBefore_;
+}
 
 }  // namespace testing

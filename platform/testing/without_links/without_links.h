@@ -18,9 +18,13 @@ public:
     FolderWithoutLinks(const FolderWithoutLinks&) = delete;
     FolderWithoutLinks& operator=(const FolderWithoutLinks&) = delete;
 
-    // Calls refused so far, of each kind.
-    static int RefusedRenames();
-    static int RefusedLinks();
+    // Whether both a no-replace rename and a hard link were refused since
+    // this was made: the code under test went the way such a folder makes it go.
+    bool RenameAndLinkRefused() const;
+
+private:
+    int renamesBefore_;
+    int linksBefore_;
 };
 
 }  // namespace testing
