@@ -19,6 +19,7 @@ packages=(
   xvfb trayer xdotool  # a desktop with a notification area for the program tests
   libxcb1-dev  # the desktop tests ask the X server whether it and the programs on it are up
   evilwm  # a small window manager, for the desktop tests of clicks under one
+  exfatprogs exfat-fuse  # an exFAT folder, as on a USB stick, for the tests that move files there
 )
 
 missing=()

@@ -170,6 +170,18 @@ void FrmMain::AbortRip() {
     RipJobEnded();
 }
 
+// A stop of the program (the system's, or File > Exit) leaves no WAV file cut
+// off in its extraction, which would pass for a finished rip; a WAV extracted
+// whole, its encoding cut off, stays. The job ends first, so the completion
+// that the aborted extraction still sends starts no encoding.
+void FrmMain::StopRipAtShutdown() {
+    const bool extracting = m_rip.stage == RipJob::Stage::Extracting;
+    m_rip.stage = RipJob::Stage::Idle;
+    if (devices_.spindel) Spindel().AbortExtraction();
+    if (devices_.converter) Converter().Abort();
+    if (extracting) DeleteFileQuietly(m_rip.wavPath);
+}
+
 void FrmMain::EndRipTrack() {
     const bool complete = m_rip.stage == RipJob::Stage::Encoded;
     const int row = g_rippingTrackIndex;

@@ -472,6 +472,9 @@ private:
     void AttachMediaDevices();
     // Ends the running rip: the row reads "Aborted" and its WAV file goes.
     void AbortRip();
+    // The shutdown's part of a rip: the extraction and the encoding are
+    // aborted, and a WAV file cut off in its extraction goes as at an abort.
+    void StopRipAtShutdown();
     // Ends the running track and goes on with the next checked one: once its
     // MP3 stands whole the row is unchecked and reads "Complete (m:ss)" and
     // its WAV file goes; before that the row reads "Failed" and the WAV stays.

@@ -261,8 +261,7 @@ void FrmMain::Form_Unload(int& cancel) {
     g_cdAudioPlayer.StopPlay();
     g_cdAudioPlayer.UnloadAll();
     if (devices_.nocturo) Nocturo().StopListen();
-    if (devices_.spindel) Spindel().AbortExtraction();
-    if (devices_.converter) Converter().Abort();
+    StopRipAtShutdown();
     msg::DoEvents();
 
     // A running recording is finished first, so its file is complete and its

@@ -234,6 +234,11 @@ std::string ConverterEngine::Encode(const std::string& wavPath, const std::strin
       out.Remove();
       return {};
     }
+    // A WAV that ends before the frames its header counts (cut short while it
+    // was read) gives no MP3: a short one would pass for the whole track.
+    if (info.frames > 0 && done < static_cast<double>(info.frames))
+      throw AudioError(kErrorDecode, wavPath + " ends after " + std::to_string(static_cast<sf_count_t>(done)) +
+                                         " of the " + std::to_string(info.frames) + " frames its header gives");
     out.Write(encoder.Flush());
     out.Write(Id3v1Tag(tags));
     out.WriteAt(static_cast<long>(head.size()), encoder.InfoFrame());

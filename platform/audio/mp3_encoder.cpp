@@ -57,10 +57,14 @@ LameHandle TaggedHandle(const Id3Tags& tags) {
       {&tags.album, {"TALB", id3tag_set_album}},
       {&tags.year, {"TYER", id3tag_set_year}},
   };
-  for (const auto& [text, frame] : fields) {
-    if (text->empty()) continue;
-    frame.second(gfp.get(), ToLatin1(*text).c_str());
-    id3tag_set_textinfo_utf16(gfp.get(), frame.first, ToUtf16(*text).data());
+  for (const auto& [field, frame] : fields) {
+    if (field->empty()) continue;
+    // A NUL would end the text for every reader of the tag; it stands as "_",
+    // as it does in the file's name.
+    std::string text = *field;
+    std::replace(text.begin(), text.end(), '\0', '_');
+    frame.second(gfp.get(), ToLatin1(text).c_str());
+    id3tag_set_textinfo_utf16(gfp.get(), frame.first, ToUtf16(text).data());
   }
   if (tags.genre >= 0 && tags.genre < static_cast<long>(Id3Genres().size()))
     id3tag_set_genre(gfp.get(), std::to_string(tags.genre).c_str());

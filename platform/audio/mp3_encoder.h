@@ -27,7 +27,7 @@ struct Id3Tags {
 // The ID3v2 tag written before the first frame and the 128-byte ID3v1 tag written after
 // the last. Texts are UTF-8: the ID3v2 text frames hold them whole, in UTF-16
 // with a byte-order mark; the ID3v1 fields in Latin-1, "?" for a character
-// outside it.
+// outside it. A NUL in a text is written as "_".
 Bytes Id3v2Tag(const Id3Tags& tags);
 Bytes Id3v1Tag(const Id3Tags& tags);
 

@@ -8,7 +8,9 @@ namespace sys {
 
 // Moves (renames) `from` to `to`. Fails, leaving both paths as they were, when
 // `to` exists, `from` is missing, or the move is refused; `error` then holds
-// the reason when not null.
+// the reason when not null. Where the file system has neither the no-replace
+// rename nor hard links, `to` is first created exclusively and `from` renamed
+// onto that new, empty file.
 bool MoveFileNoReplace(const std::string& from, const std::string& to, std::string* error = nullptr);
 
 // The n-th name of a kind that keeps files of one name apart: `stem` itself
@@ -17,13 +19,16 @@ std::string NumberedName(const std::string& stem, int n);
 
 // Moves `from` to the first of `stem` + `extension`, NumberedName(stem, 2) +
 // `extension`, ... at which nothing stands at the moment of the move, so a
-// file that appears meanwhile is never replaced. Returns the path taken, or
-// "" when the move fails for another reason (`error` then holds it).
+// file that appears meanwhile is never replaced. A stem that is itself a
+// numbered name ("Yankee (2)") is counted on from its number: "Yankee (3)".
+// Works on file systems without the no-replace rename or hard links too.
+// Returns the path taken, or "" when the move fails for another reason
+// (`error` then holds it).
 std::string MoveFileToFreeName(const std::string& from, const std::string& stem, const std::string& extension,
                                std::string* error = nullptr);
 
 // Creates and opens for writing a new file at the first of the same names
-// that nothing holds, never opening one that stands. Returns the descriptor
+// (counted the same way) that nothing holds, never opening one that stands. Returns the descriptor
 // and sets `path`, or returns -1 (`error` then holds the reason).
 int CreateFileAtFreeName(const std::string& stem, const std::string& extension, std::string& path,
                          std::string* error = nullptr);

@@ -2,11 +2,16 @@
 // simulated drive) and the real converter: checked tracks become tagged MP3
 // files, unreadable sectors are ripped as silence, and a disc leaving mid-rip
 // ends the rip without a file while it is read, and keeps the MP3 once the
-// track is encoded.
+// track is encoded. A stop of the program mid-extraction leaves no WAV, and a
+// folder without hard links takes the MP3s as any other.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -15,9 +20,11 @@
 #include "platform/audio/audio_classes.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/create.h"
+#include "platform/forms/ui.h"
 #include "platform/msg/loop.h"
 #include "platform/testing/simulated_cd_drive.h"
 #include "platform/testing/temporary_registry_store.h"
+#include "platform/testing/without_links/without_links.h"
 
 namespace {
 
@@ -71,6 +78,44 @@ protected:
             if (onRemoved) onRemoved();
             removed(d);
         };
+    }
+
+    // The whole program started on these devices, a 60-s track titled
+    // "Sigma" extracted slowly from the simulated drive, and the program
+    // stopped by `stop` 15 s into it: the shutdown runs to its end, and no
+    // WAV file cut off in its extraction stays under the track's name.
+    void ExpectAStopDuringAnExtractionLeavesNoWav(const std::function<void(FrmMain&)>& stop) {
+        const msg::Hwnd stopWindow = forms::MakeProgramCloseWindow("RealSpindelStop", [] {
+            if (forms::Forms::Exists<FrmMain>()) forms::Forms::Unload<FrmMain>(forms::vbAppTaskManager);
+        });
+        msg::InstallTerminationHandler(stopWindow);
+        const std::shared_ptr<void> restore(nullptr, [stopWindow](void*) {
+            msg::RemoveTerminationHandler();
+            msg::DestroyWindow(stopWindow);
+            forms::Forms::UnloadAll();
+            FrmMain::ForgetConfiguration();
+        });
+        forms::Forms::UnloadAll();  // the fixture's bare window
+        FrmMain::ProgramSetup setup;
+        setup.makeDevices = [this] {
+            return Devices{player, preview, soundCard, nocturo, realSpindel, recorder, realConverter};
+        };
+        FrmMain::Configure(std::move(setup));
+        FrmMain& main = Main();
+        // No lookup is started: no test reaches a CDDB server.
+        while (g_cddbServers.Count() > 0) g_cddbServers.Remove(1);
+        drives_->Insert(0, testing::SimulatedDisc::Audio({75 * 60}));
+        ASSERT_TRUE(RunUntil([&] { return main.LVCD.Count() == 1; }, std::chrono::seconds(5)));
+        drives_->SetReadDelay(std::chrono::milliseconds(5));
+        main.LVCD.Item(1).SetText("Sigma");
+        main.LVCD.Item(1).SetChecked(true);
+        main.TBRipper.UserClickButton(1);
+        ASSERT_TRUE(RunUntil([&] { return realSpindel->ExtractionProgress() >= 15; }));
+        ASSERT_TRUE(std::filesystem::exists(songs_ / "Sigma.wav"));
+        stop(main);
+        EXPECT_TRUE(RunUntil([] { return !forms::Forms::Exists<FrmMain>(); }));
+        EXPECT_TRUE(std::filesystem::exists(SettingsPath())) << "the whole shutdown runs";
+        EXPECT_EQ(SongFiles(), std::vector<std::string>{});
     }
 
     std::shared_ptr<testing::SimulatedDriveSource> drives_;
@@ -158,6 +203,44 @@ TEST_F(RealSpindel, TheDiscLeavingWhileATrackIsEncodedKeepsItsMp3) {
     EXPECT_EQ(campanor_test::ReadFile(songs_ / "Gamma.mp3").substr(0, 3), "ID3");
     EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Write MP3s");
     EXPECT_TRUE(main.ComboDrives.Enabled());
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
+TEST_F(RealSpindel, TheSystemsStopDuringAnExtractionLeavesNoWav) {
+    ExpectAStopDuringAnExtractionLeavesNoWav([](FrmMain&) { ::kill(::getpid(), SIGTERM); });
+}
+
+TEST_F(RealSpindel, ExitDuringAnExtractionLeavesNoWav) {
+    ExpectAStopDuringAnExtractionLeavesNoWav([](FrmMain& main) { main.mnuExit.UserClick(); });
+}
+
+// A rip into a folder whose file system has neither the no-replace rename nor
+// hard links (exFAT through FUSE, as on many USB sticks) makes its MP3s; a
+// name taken while a track is encoded gives the next of the title's own names.
+TEST_F(RealSpindel, ARipIntoAFolderWithoutLinksCompletesAndCountsNamesFromTheTitle) {
+    testing::FolderWithoutLinks refusing(songs_.string());
+    std::ofstream(songs_ / "Yankee.mp3") << "the operator's";
+    int notices = 0;
+    CountDiscNotices(notices);
+    drives_->Insert(0, testing::SimulatedDisc::Audio({75 * 60, 75}));
+    ASSERT_TRUE(RunUntil([&] { return notices == 1; }, std::chrono::seconds(5)));
+    ListDisc();
+    auto& main = Main();
+    main.LVCD.Item(1).SetText("Yankee");
+    main.mnuSelectAll.UserClick();
+    main.TBRipper.UserClickButton(1);
+    ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(songs_ / "Yankee (2).mp3.part"); }));
+    std::ofstream(songs_ / "Yankee (2).mp3") << "made meanwhile";
+    ASSERT_TRUE(realConverter->IsConverting()) << "the name must be taken while the track is encoded";
+    ASSERT_TRUE(RunUntil(
+        [&] { return g_rippingTrackIndex == 0 && main.TBRipper.Buttons(1).Caption() == "Write MP3s"; }));
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"Complete (1:00)", "Complete (0:01)"}));
+    EXPECT_EQ(SongFiles(),
+              (std::vector<std::string>{"Track 2.mp3", "Yankee (2).mp3", "Yankee (3).mp3", "Yankee.mp3"}));
+    EXPECT_EQ(campanor_test::ReadFile(songs_ / "Yankee.mp3"), "the operator's");
+    EXPECT_EQ(campanor_test::ReadFile(songs_ / "Yankee (2).mp3"), "made meanwhile");
+    EXPECT_EQ(campanor_test::ReadFile(songs_ / "Yankee (3).mp3").substr(0, 3), "ID3");
+    EXPECT_TRUE(refusing.RenameAndLinkRefused());
     EXPECT_TRUE(ui_->boxes.empty());
 }
 

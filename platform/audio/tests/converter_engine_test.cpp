@@ -13,8 +13,12 @@
 #include <mutex>
 
 #include "platform/audio/decoder.h"
+#include "platform/audio/recorder_engine.h"
 #include "platform/audio/tests/audio_fixtures.h"
+#include "platform/testing/exfat_folder.h"
 #include "platform/testing/id3_frames.h"
+#include "platform/testing/temporary_folder.h"
+#include "platform/testing/without_links/without_links.h"
 
 namespace audio {
 namespace {
@@ -320,6 +324,113 @@ TEST(ConverterEngine, FinishingARecordingLeavesAFileNamedAsItsTemporaryFile) {
   EXPECT_EQ(ReadBytes(dir.File("rec.mp3.part")), "a download");
   EXPECT_EQ(testing::Id3v2TextFrames(dir.File("rec.mp3"))["TIT2"], "capture");
   EXPECT_FALSE(fs::exists(dir.File("rec.mp3 (2).part")));
+}
+
+// A WAV cut short while it is encoded (its header counts more frames than
+// come) fails the conversion: no MP3, however short, and no temporary file.
+TEST(ConverterEngine, AWavEndingBeforeItsHeaderSaysFailsTheConversion) {
+  TempDir dir;
+  test::WriteTone(dir.File("Long.wav"), {.seconds = 120.0});
+  Events events;
+  ConverterEngine converter(events);
+  converter.Convert(dir.File("Long.wav"), dir.File("Long.mp3"));
+  while (converter.IsConverting() && converter.ProgressDone() == 0) std::this_thread::sleep_for(1ms);
+  constexpr double kCutFrames = 300 * 588;  // 300 CD sectors
+  fs::resize_file(dir.File("Long.wav"), 44 + static_cast<std::uintmax_t>(kCutFrames) * 4);
+  ASSERT_LT(converter.ProgressDone(), kCutFrames) << "the WAV must be cut before the encoder reaches the cut";
+  ASSERT_TRUE(events.WaitFor([&] { return !events.messages.empty() || events.complete > 0; }));
+  EXPECT_EQ(events.complete, 0);
+  ASSERT_EQ(events.messages.size(), 1u);
+  EXPECT_NE(events.messages[0].find("The conversion to MP3 failed: "), std::string::npos) << events.messages[0];
+  EXPECT_EQ(converter.ConvertedPath(), "");
+  EXPECT_FALSE(fs::exists(dir.File("Long.mp3")));
+  EXPECT_FALSE(fs::exists(dir.File("Long.mp3.part")));
+}
+
+// A NUL in a text (a title from a CDDB answer) stands in the tags as "_", as
+// in the file's name, so no reader ends the text there.
+TEST(ConverterEngine, ANulInATagTextIsWrittenAsAnUnderscore) {
+  TempDir dir;
+  test::WriteTone(dir.File("take.wav"), {.rate = 8000, .seconds = 0.25});
+  const std::string title("nul\0inside", 10);
+  Events events;
+  ConverterEngine converter(events);
+  converter.SetTags({"Album", "Choir", title, "2002", 38});
+  converter.Convert(dir.File("take.wav"), dir.File("take.mp3"));
+  ASSERT_TRUE(events.WaitFor([&] { return events.complete == 1; }));
+  ASSERT_TRUE(test::LameCli("-b 64 -t", dir.File("take.wav"), dir.File("rec.mp3")));
+  converter.GetRecordFormat();
+  ASSERT_TRUE(converter.FinishRecording(dir.File("rec.mp3")));
+  for (const char* file : {"take.mp3", "rec.mp3"}) {
+    EXPECT_EQ(testing::Id3v2TextFrames(dir.File(file))["TIT2"], "nul_inside") << file;
+    EXPECT_EQ(V1Title(dir.File(file)), "nul_inside") << file;
+  }
+}
+
+class RecorderEvents : public audio::RecorderEvents {
+ public:
+  void RecordingError(const std::string& text) override {
+    std::lock_guard lock(mutex);
+    errors.push_back(text);
+  }
+  void DeviceListed(const std::string&) override {}
+  std::mutex mutex;
+  std::vector<std::string> errors;
+};
+
+// Conversions and recordings into `folder`: the MP3 takes its name, or the
+// next free one when a file holds it, and a recording is completed with its
+// tags; nothing is replaced and no temporary file stays.
+void ExpectConversionsAndRecordingsIn(const fs::path& folder) {
+  TempDir source;
+  test::WriteTone(source.File("Shared.wav"), {.rate = 8000, .seconds = 1.0});
+  std::ofstream(folder / "Yankee.mp3") << "the operator's";
+  Events events;
+  ConverterEngine converter(events);
+  converter.SetTags({"", "", "Shared", "", -1});
+  const std::pair<const char*, const char*> conversions[] = {
+      {"Shared.mp3", "Shared.mp3"}, {"Shared.mp3", "Shared (2).mp3"}, {"Yankee.mp3", "Yankee (2).mp3"}};
+  for (const auto& [target, written] : conversions) {
+    SCOPED_TRACE(written);
+    events.complete = 0;
+    converter.Convert(source.File("Shared.wav"), (folder / target).string());
+    ASSERT_TRUE(events.WaitFor([&] { return events.complete == 1 || !events.messages.empty(); }));
+    ASSERT_TRUE(events.messages.empty()) << events.messages[0];
+    EXPECT_EQ(converter.ConvertedPath(), (folder / written).string());
+    EXPECT_NEAR(DecodedSeconds((folder / written).string()), 1.0, 0.001);
+  }
+  EXPECT_EQ(ReadBytes((folder / "Yankee.mp3").string()), "the operator's");
+
+  RecorderEvents recorderEvents;
+  RecorderEngine recorder(recorderEvents, "wav:" + source.File("Shared.wav"));
+  const std::string recording = (folder / "capture.mp3").string();
+  converter.SetTags({"", "", "capture", "", -1});
+  ASSERT_TRUE(recorder.StartRecording("", recording, converter.GetRecordFormat()));
+  for (int i = 0; i < 2000 && recorder.IsRecording(); ++i) std::this_thread::sleep_for(5ms);
+  recorder.StopRecording();
+  EXPECT_TRUE(recorderEvents.errors.empty());
+  ASSERT_TRUE(converter.FinishRecording(recording));
+  EXPECT_EQ(testing::Id3v2TextFrames(recording)["TIT2"], "capture");
+  EXPECT_NEAR(DecodedSeconds(recording), 1.0, 0.1);
+
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Shared (2).mp3", "Shared.mp3", "Yankee (2).mp3", "Yankee.mp3",
+                                             "capture.mp3"}));
+}
+
+TEST(ConverterEngine, ConvertsAndRecordsIntoAFolderWithoutTheNoReplaceRenameOrLinks) {
+  testing::TemporaryFolder folder;
+  testing::FolderWithoutLinks refusing(folder.path().string());
+  ExpectConversionsAndRecordingsIn(folder.path());
+  EXPECT_TRUE(refusing.RenameAndLinkRefused());
+}
+
+TEST(ConverterEngine, ConvertsAndRecordsIntoAnExfatFolder) {
+  testing::ExfatFolder stick;
+  if (!stick) GTEST_SKIP() << "no exFAT file system can be mounted here: " << stick.Reason();
+  ExpectConversionsAndRecordingsIn(stick.path());
 }
 
 }  // namespace
