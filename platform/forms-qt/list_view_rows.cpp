@@ -233,8 +233,16 @@ void ListViewRows::SyncSelection() {
 
 void ListViewRows::SyncCurrentAndTop() {
     if (forms::ListItem* current = model_->SelectedItem()) {
-        if (RowOf(*current))
+        if (RowOf(*current)) {
+            // The model's top row places the view, not the current row: with
+            // auto-scroll on, the tree would scroll to a current row out of
+            // view and back below, and a paint between the two shows rows
+            // shifted over each other.
+            const bool autoScroll = tree_.hasAutoScroll();
+            tree_.setAutoScroll(false);
             tree_.selectionModel()->setCurrentIndex(tree_.model()->index(current->Index() - 1, 0), QItemSelectionModel::NoUpdate);
+            tree_.setAutoScroll(autoScroll);
+        }
     }
     if (tree_.verticalScrollBar()->value() != model_->TopIndex() - 1) {
         if (auto* top = tree_.topLevelItem(model_->TopIndex() - 1)) tree_.scrollToItem(top, QAbstractItemView::PositionAtTop);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/forms-qt/tests/offscreen.h"
 #include "platform/forms-qt/widgets.h"
@@ -154,6 +155,36 @@ TEST_F(ListViewRows, TheTreeShowsTheModelAfterEveryKindOfChange) {
         step.change();
         Settle();
         EXPECT_EQ(Shown(*tree, lv), Held(lv)) << step.name;
+    }
+}
+
+// While the tree takes the model's current row again after rows came or went,
+// it stays at the model's top row: a current row out of view would otherwise
+// scroll the tree to it and back within one change, and a screen that took
+// the picture in between showed rows shifted over each other.
+TEST_F(ListViewRows, TakingTheCurrentRowAgainNeverScrollsAwayFromTheTopRow) {
+    auto& form = Forms::Get<FrmRows>();
+    ListView& lv = form.LVRows;
+    form.Show();
+    for (int i = 1; i <= 60; ++i) lv.Add(0, {}, "Line " + std::to_string(i), 1);
+    Settle();
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(lv));
+    ASSERT_NE(tree, nullptr);
+    const struct {
+        const char* name;
+        int current, top;
+    } cases[] = {{"the current row above the view", 10, 20}, {"the current row below the view", 50, 20}};
+    for (const auto& c : cases) {
+        lv.SetSelectedItem(&lv.Item(c.current));
+        lv.SetTopIndex(c.top);
+        Settle();
+        std::vector<int> tops;
+        auto watch = QObject::connect(tree->verticalScrollBar(), &QScrollBar::valueChanged, [&](int value) { tops.push_back(value + 1); });
+        lv.Remove(lv.Count());  // a row goes: the tree's current row is taken again from the model
+        Settle();
+        QObject::disconnect(watch);
+        EXPECT_EQ(tops, std::vector<int>{}) << c.name;
+        EXPECT_EQ(Shown(*tree, lv), Held(lv)) << c.name;
     }
 }
 
