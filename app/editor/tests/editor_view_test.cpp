@@ -21,8 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest/QTest>
 #include <QTimer>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
