@@ -50,6 +50,17 @@ double PickerDate(const forms::DTPicker& picker) { return std::floor(picker.Valu
 
 bool NoSeason(const std::string& season) { return season.empty() || season == "None"; }
 
+// The pane's hint: how to enter values while they reach a line, else how to
+// reach one.
+constexpr const char* kEditHint =
+    "<b>Press the Enter Key</b> after any keyboard entry.  Main Volume will be used when volume override is zero. "
+    "Right click on scheduled items for shortcut menu.";
+constexpr const char* kUntickToEdit =
+    "<b>Untick \"Enable Schedule\" to edit.</b>  While the schedule is enabled, a click in the list selects no "
+    "line: the pane shows the line and changes nothing.";
+constexpr const char* kSelectToEdit =
+    "<b>Click a line in the list to edit it.</b>  The pane changes the lines selected in the list.";
+
 }  // namespace
 
 std::optional<int32_t> ReadWholeNumber(const std::string& text) {
@@ -151,6 +162,18 @@ void FrmMain::ShowSelectedItemSchedule(int16_t n, int16_t m) {
         TxtRemoteNo.SetEnabled(true);
     }
     TextPlayCount.SetText(std::to_string(shown.PlayCount));
+    LockPaneUnlessEditsReachALine();
+}
+
+// An edit with no row selected changes no line, yet would stay on screen as if
+// it had: the boxes take no input then. Locking their frames leaves what each
+// kind of line may edit as the last line shown set it.
+void FrmMain::LockPaneUnlessEditsReachALine() {
+    const bool reach = LVFiles.FirstSelectedRow() != nullptr;
+    Frame2.SetEnabled(reach);
+    Frame13.SetEnabled(reach);
+    const char* hint = reach ? kEditHint : SchedulerEnabled() ? kUntickToEdit : kSelectToEdit;
+    if (ucFormattedLabel.Caption() != hint) ucFormattedLabel.SetCaption(hint);
 }
 
 void FrmMain::ShowSeasonFields(const ScheduleItem& item) {

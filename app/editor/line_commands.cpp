@@ -182,6 +182,7 @@ void FrmMain::ChangeItemPosition(int IndexCurrentLV, int IndexNewLV) {
     forms::ListItem& moved = LVFiles.Item(next);
     moved.SetSelected(true);
     LVFiles.SetSelectedItem(&moved);
+    LockPaneUnlessEditsReachALine();
 }
 
 // --- Copy, paste ---

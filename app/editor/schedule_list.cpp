@@ -321,6 +321,7 @@ void FrmMain::RemoveAllSelected() {
     SeasonDayStart.SetText("");
     SeasonEnd.SetText("");
     SeasonDayEnd.SetText("");
+    LockPaneUnlessEditsReachALine();
 }
 
 void FrmMain::AddSubItemsOfLVItem(int iIndexLVItem, bool bScanForDuration) {
@@ -426,6 +427,7 @@ void FrmMain::LVFiles_MouseUp(int button, int shift, int x, int y) {
             for (int r = 1; r <= LVFiles.Count(); ++r) LVFiles.Item(r).SetSelected(false);
             LVFiles.SetSelectedItem(nullptr);
         }
+        LockPaneUnlessEditsReachALine();
     } catch (...) {
     }
 }
@@ -446,6 +448,7 @@ void FrmMain::LVFiles_KeyDown(int16_t& keyCode, int shift) {
     bool shiftKey = (shift & forms::vbShiftMask) != 0;
     if (keyCode == 65 && ctrl) {
         for (int r = 1; r <= LVFiles.Count(); ++r) LVFiles.Item(r).SetSelected(true);
+        LockPaneUnlessEditsReachALine();
     } else if (keyCode == 67 && ctrl) {
         mnuCopy_Click();
     } else if (keyCode == 86 && ctrl) {
@@ -455,6 +458,9 @@ void FrmMain::LVFiles_KeyDown(int16_t& keyCode, int shift) {
     }
 }
 
-void FrmMain::LVFiles_KeyUp() { EnableDisableDurationTextField(); }
+void FrmMain::LVFiles_KeyUp() {
+    EnableDisableDurationTextField();
+    LockPaneUnlessEditsReachALine();
+}
 
 }  // namespace campanor

@@ -239,9 +239,7 @@ void FrmMain::BuildSchedulerView() {
     }
     ucFormattedLabel.Move(240, 5700, 5790, 360);
     ucFormattedLabel.SetWordWrap(true);
-    ucFormattedLabel.SetCaption(
-        "<b>Press the Enter Key</b> after any keyboard entry.  Main Volume will be used when volume override is zero. "
-        "Right click on scheduled items for shortcut menu.");
+    LockPaneUnlessEditsReachALine();  // and its hint
     Label27.Move(240, 6120, 5985, 225);
     TrayIcon.SetVisible(false);
 }
@@ -592,6 +590,7 @@ bool FrmMain::SchedulerEnabled() const { return g_settings.SchedulerEnabled; }
 void FrmMain::SetSchedulerEnabled(bool on) {
     g_settings.SchedulerEnabled = on;
     mnuStopScheduler.SetChecked(on);
+    LockPaneUnlessEditsReachALine();  // its hint names the switch
 }
 
 }  // namespace campanor

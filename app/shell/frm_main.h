@@ -328,6 +328,11 @@ public:
     void ShowSelectedItemSchedule(int16_t n, int16_t m);
     // Shows the season fields and dates of a line (the 2-s refresh).
     void ShowSeasonFields(const ScheduleItem& item);
+    // The pane takes input only while its edits reach a line, that is while a
+    // row is selected; otherwise its boxes are locked and its hint says how to
+    // edit. Run after anything that may change the selection or the scheduler
+    // switch.
+    void LockPaneUnlessEditsReachALine();
     void CheckDay_Validate(int index, bool& cancel);
     void CheckInside_Click();
     void CheckOutside_Click();

@@ -175,6 +175,49 @@ TEST_F(DetailPane, ShowingALineNeverEditsTheSelectedRows) {
     EXPECT_EQ(m.TextPlayCount.Text(), "5");
 }
 
+// The pane takes input only while a row is selected, whatever selected it or
+// not, so an edit never looks stored when it reached no line; its hint says
+// how to reach one. What each kind of line may edit comes back with the input.
+TEST_F(DetailPane, TakesInputOnlyWhileItsEditsReachARow) {
+    OneLineOfEachKind();
+    auto& m = M();
+    auto& lv = m.LVFiles;
+    const char* kUntick = "<b>Untick \"Enable Schedule\" to edit.</b>";
+    const char* kClick = "<b>Click a line in the list to edit it.</b>";
+    const char* kEnter = "<b>Press the Enter Key</b>";
+    const struct {
+        const char* gesture;
+        std::function<void()> act;
+        int selected;
+        const char* hint;  // how the hint starts
+    } steps[] = {
+        {"nothing done yet, the scheduler off", [] {}, 0, kClick},
+        {"the scheduler on", [&] { m.SetSchedulerEnabled(true); }, 0, kUntick},
+        {"a click on a line", [&] { lv.UserClickItem(1); }, 0, kUntick},
+        {"the Down key", [&] { lv.UserKeyDown(forms::vbKeyDown), lv.UserKeyUp(forms::vbKeyDown); }, 0, kUntick},
+        {"Ctrl+A", [&] { lv.UserKeyDown(65, forms::vbCtrlMask); }, 5, kEnter},
+        {"a click on empty space", [&] { lv.UserClickAt(300, lv.Height() - 300); }, 0, kUntick},
+        {"\"Enable Schedule\" unticked", [&] { lv.UserClickItem(2), m.CheckSchedule.SetValue(0); }, 0, kClick},
+        {"a click on the sound-file line", [&] { lv.UserClickItem(1); }, 1, kEnter},
+        {"Shift+Down to the group", [&] { lv.UserKeyDown(forms::vbKeyDown, forms::vbShiftMask); }, 2, kEnter},
+        {"ticked again, the rows still selected", [&] { m.CheckSchedule.SetValue(1); }, 2, kEnter},
+        {"Remove Line", [&] { m.RemoveAllSelected(); }, 0, kUntick},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.gesture);
+        step.act();
+        ASSERT_EQ(m.GetSelectedCount(), step.selected);
+        const bool input = step.selected > 0;
+        EXPECT_EQ(m.Frame2.Enabled(), input);
+        EXPECT_EQ(m.Frame13.Enabled(), input);
+        EXPECT_EQ(m.ucFormattedLabel.Caption().rfind(step.hint, 0), 0u) << m.ucFormattedLabel.Caption();
+    }
+    // The boxes stay as the kind of the line shown last (the group) set them.
+    EXPECT_EQ(m.LabelFileTitle.Caption(), "");
+    EXPECT_FALSE(m.TextTime[0]->Enabled());
+    EXPECT_TRUE(m.TxtRemoteNo.Enabled());
+}
+
 // --- Edits ---
 
 class PaneEdits : public EditorTest {

@@ -939,6 +939,72 @@ TEST_F(EditorView, ARowChosenByKeyIsShownInThePaneAndTakesTheNextEdit) {
     }
 }
 
+// With the scheduler on, a click shows its line in the pane but selects no row,
+// so an edit there would reach no line: the pane takes no typing or clicks
+// then, and its hint says why. Unticked, a click selects the line and the
+// same typing stores its play time.
+TEST_F(EditorView, WithTheSchedulerOnThePaneShowsTheClickedLineAndTakesNoEdit) {
+    auto& main = Main();
+    main.SetSchedulerEnabled(true);
+    auto line = NewLine("angelus.wav");
+    line->Slot(1) = oa::TimeSerial(9, 0, 0).Value();
+    line->StartTimeValid = true;
+    Append(std::move(line));
+    Append(NewLine("noon.wav"));
+    main.Show();
+    Settle();
+    auto* tree = qobject_cast<QTreeWidget*>(forms_qt::WidgetOf(main.LVFiles));
+    auto* time = qobject_cast<QLineEdit*>(forms_qt::WidgetOf(*main.TextTime[0]));
+    auto* monday = qobject_cast<QCheckBox*>(forms_qt::WidgetOf(*main.CheckDay[0]));
+    auto* enable = qobject_cast<QCheckBox*>(forms_qt::WidgetOf(main.CheckSchedule));
+    ASSERT_TRUE(tree && time && monday && enable);
+    auto clickRow = [&](int row) {
+        const QRect rect = tree->visualItemRect(tree->topLevelItem(row - 1));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 60, rect.center().y()));
+        Settle();
+    };
+    // A click at the end of the box's text, then keys: Backspace to empty it,
+    // the new time, Enter. The keys go where the keyboard's focus is.
+    auto typeTime = [&](const char* text) {
+        QTest::mouseClick(time, Qt::LeftButton, Qt::NoModifier, QPoint(time->width() - 4, time->height() / 2));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        for (int i = 0; i < 12; ++i) QTest::keyClick(focus, Qt::Key_Backspace);
+        QTest::keyClicks(focus, text);
+        QTest::keyClick(focus, Qt::Key_Return);
+        Settle();
+    };
+    const double nine = oa::TimeSerial(9, 0, 0).Value();
+
+    clickRow(1);
+    ASSERT_EQ(main.LabelFileTitle.Caption(), "angelus.wav");
+    ASSERT_EQ(main.GetSelectedCount(), 0);
+    typeTime("10:30");
+    QTest::mouseClick(monday, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(time->text(), "9:00:00 AM");  // what the line holds, nothing else
+    EXPECT_TRUE(monday->isChecked());
+    EXPECT_FALSE(time->isEnabled());
+    EXPECT_EQ(main.ucFormattedLabel.Caption().rfind("<b>Untick \"Enable Schedule\" to edit.</b>", 0), 0u);
+    clickRow(2);  // the pane still shows each line clicked
+    EXPECT_EQ(main.LabelFileTitle.Caption(), "noon.wav");
+    EXPECT_EQ(g_playlist(1).StartTime, nine);
+    EXPECT_TRUE(g_playlist(1).DayChecked(0));
+
+    // "Enable Schedule" unticked; the line shown stays unselected until clicked.
+    QTest::mouseClick(enable, Qt::LeftButton);
+    Settle();
+    ASSERT_FALSE(main.SchedulerEnabled());
+    EXPECT_FALSE(time->isEnabled());
+    clickRow(1);
+    ASSERT_EQ(main.GetSelectedCount(), 1);
+    EXPECT_TRUE(time->isEnabled());
+    typeTime("10:30");
+    EXPECT_EQ(time->text(), "10:30:00 AM");
+    EXPECT_EQ(g_playlist(1).StartTime, oa::TimeSerial(10, 30, 0).Value());
+    EXPECT_EQ(main.ucFormattedLabel.Caption().rfind("<b>Press the Enter Key</b>", 0), 0u);
+}
+
 // The date boxes step the section the operator clicked: three presses of Up
 // on the day, month or year of 3/16/2026 step that section three times, and
 // the line takes that date.

@@ -2,9 +2,10 @@
 // lines, and 32767 lines whose first is a group of 32767 songs; the two large
 // ones also from a settings.xml without the optional Spindel, Recorder and
 // Remote sections): the time from its start to "Application started" in its
-// log, then, with the scheduler on and nothing due, its resident memory (and
-// the most it held so far) and, over TK_BENCH_IDLE_SECONDS (10 by default),
-// its processor time and wake-ups; a SIGTERM ends it. It runs offscreen unless
+// log (a start after the folder's first, as the operator's starts are), then,
+// with the scheduler on and nothing due, its resident memory (and the most it
+// held so far) and, over TK_BENCH_IDLE_SECONDS (10 by default), its processor
+// time and wake-ups; a SIGTERM ends it. It runs offscreen unless
 // QT_QPA_PLATFORM names another platform (xcb under xvfb-run, say).
 #include <benchmark/benchmark.h>
 
@@ -13,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/shell/program_folder.h"
 #include "app/testing/generated_schedule.h"
@@ -115,31 +118,44 @@ void BM_StartUp(benchmark::State& state) {
     UseFolder(folder);
     const char* idleText = std::getenv("TK_BENCH_IDLE_SECONDS");
     const double idleSeconds = idleText ? std::atof(idleText) : 10;
-    for (auto _ : state) {
+    // Starts the program afresh and waits until its log says it has started;
+    // the time that took, or a negative value when it could not be started.
+    std::unique_ptr<testing::ChildProcess> program;
+    const auto startProgram = [&] {
+        program.reset();
         fs::remove_all(folder / "log");
         const auto start = Clock::now();
-        testing::ChildProcess program(TK_CAMPANOR_PROGRAM, {});
-        if (!program) {
-            state.SkipWithError(program.Reason().c_str());
-            break;
+        program = std::make_unique<testing::ChildProcess>(TK_CAMPANOR_PROGRAM, std::vector<std::string>{});
+        if (!*program) {
+            state.SkipWithError(program->Reason().c_str());
+            return -1.0;
         }
         while (!Started(folder) && Clock::now() - start < std::chrono::minutes(10))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    // The first start on a new program folder also registers the device
+    // controls in its registry store, a hundred synced writes that an
+    // operator's start does not make: it runs untimed, and is killed rather
+    // than stopped so that it saves nothing.
+    startProgram();
+    for (auto _ : state) {
+        const double seconds = startProgram();
+        if (seconds < 0) break;
         state.SetIterationTime(seconds);
         if (lines > 0) state.counters["per_line_us"] = seconds * 1e6 / lines;
         // Idle: the start-up's last pending work done, then a quiet stretch.
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        state.counters["rss_MB"] = StatusMb(program.Pid(), "VmRSS:");
-        state.counters["peak_rss_MB"] = StatusMb(program.Pid(), "VmHWM:");
-        const auto before = UsageOf(program.Pid());
+        state.counters["rss_MB"] = StatusMb(program->Pid(), "VmRSS:");
+        state.counters["peak_rss_MB"] = StatusMb(program->Pid(), "VmHWM:");
+        const auto before = UsageOf(program->Pid());
         const auto idleStart = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
-        const Usage used = UsedBetween(before, UsageOf(program.Pid()));
+        const Usage used = UsedBetween(before, UsageOf(program->Pid()));
         const double idle = std::chrono::duration<double>(Clock::now() - idleStart).count();
         state.counters["idle_cpu_pct"] = used.cpuNs / 1e9 / idle * 100;
         state.counters["wakeups_per_s"] = used.wakeUps / idle;
-        if (!program.Stop(std::chrono::minutes(2)).exited) state.SkipWithError("the program did not stop");
+        if (!program->Stop(std::chrono::minutes(2)).exited) state.SkipWithError("the program did not stop");
     }
     fs::remove_all(folder);
 }
