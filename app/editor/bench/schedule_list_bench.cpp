@@ -347,15 +347,3 @@ void BM_SelectAllThenRemoveLine(benchmark::State& state) {
 BENCHMARK(BM_SelectAllThenRemoveLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The program's windows close while the toolkit is whole: left to the
-    // process's end, they would go after the toolkit's own fonts and styles,
-    // and their views' last redraw would read freed memory.
-    forms::Forms::UnloadAll();
-    return 0;
-}

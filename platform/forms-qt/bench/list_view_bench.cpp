@@ -172,5 +172,3 @@ void BM_RemoveEverySelectedRowOneByOne(benchmark::State& state) {
 BENCHMARK(BM_RemoveEverySelectedRowOneByOne)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
