@@ -82,7 +82,15 @@ std::pair<std::string, int> NumberedFrom(const std::string& stem) {
 // answer (0 once it took a name).
 int TryFreeNames(const std::string& stem, const std::string& extension,
                  const std::function<int(const std::string&)>& attempt) {
-    const auto [title, first] = NumberedFrom(stem);
+    auto [title, first] = NumberedFrom(stem);
+    // A number is taken as one the rule wrote only beside the name it kept
+    // apart from: "Psalm (23)" alone is a title of its own, and goes on as
+    // "Psalm (23) (2)".
+    struct stat status {};
+    if (first > 1 && ::lstat((title + extension).c_str(), &status) != 0) {
+        title = stem;
+        first = 1;
+    }
     int code = EEXIST;
     for (int n = first; n < first + kMostNumberedNames && code == EEXIST; ++n)
         code = attempt(NumberedName(title, n) + extension);

@@ -20,7 +20,8 @@ std::string NumberedName(const std::string& stem, int n);
 // Moves `from` to the first of `stem` + `extension`, NumberedName(stem, 2) +
 // `extension`, ... at which nothing stands at the moment of the move, so a
 // file that appears meanwhile is never replaced. A stem that is itself a
-// numbered name ("Yankee (2)") is counted on from its number: "Yankee (3)".
+// numbered name ("Yankee (2)") is counted on from its number ("Yankee (3)")
+// while its plain name ("Yankee" + `extension`) is taken too.
 // Works on file systems without the no-replace rename or hard links too.
 // Returns the path taken, or "" when the move fails for another reason
 // (`error` then holds it).

@@ -87,6 +87,9 @@ TEST(MoveFile, ANumberedStemIsCountedOnFromItsOwnNumber) {
         {"Psalm (02)", {"Psalm (02).mp3"}, "Psalm (02) (2).mp3"},
         {"Opus (1)", {"Opus (1).mp3"}, "Opus (1) (2).mp3"},
         {"Hymn (x)", {"Hymn (x).mp3"}, "Hymn (x) (2).mp3"},
+        // A number in a title whose plain name nothing holds is the title's own.
+        {"Psalm (23)", {"Psalm (23).mp3"}, "Psalm (23) (2).mp3"},
+        {"Concert (1999)", {"Concert (1999).mp3", "Concert (2000).mp3"}, "Concert (1999) (2).mp3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stem);
