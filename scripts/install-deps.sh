@@ -20,6 +20,7 @@ packages=(
   libxcb1-dev  # the desktop tests ask the X server whether it and the programs on it are up
   evilwm  # a small window manager, for the desktop tests of clicks under one
   exfatprogs exfat-fuse  # an exFAT folder, as on a USB stick, for the tests that move files there
+  locales  # a locale whose decimal separator is a comma, for the tests of number reading
 )
 
 missing=()
@@ -29,12 +30,17 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The tests read numbers with the C library set to German, whose decimal
+# separator is a comma; the locale is compiled once.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
