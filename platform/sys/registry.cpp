@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 #include "platform/sys/app_path.h"
@@ -90,6 +91,20 @@ void ReportDamage(const std::filesystem::path& file, const detail::LoadReport& r
     std::cerr << " loaded what could be read\n";
 }
 
+// Says why a store file cannot be saved once, not at every write of a run
+// that keeps failing (an installation writes a dozen keys and values, and takes
+// them back); a save that succeeds again lets the next failure be said.
+void ReportSave(const std::filesystem::path& file, const Status& saved) {
+    static std::mutex m;
+    static std::set<std::string> failing;  // store files whose failure was said
+    std::lock_guard lock(m);
+    if (saved) {
+        failing.erase(file.string());
+    } else if (failing.insert(file.string()).second) {
+        std::cerr << program_invocation_short_name << ": registry store: " << saved.reason << "\n";
+    }
+}
+
 // One call's hold on a root's file: the store's lock (shared to read, exclusive
 // to change), the tree as loaded, and a save when the call changed it.
 class Session {
@@ -123,9 +138,8 @@ public:
 
     LONG Save() {
         Status s = WriteFileAtomically(file_, detail::FormatStore(tree_));
-        if (s) return ERROR_SUCCESS;
-        std::cerr << "registry store: " << s.reason << "\n";
-        return ERROR_WRITE_FAULT;
+        ReportSave(file_, s);
+        return s ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
     }
 
 private:
@@ -183,7 +197,8 @@ void MirrorRunValue(const RegKey& key, std::string_view name, const RegValue* va
         return;
     }
     if (Status s = WriteAutostartEntry(name, *text); !s)
-        std::cerr << "autostart entry for " << std::string(name) << ": " << s.reason << "\n";
+        std::cerr << program_invocation_short_name << ": autostart entry for " << std::string(name) << ": " << s.reason
+                  << "\n";
 }
 
 }  // namespace

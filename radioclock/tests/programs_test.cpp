@@ -14,6 +14,7 @@
 #include "platform/sys/process.h"
 #include "platform/sys/registry.h"
 #include "platform/testing/child_process.h"
+#include "platform/testing/folder_closed_to_new_files.h"
 #include "platform/testing/stderr_file.h"
 #include "platform/testing/temporary_folder.h"
 #include "platform/testing/wait_for.h"
@@ -286,6 +287,58 @@ INSTANTIATE_TEST_SUITE_P(
                           [](const fs::path& dir) { Spit(dir / "registry", "a file where the folder goes"); },
                           "Could not write the Veltrin settings."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Setup over an earlier installation whose registry folder takes no new file,
+// the store and its lock still there to open: every key and value it writes, and
+// every one it takes back, meets a store that cannot be saved. The installation
+// fails and says why once.
+TEST_F(Programs, SetupOverAnInstallationWhoseRegistryCannotBeSavedSaysSoOnce) {
+    ScopedEnv com3("TOLMEK_COM3", "/dev/null"), com4("TOLMEK_COM4", "/dev/null");
+    fs::create_directories(Dir() / "source");
+    Spit(Dir() / "source" / "VELTRIN.EX_", CompressedVeltrin());
+    Spit(Dir() / "source" / "VELTRIN.HLP", "help");
+    {
+        // The earlier installation, whose Veltrin is then ended; the module it
+        // used may be left in the middle of a command, so the next one is new.
+        ScopedEnv com2("TOLMEK_COM2", "/dev/null");
+        SimulatedModule earlier(1);
+        earlier.Start();
+        ::testing::ChildProcess first(TK_SETUP_PROGRAM, {"install"}, Dir() / "source");
+        ASSERT_TRUE(first) << first.Reason();
+        const sys::ExitResult installed = first.Wait(kRunTime);
+        ASSERT_TRUE(installed.exited && installed.code == 0) << installed.reason;
+        ASSERT_TRUE(WaitFor([] { return sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"); }, kRunTime));
+        const sys::Status closed = sys::InstanceEndpoint::Send("Morvik_VELTRIN", "close");
+        ASSERT_TRUE(closed) << closed.reason;
+        ASSERT_TRUE(WaitFor([] { return !sys::InstanceEndpoint::IsAlive("Morvik_VELTRIN"); }, kRunTime));
+    }
+    ScopedEnv com1("TOLMEK_COM1", "/dev/null");
+    SimulatedModule module(2);
+    module.Start();
+
+    const ::testing::FolderClosedToNewFiles registry(Dir() / "registry");
+    if (!registry) GTEST_SKIP() << "no folder here keeps new files out";
+    ::testing::internal::CaptureStderr();  // setup inherits it
+    sys::ExitResult result;
+    {
+        ::testing::ChildProcess again(TK_SETUP_PROGRAM, {"install"}, Dir() / "source");
+        result = again ? again.Wait(kRunTime) : sys::ExitResult{};
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(result.exited) << result.reason;
+    EXPECT_NE(result.code, 0);
+    EXPECT_NE(err.find("Could not write the Veltrin settings."), std::string::npos) << err;
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("registry store") != std::string::npos) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << err;
+    EXPECT_EQ(lines[0].rfind("setup: registry store: cannot create a temporary file beside " +
+                                 sys::RegistryStoreFile(sys::HKEY_LOCAL_MACHINE).string(),
+                             0),
+              0u)
+        << err;
+}
 
 // Every line on stderr starts with the program's name, the toolkit's warnings
 // (here of a runtime folder open to all) among them.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys/autostart.h"
+#include "platform/testing/folder_closed_to_new_files.h"
 #include "platform/testing/temporary_folder.h"
 
 namespace {
@@ -203,6 +204,35 @@ TEST_F(Registry, GarbledFileLoadsWhatItCanWithAMessage) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", "Com")->AsDword(), 3u);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A store that cannot be saved fails every write and says why once, not at
+// each of them; once a save succeeds again, the next failure is said again.
+TEST_F(Registry, AStoreThatCannotBeSavedSaysSoOnceUntilASaveSucceeds) {
+    Put(HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", "Com", RegValue::Dword(1));
+    const auto failedWrites = [](DWORD first) {
+        HKEY k = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", &k), ERROR_SUCCESS);
+        testing::internal::CaptureStderr();
+        for (DWORD v = first; v < first + 3; ++v) EXPECT_EQ(RegSetValueEx(k, "Com", RegValue::Dword(v)), ERROR_WRITE_FAULT);
+        EXPECT_EQ(RegDeleteValue(k, "Com"), ERROR_WRITE_FAULT);
+        RegCloseKey(k);
+        return testing::internal::GetCapturedStderr();
+    };
+    const std::string said = ": registry store: cannot create a temporary file beside " +
+                             RegistryStoreFile(HKEY_LOCAL_MACHINE).string();
+    for (DWORD round : {10u, 20u}) {
+        SCOPED_TRACE(round);
+        {
+            const ::testing::FolderClosedToNewFiles closed(RegistryDirectory());
+            if (!closed) GTEST_SKIP() << "no folder here keeps new files out";
+            const std::string err = failedWrites(round);
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_NE(err.find(said), std::string::npos) << err;
+        }
+        EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", "Com")->AsDword(), 1u);
+        Put(HKEY_LOCAL_MACHINE, "SOFTWARE\\Morvik\\VELTRIN", "Com", RegValue::Dword(1));
+    }
 }
 
 TEST_F(Registry, FileCutShortAtEveryLengthNeverCrashes) {
