@@ -1,11 +1,15 @@
-// The rip loop of the CD Reader view: the first checked track is extracted to
-// a WAV file by the CD reader, encoded to MP3 with its ID3 tags by the
-// converter, its WAV file deleted once the MP3 stands, and the next checked
-// track follows, until none is left or the operator aborts.
+// The rip loop of the CD Reader view: the first checked track is extracted by
+// the CD reader into a WAV file whose name the rip claimed for it, encoded to
+// MP3 with its ID3 tags by the converter, its WAV file deleted once the MP3
+// stands, and the next checked track follows, until none is left or the
+// operator aborts.
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <system_error>
 
 #include "app/shell/frm_main.h"
 #include "app/shell/handler_guard.h"
@@ -22,9 +26,11 @@ constexpr int kImageIdle = 11;
 constexpr int kImageRunning = 15;
 constexpr size_t kMaxTrackFileName = 200;
 
-// Deletes a file; a missing one is no error.
-void DeleteFileQuietly(const std::string& path) {
-    if (!path.empty()) std::remove(path.c_str());
+// Deletes the rip's WAV file (a missing one is no error) and forgets its
+// name, so no later step deletes a file that another program made there since.
+void DeleteRipWav(RipJob& rip) {
+    if (!rip.wavPath.empty()) std::remove(rip.wavPath.c_str());
+    rip.wavPath.clear();
 }
 
 // Whether anything (a file of any length, a folder, a link) stands at `path`.
@@ -33,13 +39,39 @@ bool NameTaken(const std::string& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
-// The first of `base`, `base (2)`, `base (3)`, ... in `folder` under which
-// neither a WAV nor an MP3 file stands, so a rip replaces nothing.
+// Offers `take` the WAV name of each of `base`, `base (2)`, `base (3)`, ...
+// in `folder` under which no MP3 file stands, until it answers other than
+// EEXIST (the name is taken); returns the stem it took (answer 0), or "".
+std::string FirstTrackStem(const std::string& folder, const std::string& base,
+                           const std::function<int(const std::string& wavPath)>& take) {
+    for (int n = 1;; ++n) {
+        const std::string stem = sys::NumberedName(folder + base, n);
+        if (NameTaken(stem + ".mp3")) continue;
+        const int answer = take(stem + ".wav");
+        if (answer != EEXIST) return answer == 0 ? stem : "";
+    }
+}
+
+// The first stem under which neither a WAV nor an MP3 file stands, so a rip
+// replaces nothing.
 std::string FreeTrackPath(const std::string& folder, const std::string& base) {
-    std::string stem = folder + base;
-    for (int n = 2; NameTaken(stem + ".wav") || NameTaken(stem + ".mp3"); ++n)
-        stem = sys::NumberedName(folder + base, n);
-    return stem;
+    return FirstTrackStem(folder, base, [](const std::string& wavPath) { return NameTaken(wavPath) ? EEXIST : 0; });
+}
+
+// Claims a track's WAV name: its empty file is created at the first free
+// stem in one step that fails when anything stands there, so a file another
+// program makes under the name meanwhile (another rip into the folder, say)
+// is passed over, never written into or deleted as the track's. Returns the
+// stem, or "" when the folder takes no file (missing, or not writable).
+std::string ClaimTrackPath(const std::string& folder, const std::string& base) {
+    return FirstTrackStem(folder, base, sys::ClaimName);
+}
+
+// Whether `path` names a file of no bytes: a claimed WAV that nothing was
+// written into, or one its failed extraction emptied.
+bool IsEmptyFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::file_size(path, ec) == 0 && !ec;
 }
 
 }  // namespace
@@ -82,11 +114,18 @@ void FrmMain::EncodeNextCheckedItem(bool bManualTrigger) {
         forms::ListItem& row = LVCD.Item(r);
         if (!row.Checked() || m_rip.failedRows.count(r) || drive < 0) continue;
         m_rip.title = row.Text();
-        m_rip.wavPath = FreeTrackPath(g_settings.SpindelSaveToPath, TrackFileName(m_rip.title)) + ".wav";
+        const std::string stem = ClaimTrackPath(g_settings.SpindelSaveToPath, TrackFileName(m_rip.title));
+        m_rip.wavPath = stem.empty() ? "" : stem + ".wav";
         m_rip.mp3Path = ChangeFileExtension(m_rip.wavPath, "mp3");
         m_rip.driveIndex = drive;
         m_rip.stage = RipJob::Stage::Extracting;
         g_rippingTrackIndex = r;
+        if (stem.empty()) {
+            // No file can be made in the folder: the track fails, as its
+            // extraction would, and the next one is tried.
+            EndRipTrack();
+            return;
+        }
         forms::ToolbarButton& b = TBRipper.Buttons(1);
         b.SetCaption("Abort Extract");
         b.SetImage(kImageRunning);
@@ -165,7 +204,7 @@ void FrmMain::AbortRip() {
     const int row = g_rippingTrackIndex;
     g_rippingTrackIndex = 0;
     if (row >= 1 && row <= LVCD.Count()) LVCD.Item(row).SetSubItems(1, "Aborted");
-    DeleteFileQuietly(m_rip.wavPath);
+    DeleteRipWav(m_rip);
     EnableRipperWidgets();
     RipJobEnded();
 }
@@ -179,7 +218,7 @@ void FrmMain::StopRipAtShutdown() {
     m_rip.stage = RipJob::Stage::Idle;
     if (devices_.spindel) Spindel().AbortExtraction();
     if (devices_.converter) Converter().Abort();
-    if (extracting) DeleteFileQuietly(m_rip.wavPath);
+    if (extracting) DeleteRipWav(m_rip);
 }
 
 void FrmMain::EndRipTrack() {
@@ -187,10 +226,11 @@ void FrmMain::EndRipTrack() {
     const int row = g_rippingTrackIndex;
     g_rippingTrackIndex = 0;
     m_rip.stage = RipJob::Stage::Idle;
-    if (complete)
-        DeleteFileQuietly(m_rip.wavPath);
-    else
-        m_rip.failedRows.insert(row);
+    // The WAV is the rip's own, claimed for the track: it goes once the MP3
+    // stands, and when the track failed before anything was written into it;
+    // a failed track's extracted audio stays.
+    if (complete || IsEmptyFile(m_rip.wavPath)) DeleteRipWav(m_rip);
+    if (!complete) m_rip.failedRows.insert(row);
     EnableRipperWidgets();
     if (row >= 1 && row <= LVCD.Count()) {
         forms::ListItem& item = LVCD.Item(row);

@@ -482,7 +482,8 @@ private:
     void StopRipAtShutdown();
     // Ends the running track and goes on with the next checked one: once its
     // MP3 stands whole the row is unchecked and reads "Complete (m:ss)" and
-    // its WAV file goes; before that the row reads "Failed" and the WAV stays.
+    // its WAV file goes; before that the row reads "Failed" and the WAV stays,
+    // unless nothing was written into it.
     void EndRipTrack();
     // Runs a handler of a rip event guarded; an error in it, whatever the
     // stage, ends the running track as EndRipTrack does.

@@ -76,7 +76,8 @@ public:
 
 private:
     struct Notice;
-    // Failed: a write failed or the disc left the drive; the file is removed.
+    // Failed: a write failed or the disc left the drive; the file is removed
+    // (emptied when it stood before the extraction).
     enum class Outcome { Complete, CannotStart, Failed };
 
     void RunQuery(uint64_t generation, int32_t drive);

@@ -14,6 +14,7 @@
 
 #include "controls/spindel/cd_engine.h"
 #include "controls/spindel/wav_file.h"
+#include "platform/sys/move_file.h"
 
 namespace controls::spindel {
 namespace {
@@ -88,13 +89,25 @@ CDEngine::Outcome CDEngine::ExtractTrackToFile(int32_t drive, int32_t index, con
     sectorsDone_ = 0;
     if (abort_ || path.empty()) return Outcome::CannotStart;
 
+    // A file that stood before is the host's (one it made ready for the track,
+    // claiming the name): a failed extraction leaves it there, empty, so the
+    // name stays the host's. A file the extraction made itself is removed.
+    const bool made = sys::ClaimName(path) == 0;
+    const auto discard = [&] {
+        std::error_code ignored;
+        if (made)
+            std::filesystem::remove(path, ignored);
+        else
+            std::filesystem::resize_file(path, 0, ignored);
+    };
     std::FILE* file = std::fopen(path.c_str(), "w+b");
-    if (!file) return Outcome::CannotStart;
-    // A failed extraction leaves no file behind.
+    if (!file) {
+        discard();
+        return Outcome::CannotStart;
+    }
     const auto failed = [&](const char* why) {
         std::fclose(file);
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+        discard();
         Diagnostic("Extraction to %s failed: %s\n", path.c_str(), why);
         return Outcome::Failed;
     };
@@ -136,8 +149,7 @@ CDEngine::Outcome CDEngine::ExtractTrackToFile(int32_t drive, int32_t index, con
     }
     if (!WriteWavHeader(file, bytesWritten) || std::fflush(file) != 0) return writeFailed();
     if (std::fclose(file) != 0) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+        discard();
         return Outcome::Failed;
     }
     if (unreadable > 0) Diagnostic("%u unreadable sectors written as silence\n", unreadable);

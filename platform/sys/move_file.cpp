@@ -33,9 +33,7 @@ bool LinksUnsupported(int code) { return code == EPERM || code == ENOSYS || code
 int MoveOntoClaim(const std::string& from, const std::string& to) {
     struct stat status {};
     if (::lstat(from.c_str(), &status) != 0) return errno;
-    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    ::close(fd);
+    if (const int code = ClaimName(to); code != 0) return code;
     if (::rename(from.c_str(), to.c_str()) == 0) return 0;
     const int code = errno;
     ::unlink(to.c_str());
@@ -98,6 +96,13 @@ int TryFreeNames(const std::string& stem, const std::string& extension,
 }
 
 }  // namespace
+
+int ClaimName(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
 
 bool MoveFileNoReplace(const std::string& from, const std::string& to, std::string* error) {
     const int code = MoveNoReplace(from, to);

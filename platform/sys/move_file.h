@@ -13,6 +13,13 @@ namespace sys {
 // onto that new, empty file.
 bool MoveFileNoReplace(const std::string& from, const std::string& to, std::string* error = nullptr);
 
+// Claims `path`: creates a new, empty file there in one step that fails when
+// anything (a file, a folder, a link) stands there, so a file another program
+// makes under that name at the same moment is never opened, replaced or
+// taken for the caller's. Returns 0 once the new file stands, EEXIST when the
+// name is taken, else the error number.
+int ClaimName(const std::string& path);
+
 // The n-th name of a kind that keeps files of one name apart: `stem` itself
 // for n = 1, else `stem` followed by " (n)".
 std::string NumberedName(const std::string& stem, int n);

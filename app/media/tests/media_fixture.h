@@ -66,9 +66,10 @@ protected:
         for (const char* n : names) out.push_back({n, length, false});
         return out;
     }
-    std::vector<std::string> SongFiles() const {
+    std::vector<std::string> SongFiles() const { return FilesIn(songs_); }
+    static std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
         std::vector<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(songs_)) out.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }

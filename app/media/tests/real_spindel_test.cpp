@@ -2,8 +2,9 @@
 // simulated drive) and the real converter: checked tracks become tagged MP3
 // files, unreadable sectors are ripped as silence, and a disc leaving mid-rip
 // ends the rip without a file while it is read, and keeps the MP3 once the
-// track is encoded. A stop of the program mid-extraction leaves no WAV, and a
-// folder without hard links takes the MP3s as any other.
+// track is encoded. A stop of the program mid-extraction leaves no WAV, a
+// folder without hard links takes the MP3s as any other, and a WAV name that
+// another program takes while the rip picks it stays that program's.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -18,10 +19,13 @@
 #include "app/media/tests/media_fixture.h"
 #include "app/shell/device_adapters.h"
 #include "platform/audio/audio_classes.h"
+#include "platform/audio/decoder.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/create.h"
 #include "platform/forms/ui.h"
 #include "platform/msg/loop.h"
+#include "platform/testing/exfat_folder.h"
+#include "platform/testing/name_taken_after_look/name_taken_after_look.h"
 #include "platform/testing/simulated_cd_drive.h"
 #include "platform/testing/temporary_registry_store.h"
 #include "platform/testing/without_links/without_links.h"
@@ -116,6 +120,36 @@ protected:
         EXPECT_TRUE(RunUntil([] { return !forms::Forms::Exists<FrmMain>(); }));
         EXPECT_TRUE(std::filesystem::exists(SettingsPath())) << "the whole shutdown runs";
         EXPECT_EQ(SongFiles(), std::vector<std::string>{});
+    }
+
+    // Another program (another Campanor ripping the same disc, say) makes
+    // its own "Sigma.wav" in `folder` the instant after the rip looked there
+    // and found a name free for track 1, "Sigma": the rip extracts into a WAV
+    // of its own under the next name, every row reads "Complete", each MP3
+    // holds its own track's audio, and the other program's file stays as it
+    // was.
+    void ExpectAWavNameTakenAfterTheLookStaysItsMakers(const std::filesystem::path& folder) {
+        g_settings.SpindelSaveToPath = folder.string() + "/";
+        int notices = 0;
+        CountDiscNotices(notices);
+        drives_->Insert(0, testing::SimulatedDisc::Audio({75, 150}));
+        ASSERT_TRUE(RunUntil([&] { return notices == 1; }, std::chrono::seconds(5)));
+        ListDisc();
+        auto& main = Main();
+        main.LVCD.Item(1).SetText("Sigma");
+        main.mnuSelectAll.UserClick();
+        const std::string theirs = "another program's Sigma";
+        testing::NameTakenAfterLook other((folder / "Sigma.wav").string(), theirs);
+        main.TBRipper.UserClickButton(1);
+        ASSERT_TRUE(other.Taken()) << "the name must be taken as the rip starts";
+        ASSERT_TRUE(RunUntil(
+            [&] { return g_rippingTrackIndex == 0 && main.TBRipper.Buttons(1).Caption() == "Write MP3s"; }));
+        EXPECT_EQ(Lengths(), (std::vector<std::string>{"Complete (0:01)", "Complete (0:02)"}));
+        EXPECT_EQ(campanor_test::ReadFile(folder / "Sigma.wav"), theirs);
+        ASSERT_EQ(FilesIn(folder), (std::vector<std::string>{"Sigma (2).mp3", "Sigma.wav", "Track 2.mp3"}));
+        EXPECT_NEAR(audio::DecodedSeconds((folder / "Sigma (2).mp3").string()), 1.0, 0.001);
+        EXPECT_NEAR(audio::DecodedSeconds((folder / "Track 2.mp3").string()), 2.0, 0.001);
+        EXPECT_TRUE(ui_->boxes.empty());
     }
 
     std::shared_ptr<testing::SimulatedDriveSource> drives_;
@@ -242,6 +276,14 @@ TEST_F(RealSpindel, ARipIntoAFolderWithoutLinksCompletesAndCountsNamesFromTheTit
     EXPECT_EQ(campanor_test::ReadFile(songs_ / "Yankee (3).mp3").substr(0, 3), "ID3");
     EXPECT_TRUE(refusing.RenameAndLinkRefused());
     EXPECT_TRUE(ui_->boxes.empty());
+}
+
+TEST_F(RealSpindel, AWavNameTakenAfterTheLookStaysItsMakers) { ExpectAWavNameTakenAfterTheLookStaysItsMakers(songs_); }
+
+TEST_F(RealSpindel, AWavNameTakenAfterTheLookInAnExfatFolderStaysItsMakers) {
+    testing::ExfatFolder stick;
+    if (!stick) GTEST_SKIP() << "no exFAT file system can be mounted here: " << stick.Reason();
+    ExpectAWavNameTakenAfterTheLookStaysItsMakers(stick.path());
 }
 
 }  // namespace

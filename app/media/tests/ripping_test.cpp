@@ -201,6 +201,24 @@ TEST_F(Ripping, AnMp3NameTakenDuringTheExtractionIsNotReplaced) {
     EXPECT_EQ(campanor_test::ReadFile(Mp3("One")), "the operator's");
 }
 
+// A folder that takes no file (here: gone) has no WAV name to claim: each
+// track fails without an extraction into a name not its own, and the job ends.
+TEST_F(Ripping, ATrackWhoseWavNameCannotBeClaimedFailsWithoutAnExtraction) {
+    StartCDReader(Tracks({"One", "Two"}));
+    Check({1, 2});
+    std::filesystem::remove_all(songs_);
+    auto& main = Main();
+    main.TBRipper.UserClickButton(1);
+    Pump();
+    EXPECT_EQ(Lengths(), (std::vector<std::string>{"Failed", "Failed"}));
+    EXPECT_EQ(spindel->Count(SP::kExtractTrack), 0u);
+    EXPECT_EQ(g_rippingTrackIndex, 0);
+    EXPECT_EQ(main.TBRipper.Buttons(1).Caption(), "Write MP3s");
+    EXPECT_TRUE(main.ComboDrives.Enabled());
+    EXPECT_TRUE(main.LVCD.Item(1).Checked());
+    EXPECT_FALSE(std::filesystem::exists(songs_));
+}
+
 TEST_F(Ripping, TheFilesAndTitleAreFixedWhenTheExtractionStarts) {
     StartCDReader(Tracks({"Track 1"}));
     spindel->autoComplete = false;

@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "controls/spindel/tests/spindel_fixture.h"
 #include "platform/testing/wait_for.h"
@@ -226,6 +228,22 @@ TEST_F(Extraction, AWriteThatFailsEndsWithTheCompletionALengthOfZeroAndNoFile) {
     EXPECT_EQ(heard_, Lines{"complete 0"});
     EXPECT_EQ(control_.ExtractedFileLength(), 0.0);
     EXPECT_FALSE(std::filesystem::exists(Target()));
+}
+
+// A file that stood before the extraction is its host's (a name the host
+// claimed for the track): a failure leaves it standing, emptied of what the
+// extraction wrote, so the name stays the host's.
+TEST_F(Extraction, AFailedExtractionLeavesAFileThatStoodBeforeEmpty) {
+    drives_->Insert(0, SimulatedDisc::Audio({2000}));
+    std::ofstream(Target()).close();
+    {
+        FileSizeLimit limit(200000);
+        ExtractAndWait(0, 0, Target());
+    }
+    EXPECT_EQ(heard_, Lines{"complete 0"});
+    EXPECT_EQ(control_.ExtractedFileLength(), 0.0);
+    ASSERT_TRUE(std::filesystem::exists(Target()));
+    EXPECT_EQ(std::filesystem::file_size(Target()), 0u);
 }
 
 // The sector-by-sector retry of an unreadable chunk looks for the abort
