@@ -388,10 +388,14 @@ void TolmekSetTime::ApplyPendingClockSet() {
         std::cerr << "stellan: clock not set: " << status.reason << "\n";
 }
 
+// "COMn" of the GPS control's port number.
+std::string TolmekSetTime::GpsPortName() const { return "COM" + std::to_string(NMEA1->PortNumber()); }
+
 // Opens the GPS port at 4800 baud and watches it from then on.
 void TolmekSetTime::OpenGpsPort() {
     NMEA1->SetBaudRate(kBaud4800);
     NMEA1->ClosePort();
+    gpsLosses_ = serial::PortLosses(GpsPortName());
     NMEA1->OpenPort();
     gpsWatched_ = true;
     gpsLost_ = false;
@@ -403,13 +407,15 @@ void TolmekSetTime::CloseGpsPort() {
 }
 
 // A GPS port whose device went away (a receiver unplugged) is shown as lost in
-// the GPS time box, and opened again once its device is back.
+// the GPS time box, and opened again once its device is back. A device the port
+// found gone is lost even when its path is back by now: the port still holds
+// the one that went.
 void TolmekSetTime::WatchGpsPort() {
     if (!gpsWatched_) return;
-    const std::string port = "COM" + std::to_string(NMEA1->PortNumber());
+    const std::string port = GpsPortName();
     const bool present = serial::PortPresent(port);
     if (!gpsLost_) {
-        if (present) return;
+        if (present && serial::PortLosses(port) == gpsLosses_) return;
         gpsLost_ = true;
         txtGPStime.SetText(port + " lost");
         return;

@@ -110,6 +110,7 @@ private:
     void Design();
     void ApplyPendingClockSet();
     void WatchGpsPort();
+    std::string GpsPortName() const;
     void OpenGpsPort();
     void CloseGpsPort();
     void ShowCommError();
@@ -128,6 +129,9 @@ private:
     // The GPS port was opened and is watched; lost while its device is gone.
     bool gpsWatched_ = false;
     bool gpsLost_ = false;
+    // The port's count of lost devices when it was opened: a larger one tells a
+    // device that went, even one already back.
+    unsigned long gpsLosses_ = 0;
     bool sendUtc_ = false;
     int serialRateIndex_ = kEverySecond;
     int udpRateIndex_ = kEverySecond;

@@ -2,10 +2,15 @@
 // local second 1, and the sentences that set nothing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,6 +54,32 @@ void ExpectSetTo(const ::testing::FakeSystemClock::Set& set, const Civil& want) 
     EXPECT_EQ(got.nanosecond, 0);
 }
 
+
+// A name under /dev/ for the receiver's device, as the system gives a USB
+// adapter a name of its own: when the device goes, the name can be given to the
+// next one at once. The name is this process's and goes at the end.
+class DeviceLink {
+public:
+    DeviceLink() : path_("/dev/tk-gps-" + std::to_string(::getpid())) {}
+    ~DeviceLink() {
+        std::error_code error;
+        std::filesystem::remove(path_, error);
+    }
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+    const std::string& Path() const { return path_; }
+    // Makes the name lead to `device` in one step; "" or why it cannot.
+    std::string Point(const std::string& device) const {
+        const std::string next = path_ + ".next";
+        ::unlink(next.c_str());
+        if (::symlink(device.c_str(), next.c_str()) != 0 || ::rename(next.c_str(), path_.c_str()) != 0)
+            return "no link can be made under /dev/: " + std::string(std::strerror(errno));
+        return "";
+    }
+
+private:
+    std::string path_;
+};
 
 // A window whose NMEA control reads a receiver on a pseudo-terminal on COM1.
 struct ReceiverOnCom1 {
@@ -354,6 +385,44 @@ TEST(StellanClockSetting, AVanishedGpsPortIsShownLostAndReopenedWhenItReturns) {
     EXPECT_NE(err.find("stellan: the GPS port COM1 is back\n"), std::string::npos) << err;
     returned.Write(Sentence("GPRMC,174512,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"));
     EXPECT_TRUE(PumpUntil([&] { return w.txtGPStime.Text() == "15-07-2005   17:45:13"; })) << w.txtGPStime.Text();
+}
+
+// The receiver's device goes and another takes its name 0.4 s later, at
+// several points of the PC clock's second but always before the next turn, so
+// the name is there at every look: the port, left on the device that went, is
+// shown lost and opened again on the new one, whose RMC sentences set the clock.
+TEST(StellanClockSetting, AGpsDeviceReplacedWithinASecondIsOpenedAgain) {
+    using namespace std::chrono_literals;
+    for (int phaseMs : {50, 250, 450}) {
+        SCOPED_TRACE("the device goes " + std::to_string(phaseMs) + " ms into the second");
+        ReceiverOnCom1 gps(Local(2024, 7, 3, 14, 5, 8, phaseMs), "ZZZ-2");
+        DeviceLink link;
+        if (const std::string why = link.Point(gps.receiver.SlavePath()); !why.empty()) {
+            if (std::getenv("CI")) FAIL() << why;
+            GTEST_SKIP() << why << " (the test needs root)";
+        }
+        ScopedEnv com1("TOLMEK_COM1", link.Path());
+        WindowRig& rig = gps.rig;
+        TolmekSetTime& w = gps.Start();
+        auto& clock = static_cast<msg::VirtualClock&>(msg::GetClock());
+        ::testing::internal::CaptureStderr();
+        gps.receiver.Vanish();
+        clock.AdvanceAndRun(400ms);
+        ::testing::PtyPeer next;
+        ASSERT_EQ(link.Point(next.SlavePath()), "");
+
+        rig.TurnSecond();
+        EXPECT_EQ(w.txtGPStime.Text(), "COM1 lost");
+        rig.TurnSecond();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(w.txtGPStime.Text(), "");
+        EXPECT_NE(err.find("stellan: the GPS port COM1 is back\n"), std::string::npos) << err;
+        const std::string rmc = Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W");
+        next.Write(rmc);
+        ASSERT_TRUE(next.WaitUntilPending(rmc.size()));
+        EXPECT_TRUE(PumpUntil([&] { return w.txtGPStime.Text() == "15-07-2005   17:45:01"; })) << w.txtGPStime.Text();
+        gps.ExpectOneSetAfterTheSecondTurns({2005, 7, 15, 19, 45, 1});
+    }
 }
 
 }  // namespace
