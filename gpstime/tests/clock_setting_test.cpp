@@ -17,6 +17,8 @@
 #include "gpstime/nmea_receiver.h"
 #include "gpstime/tests/nmea_text.h"
 #include "gpstime/tests/window_rig.h"
+#include "platform/msg/loop.h"
+#include "platform/msg/timer.h"
 #include "platform/sys/system_clock.h"
 #include "platform/testing/civil_time.h"
 #include "platform/testing/pty_peer.h"
@@ -422,6 +424,74 @@ TEST(StellanClockSetting, AGpsDeviceReplacedWithinASecondIsOpenedAgain) {
         ASSERT_TRUE(next.WaitUntilPending(rmc.size()));
         EXPECT_TRUE(PumpUntil([&] { return w.txtGPStime.Text() == "15-07-2005   17:45:01"; })) << w.txtGPStime.Text();
         gps.ExpectOneSetAfterTheSecondTurns({2005, 7, 15, 19, 45, 1});
+    }
+}
+
+// The loop is held up (a busy desktop) from 0.97 s into a second to 0.15 s
+// into the next while a receiver sends an RMC 50 ms into each second, both
+// asking a set: the second arrives while the loop is held, and the loop may read
+// it before or after the late tick. The receiver's clock ticks with the PC's
+// (the minute jumps, so both sentences ask a set). No set puts the clock ahead
+// of the receiver, or behind it by more than the tick's slack after the turn,
+// and the newer sentence's set is made at the turn of its own second.
+TEST(StellanClockSetting, ALoopHeldUpAcrossTheTurnOfTheSecondSetsTheClockNeitherAheadNorBehind) {
+    using namespace std::chrono;
+    using namespace std::chrono_literals;
+    struct Rmc {
+        std::string bytes;
+        const char* gpsText;
+        msg::TimePoint asked;  // the instant the sentence asks the clock to be set to
+        msg::TimePoint turn;   // the PC clock's turn of the second at which the receiver is there
+    };
+    const msg::TimePoint x = Local(2024, 7, 3, 14, 5, 9);
+    const Rmc rmcs[] = {
+        {Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"), "15-07-2005   17:45:01",
+         msg::Clock::FromUtc(::testing::Civil(2005, 7, 15, 17, 45, 1)), x + 1s},
+        {Sentence("GPRMC,174600,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"), "15-07-2005   17:46:01",
+         msg::Clock::FromUtc(::testing::Civil(2005, 7, 15, 17, 46, 1)), x + 2s},
+    };
+    for (bool sentenceFirst : {true, false}) {
+        SCOPED_TRACE(sentenceFirst ? "the waiting sentence is read before the late tick"
+                                   : "the late tick comes before the sentence is read");
+        ReceiverOnCom1 gps(x - 500ms, "ZZZ-2");
+        gps.Start();
+        auto& clock = static_cast<msg::VirtualClock&>(msg::GetClock());
+        clock.AdvanceToAndRun(x + 50ms);
+        ASSERT_TRUE(gps.SendAndShow(rmcs[0].bytes, rmcs[0].gpsText));
+        clock.AdvanceToAndRun(x + 970ms);
+        // Held up: the clock runs on, the loop does not.
+        clock.AdvanceTo(x + 1050ms);
+        if (sentenceFirst) {
+            gps.receiver.Write(rmcs[1].bytes);
+            ASSERT_TRUE(gps.receiver.WaitUntilPending(rmcs[1].bytes.size()));
+        }
+        clock.AdvanceTo(x + 1150ms);
+        msg::DoEvents();
+        const std::string& shown = gps.rig.window().txtGPStime.Text();
+        if (sentenceFirst) {
+            EXPECT_EQ(shown, rmcs[1].gpsText);
+        } else {
+            EXPECT_EQ(shown, rmcs[0].gpsText);
+            EXPECT_TRUE(gps.SendAndShow(rmcs[1].bytes, rmcs[1].gpsText)) << shown;
+        }
+        clock.AdvanceToAndRun(x + 2500ms);
+
+        int newerSets = 0;
+        for (const auto& set : gps.rig.pcClock->sets()) {
+            const auto rmc = std::find_if(std::begin(rmcs), std::end(rmcs), [&](const Rmc& r) {
+                return floor<seconds>(set.utc) == r.asked;
+            });
+            ASSERT_NE(rmc, std::end(rmcs)) << sys::FormatIsoTime(msg::Clock::ToUtc(set.utc), true);
+            // How far the set puts the clock ahead of the receiver's time then, in microseconds.
+            const long long ahead = duration_cast<microseconds>(set.utc - (rmc->asked + (set.at - rmc->turn))).count();
+            EXPECT_LE(ahead, 0) << rmc->gpsText;
+            EXPECT_GE(ahead, -duration_cast<microseconds>(msg::kSecondAlignedSlack).count()) << rmc->gpsText;
+            if (rmc == &rmcs[1]) {
+                ++newerSets;
+                EXPECT_GE(duration_cast<milliseconds>(set.at - rmc->turn).count(), 0);
+            }
+        }
+        EXPECT_EQ(newerSets, 1);
     }
 }
 
