@@ -74,9 +74,10 @@ public:
     std::string Point(const std::string& device) const {
         const std::string next = path_ + ".next";
         ::unlink(next.c_str());
-        if (::symlink(device.c_str(), next.c_str()) != 0 || ::rename(next.c_str(), path_.c_str()) != 0)
-            return "no link can be made under /dev/: " + std::string(std::strerror(errno));
-        return "";
+        if (::symlink(device.c_str(), next.c_str()) == 0 && ::rename(next.c_str(), path_.c_str()) == 0) return "";
+        const std::string why = "no link can be made under /dev/: " + std::string(std::strerror(errno));
+        ::unlink(next.c_str());
+        return why;
     }
 
 private:
