@@ -1,5 +1,6 @@
 #include "gpstime/tolmek_set_time.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "gpstime/clock_setting.h"
 #include "gpstime/gps_module.h"
 #include "platform/forms/ui.h"
+#include "platform/msg/timer.h"
 #include "platform/oa/build_date.h"
 #include "platform/oa/convert.h"
 #include "platform/oa/date.h"
@@ -372,26 +374,37 @@ void TolmekSetTime::NMEA1_ReceiveSentence(const ReceivedSentence& sentence) {
         std::cerr << "stellan: clock not set from " << fix.gpsText << ": the receiver reports no GPS date\n";
         return;
     }
-    pendingSet_ = fix.utc;
+    const msg::TimePoint now = msg::GetClock().Now();
+    pendingSet_ = PendingSet{fix.utc, std::chrono::floor<std::chrono::seconds>(now) + std::chrono::seconds(1)};
 }
 
 // The whole date and time in one set, so a set at midnight cannot take the
 // date of one day and the time of the next. The clock is set to the instant
 // the sentence gave, in UTC: its local time was read with the zone's offset
 // when it arrived, and a change of summer time before this set must not move
-// it by an hour.
+// it by an hour. A set waits for the turn of its second, so a tick that came
+// before it cannot put the clock ahead; a tick that came late (a busy desktop
+// held the loop) sets the instant plus the time it is late by, so the clock is
+// not put behind either.
 void TolmekSetTime::ApplyPendingClockSet() {
     if (!pendingSet_) return;
-    const msg::CivilTime utc = *pendingSet_;
+    const msg::TimePoint now = msg::GetClock().Now();
+    if (now < pendingSet_->turn) return;
+    const msg::Duration late = std::max(now - pendingSet_->turn - msg::kSecondAlignedSlack, msg::Duration::zero());
+    const msg::CivilTime utc = msg::Clock::ToUtc(msg::Clock::FromUtc(pendingSet_->utc) + late);
     pendingSet_.reset();
     if (auto status = sys::GetSystemClock().SetSystemTime(utc); !status)
         std::cerr << "stellan: clock not set: " << status.reason << "\n";
 }
 
+// "COMn" of the GPS control's port number.
+std::string TolmekSetTime::GpsPortName() const { return "COM" + std::to_string(NMEA1->PortNumber()); }
+
 // Opens the GPS port at 4800 baud and watches it from then on.
 void TolmekSetTime::OpenGpsPort() {
     NMEA1->SetBaudRate(kBaud4800);
     NMEA1->ClosePort();
+    gpsLosses_ = serial::PortLosses(GpsPortName());
     NMEA1->OpenPort();
     gpsWatched_ = true;
     gpsLost_ = false;
@@ -403,13 +416,15 @@ void TolmekSetTime::CloseGpsPort() {
 }
 
 // A GPS port whose device went away (a receiver unplugged) is shown as lost in
-// the GPS time box, and opened again once its device is back.
+// the GPS time box, and opened again once its device is back. A device the port
+// found gone is lost even when its path is back by now: the port still holds
+// the one that went.
 void TolmekSetTime::WatchGpsPort() {
     if (!gpsWatched_) return;
-    const std::string port = "COM" + std::to_string(NMEA1->PortNumber());
+    const std::string port = GpsPortName();
     const bool present = serial::PortPresent(port);
     if (!gpsLost_) {
-        if (present) return;
+        if (present && serial::PortLosses(port) == gpsLosses_) return;
         gpsLost_ = true;
         txtGPStime.SetText(port + " lost");
         return;

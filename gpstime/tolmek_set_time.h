@@ -110,6 +110,7 @@ private:
     void Design();
     void ApplyPendingClockSet();
     void WatchGpsPort();
+    std::string GpsPortName() const;
     void OpenGpsPort();
     void CloseGpsPort();
     void ShowCommError();
@@ -121,13 +122,20 @@ private:
     std::filesystem::path settingsFile_;
     std::function<void()> programEnd_;
     double buildDate_ = 0;
-    // The time (UTC) an RMC sentence asked the PC clock to be set to, applied
-    // just after the clock's second next turns, as a sentence that ends its
-    // second's output at 4800 baud arrives.
-    std::optional<msg::CivilTime> pendingSet_;
+    // A set an RMC sentence asked for: the time (UTC) the PC clock is set to
+    // when its second next turns after the sentence came (`turn`), as a sentence
+    // that ends its second's output at 4800 baud arrives.
+    struct PendingSet {
+        msg::CivilTime utc;
+        msg::TimePoint turn;
+    };
+    std::optional<PendingSet> pendingSet_;
     // The GPS port was opened and is watched; lost while its device is gone.
     bool gpsWatched_ = false;
     bool gpsLost_ = false;
+    // The port's count of lost devices when it was opened: a larger one tells a
+    // device that went, even one already back.
+    unsigned long gpsLosses_ = 0;
     bool sendUtc_ = false;
     int serialRateIndex_ = kEverySecond;
     int udpRateIndex_ = kEverySecond;

@@ -2,16 +2,23 @@
 // local second 1, and the sentences that set nothing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gpstime/nmea_receiver.h"
 #include "gpstime/tests/nmea_text.h"
 #include "gpstime/tests/window_rig.h"
+#include "platform/msg/loop.h"
+#include "platform/msg/timer.h"
 #include "platform/sys/system_clock.h"
 #include "platform/testing/civil_time.h"
 #include "platform/testing/pty_peer.h"
@@ -49,6 +56,33 @@ void ExpectSetTo(const ::testing::FakeSystemClock::Set& set, const Civil& want) 
     EXPECT_EQ(got.nanosecond, 0);
 }
 
+
+// A name under /dev/ for the receiver's device, as the system gives a USB
+// adapter a name of its own: when the device goes, the name can be given to the
+// next one at once. The name is this process's and goes at the end.
+class DeviceLink {
+public:
+    DeviceLink() : path_("/dev/tk-gps-" + std::to_string(::getpid())) {}
+    ~DeviceLink() {
+        std::error_code error;
+        std::filesystem::remove(path_, error);
+    }
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+    const std::string& Path() const { return path_; }
+    // Makes the name lead to `device` in one step; "" or why it cannot.
+    std::string Point(const std::string& device) const {
+        const std::string next = path_ + ".next";
+        ::unlink(next.c_str());
+        if (::symlink(device.c_str(), next.c_str()) == 0 && ::rename(next.c_str(), path_.c_str()) == 0) return "";
+        const std::string why = "no link can be made under /dev/: " + std::string(std::strerror(errno));
+        ::unlink(next.c_str());
+        return why;
+    }
+
+private:
+    std::string path_;
+};
 
 // A window whose NMEA control reads a receiver on a pseudo-terminal on COM1.
 struct ReceiverOnCom1 {
@@ -354,6 +388,112 @@ TEST(StellanClockSetting, AVanishedGpsPortIsShownLostAndReopenedWhenItReturns) {
     EXPECT_NE(err.find("stellan: the GPS port COM1 is back\n"), std::string::npos) << err;
     returned.Write(Sentence("GPRMC,174512,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"));
     EXPECT_TRUE(PumpUntil([&] { return w.txtGPStime.Text() == "15-07-2005   17:45:13"; })) << w.txtGPStime.Text();
+}
+
+// The receiver's device goes and another takes its name 0.4 s later, at
+// several points of the PC clock's second but always before the next turn, so
+// the name is there at every look: the port, left on the device that went, is
+// shown lost and opened again on the new one, whose RMC sentences set the clock.
+TEST(StellanClockSetting, AGpsDeviceReplacedWithinASecondIsOpenedAgain) {
+    using namespace std::chrono_literals;
+    for (int phaseMs : {50, 250, 450}) {
+        SCOPED_TRACE("the device goes " + std::to_string(phaseMs) + " ms into the second");
+        ReceiverOnCom1 gps(Local(2024, 7, 3, 14, 5, 8, phaseMs), "ZZZ-2");
+        DeviceLink link;
+        if (const std::string why = link.Point(gps.receiver.SlavePath()); !why.empty()) {
+            if (std::getenv("CI")) FAIL() << why;
+            GTEST_SKIP() << why << " (the test needs root)";
+        }
+        ScopedEnv com1("TOLMEK_COM1", link.Path());
+        WindowRig& rig = gps.rig;
+        TolmekSetTime& w = gps.Start();
+        auto& clock = static_cast<msg::VirtualClock&>(msg::GetClock());
+        ::testing::internal::CaptureStderr();
+        gps.receiver.Vanish();
+        clock.AdvanceAndRun(400ms);
+        ::testing::PtyPeer next;
+        ASSERT_EQ(link.Point(next.SlavePath()), "");
+
+        rig.TurnSecond();
+        EXPECT_EQ(w.txtGPStime.Text(), "COM1 lost");
+        rig.TurnSecond();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(w.txtGPStime.Text(), "");
+        EXPECT_NE(err.find("stellan: the GPS port COM1 is back\n"), std::string::npos) << err;
+        const std::string rmc = Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W");
+        next.Write(rmc);
+        ASSERT_TRUE(next.WaitUntilPending(rmc.size()));
+        EXPECT_TRUE(PumpUntil([&] { return w.txtGPStime.Text() == "15-07-2005   17:45:01"; })) << w.txtGPStime.Text();
+        gps.ExpectOneSetAfterTheSecondTurns({2005, 7, 15, 19, 45, 1});
+    }
+}
+
+// The loop is held up (a busy desktop) from 0.97 s into a second to 0.15 s
+// into the next while a receiver sends an RMC 50 ms into each second, both
+// asking a set: the second arrives while the loop is held, and the loop may read
+// it before or after the late tick. The receiver's clock ticks with the PC's
+// (the minute jumps, so both sentences ask a set). No set puts the clock ahead
+// of the receiver, or behind it by more than the tick's slack after the turn,
+// and the newer sentence's set is made at the turn of its own second.
+TEST(StellanClockSetting, ALoopHeldUpAcrossTheTurnOfTheSecondSetsTheClockNeitherAheadNorBehind) {
+    using namespace std::chrono;
+    using namespace std::chrono_literals;
+    struct Rmc {
+        std::string bytes;
+        const char* gpsText;
+        msg::TimePoint asked;  // the instant the sentence asks the clock to be set to
+        msg::TimePoint turn;   // the PC clock's turn of the second at which the receiver is there
+    };
+    const msg::TimePoint x = Local(2024, 7, 3, 14, 5, 9);
+    const Rmc rmcs[] = {
+        {Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"), "15-07-2005   17:45:01",
+         msg::Clock::FromUtc(::testing::Civil(2005, 7, 15, 17, 45, 1)), x + 1s},
+        {Sentence("GPRMC,174600,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"), "15-07-2005   17:46:01",
+         msg::Clock::FromUtc(::testing::Civil(2005, 7, 15, 17, 46, 1)), x + 2s},
+    };
+    for (bool sentenceFirst : {true, false}) {
+        SCOPED_TRACE(sentenceFirst ? "the waiting sentence is read before the late tick"
+                                   : "the late tick comes before the sentence is read");
+        ReceiverOnCom1 gps(x - 500ms, "ZZZ-2");
+        gps.Start();
+        auto& clock = static_cast<msg::VirtualClock&>(msg::GetClock());
+        clock.AdvanceToAndRun(x + 50ms);
+        ASSERT_TRUE(gps.SendAndShow(rmcs[0].bytes, rmcs[0].gpsText));
+        clock.AdvanceToAndRun(x + 970ms);
+        // Held up: the clock runs on, the loop does not.
+        clock.AdvanceTo(x + 1050ms);
+        if (sentenceFirst) {
+            gps.receiver.Write(rmcs[1].bytes);
+            ASSERT_TRUE(gps.receiver.WaitUntilPending(rmcs[1].bytes.size()));
+        }
+        clock.AdvanceTo(x + 1150ms);
+        msg::DoEvents();
+        const std::string& shown = gps.rig.window().txtGPStime.Text();
+        if (sentenceFirst) {
+            EXPECT_EQ(shown, rmcs[1].gpsText);
+        } else {
+            EXPECT_EQ(shown, rmcs[0].gpsText);
+            EXPECT_TRUE(gps.SendAndShow(rmcs[1].bytes, rmcs[1].gpsText)) << shown;
+        }
+        clock.AdvanceToAndRun(x + 2500ms);
+
+        int newerSets = 0;
+        for (const auto& set : gps.rig.pcClock->sets()) {
+            const auto rmc = std::find_if(std::begin(rmcs), std::end(rmcs), [&](const Rmc& r) {
+                return floor<seconds>(set.utc) == r.asked;
+            });
+            ASSERT_NE(rmc, std::end(rmcs)) << sys::FormatIsoTime(msg::Clock::ToUtc(set.utc), true);
+            // How far the set puts the clock ahead of the receiver's time then, in microseconds.
+            const long long ahead = duration_cast<microseconds>(set.utc - (rmc->asked + (set.at - rmc->turn))).count();
+            EXPECT_LE(ahead, 0) << rmc->gpsText;
+            EXPECT_GE(ahead, -duration_cast<microseconds>(msg::kSecondAlignedSlack).count()) << rmc->gpsText;
+            if (rmc == &rmcs[1]) {
+                ++newerSets;
+                EXPECT_GE(duration_cast<milliseconds>(set.at - rmc->turn).count(), 0);
+            }
+        }
+        EXPECT_EQ(newerSets, 1);
+    }
 }
 
 }  // namespace

@@ -4,10 +4,15 @@
 
 
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
+#include <thread>
 
 #include "gpstime/tests/nmea_text.h"
 #include "gpstime/tests/window_rig.h"
@@ -117,6 +122,91 @@ TEST(StellanProgram, AReceiverSendingTwoKilobytesASecondSetsTheClock) {
     }
     EXPECT_TRUE(set) << FileText(dir / "clock-sets");
 
+    ExpectEndOnStop(run);
+}
+
+// The program is held up (stopped, as a busy desktop can hold it) from 0.97 s
+// into a second of the real clock to 0.15 s into the next, between two RMC
+// sentences sent 50 ms into their seconds that both ask a set (the receiver's
+// minute jumps), the second one waiting when it goes on. The dry run's file
+// tells when each set was made (its time of change, on the kernel's coarse
+// clock, so up to a few ms early): no set puts the clock ahead of the receiver
+// then, and the newer sentence's set is made. A try whose marks the test itself
+// missed on a busy machine is made again with the next two minutes.
+TEST(StellanProgram, HeldUpAcrossTheTurnOfASecondItNeverSetsTheClockAhead) {
+    using namespace std::chrono;
+    ::testing::PtyPeer gps;
+    gps.MapAs(1);
+    ::testing::UdpListener listener;
+    ProgramPlace place(listener, "[GPS]\nCOMPORT=COM1\n[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n");
+    const std::filesystem::path file = place.dir / "clock-sets";
+    ScopedEnv tz("TZ", "ZZZ-2");
+    ::testing::ChildProcess run(TK_STELLAN_PROGRAM, {});
+    ASSERT_TRUE(run) << run.Reason();
+    ASSERT_TRUE(listener.Receive(kStartTime)) << "no datagram in " << kStartTime.count() << " s";
+
+    // The dry run's lines, each with the file's time of change when it was first seen.
+    std::vector<std::pair<std::string, system_clock::time_point>> sets;
+    auto look = [&] {
+        std::istringstream text(FileText(file));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        if (lines.size() <= sets.size()) return;
+        struct stat status {};
+        ::stat(file.c_str(), &status);
+        const system_clock::time_point changed(
+            duration_cast<system_clock::duration>(seconds(status.st_mtim.tv_sec) + nanoseconds(status.st_mtim.tv_nsec)));
+        for (std::size_t i = sets.size(); i < lines.size(); ++i) sets.emplace_back(lines[i], changed);
+    };
+    auto lookUntil = [&](system_clock::time_point mark) {
+        while (system_clock::now() < mark) {
+            look();
+            std::this_thread::sleep_for(2ms);
+        }
+    };
+    // The fix of minute m at second 0 asks a set; the start of the second each was sent in.
+    std::map<int, system_clock::time_point> sentIn;
+    auto send = [&](int minute) {
+        char body[96];
+        std::snprintf(body, sizeof body, "GPRMC,17%02d00,A,5231.250,N,01322.500,E,012.5,270.0,150745,002.4,W", minute);
+        const std::string rmc = Sentence(body);
+        sentIn[minute] = floor<seconds>(system_clock::now());
+        gps.Write(rmc);
+        return floor<seconds>(system_clock::now()) == sentIn[minute] ? rmc.size() : 0;
+    };
+    auto setOf = [&](int minute) {
+        char text[32];
+        std::snprintf(text, sizeof text, "2045-07-15T17:%02d:01Z", minute);
+        return std::any_of(sets.begin(), sets.end(), [&](const auto& set) { return set.first.rfind(text, 0) == 0; });
+    };
+
+    int newer = -1;  // the newer sentence's minute in the try that hit its marks
+    for (int minute = 0; minute < 20 && newer < 0; minute += 2) {
+        const system_clock::time_point x = ceil<seconds>(system_clock::now()) + 1s;
+        lookUntil(x + 50ms);
+        bool hit = send(minute) != 0;
+        lookUntil(x + 970ms);
+        ASSERT_EQ(::kill(run.Pid(), SIGSTOP), 0);
+        hit = hit && system_clock::now() < x + 1s;
+        lookUntil(x + 1050ms);
+        const std::size_t sent = send(minute + 1);
+        hit = hit && sent != 0 && gps.WaitUntilPending(sent, 50ms);
+        lookUntil(x + 1150ms);
+        ASSERT_EQ(::kill(run.Pid(), SIGCONT), 0);
+        hit = hit && system_clock::now() < x + 2s;
+        EXPECT_TRUE(::testing::WaitFor([&] { look(); return setOf(minute + 1); }, 30s)) << FileText(file);
+        if (hit) newer = minute + 1;
+    }
+    EXPECT_GE(newer, 0) << "no try kept to its marks";
+
+    for (const auto& [line, changed] : sets) {
+        int minute = 0, second = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "2045-07-15T17:%d:%dZ", &minute, &second), 2) << line;
+        ASSERT_TRUE(sentIn.count(minute)) << line;
+        const system_clock::time_point fix = sentIn[minute];  // the receiver's second `minute`:00 began then
+        const auto ahead = seconds(second) - (changed - fix);
+        EXPECT_LT(duration_cast<milliseconds>(ahead).count(), 100) << line << ": ms ahead of the receiver";
+    }
     ExpectEndOnStop(run);
 }
 

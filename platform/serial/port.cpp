@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -25,6 +26,9 @@ namespace serial {
 namespace {
 
 std::atomic<PortFaults*> g_faults{nullptr};
+
+// The losses of each COM port's device, by port number (PortLosses).
+std::array<std::atomic<unsigned long>, 256> g_losses{};
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -198,6 +202,10 @@ bool PortPresent(std::string_view comName) {
     }
 }
 
+unsigned long PortLosses(std::string_view comName) {
+    return g_losses[static_cast<std::size_t>(ComNumber(comName))].load();
+}
+
 // Holds the open descriptor for one call, so Close waits until the call is done.
 class Port::Use {
 public:
@@ -265,6 +273,8 @@ void Port::Open(std::string_view comName) {
     fd_ = fd;
     wakeFd_ = wakeFd;
     device_ = path;
+    comNumber_ = ComNumber(comName);
+    lossCounted_ = false;
     mask_ = 0;
     lastCounts_ = {};
     detail::ReadErrorCounters(fd, lastCounts_);
@@ -289,6 +299,19 @@ void Port::Close() {
     wakeFd_ = -1;
     device_.clear();
     closing_ = false;
+}
+
+// The error of a device that went away, its loss counted for its COM port once
+// in this open, however many calls find it gone.
+PortError Port::Gone() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!lossCounted_) {
+            lossCounted_ = true;
+            ++g_losses[static_cast<std::size_t>(comNumber_)];
+        }
+    }
+    return PortError(PortError::Kind::HungUp, device_ + " has gone away");
 }
 
 int Port::fd() const {
@@ -393,7 +416,7 @@ unsigned Port::WaitEvent(milliseconds timeout) {
         }
         if (fds[1].revents) return 0;
         if (IsHangUp(fds[0].revents)) {
-            throw PortError(PortError::Kind::HungUp, device_ + " has gone away");
+            throw Gone();
         }
         if (const unsigned bits = PendingEvents(fds[0].revents)) return bits;
         if (deadline && Clock::now() >= *deadline) return 0;
@@ -408,7 +431,7 @@ std::size_t Port::Read(std::span<std::uint8_t> buffer, milliseconds timeout) {
         const ssize_t n = ::read(use.fd, buffer.data(), buffer.size());
         if (n > 0) return static_cast<std::size_t>(n);
         if (n == 0 || errno == EIO) {
-            throw PortError(PortError::Kind::HungUp, device_ + " has gone away");
+            throw Gone();
         }
         if (errno == EINTR) continue;
         if (errno != EAGAIN) throw PortError(PortError::Kind::Io, device_ + ": " + std::strerror(errno));
@@ -432,7 +455,7 @@ void Port::Write(std::span<const std::uint8_t> bytes) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EIO) throw PortError(PortError::Kind::HungUp, device_ + " has gone away");
+        if (n < 0 && errno == EIO) throw Gone();
         if (n < 0 && errno != EAGAIN) {
             throw PortError(PortError::Kind::Io, device_ + ": " + std::strerror(errno));
         }
@@ -441,7 +464,7 @@ void Port::Write(std::span<const std::uint8_t> bytes) {
             throw PortError(PortError::Kind::Io, device_ + ": " + std::strerror(errno));
         }
         if (fds[1].revents) throw PortError(PortError::Kind::NotOpen, "The serial port was closed");
-        if (IsHangUp(fds[0].revents)) throw PortError(PortError::Kind::HungUp, device_ + " has gone away");
+        if (IsHangUp(fds[0].revents)) throw Gone();
     }
 }
 

@@ -74,6 +74,13 @@ std::string DevicePath(std::string_view comName);
 // unplugged, or a pseudo-terminal whose far end closed, is not).
 bool PortPresent(std::string_view comName);
 
+// How many times a port of this process open on COMn found its device gone (end of
+// file, an I/O error or a hang-up), counted once per open; 0 for any other name. A
+// device that goes and is back before PortPresent looks again (a link under /dev/
+// that names the new device, a pseudo-terminal whose number is taken again) shows
+// here only.
+unsigned long PortLosses(std::string_view comName);
+
 // Event bits of WaitEvent, numbered as the IR receiver's listener expects them.
 enum : unsigned {
     kEvRxChar = 0x001,  // a byte was received
@@ -149,6 +156,7 @@ public:
 
 private:
     class Use;
+    PortError Gone();
     int Acquire() const;
     void Release() const;
     unsigned PendingEvents(short revents);
@@ -160,6 +168,8 @@ private:
     int wakeFd_ = -1;       // an eventfd that Close signals to wake a waiter
     bool closing_ = false;
     std::string device_;
+    int comNumber_ = 0;
+    bool lossCounted_ = false;  // this open's loss of its device is counted
     unsigned mask_ = 0;
     ModemLines lastLines_;
     bool modemLinesReadable_ = false;

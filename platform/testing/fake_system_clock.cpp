@@ -21,7 +21,7 @@ sys::Status FakeSystemClock::SetInstant(msg::TimePoint utc, const msg::CivilTime
     std::lock_guard lock(mutex_);
     ++attempts_;
     if (refusal_) return sys::Status::Failure(*refusal_);
-    sets_.push_back({utc, requested, asLocal});
+    sets_.push_back({utc, requested, asLocal, msg::GetClock().Now()});
     return sys::Status::Success();
 }
 

@@ -17,6 +17,7 @@ public:
         msg::TimePoint utc;            // the instant that would have been set
         msg::CivilTime requested;      // the civil time the caller passed
         bool asLocal = false;          // SetLocalTime (true) or SetSystemTime (false)
+        msg::TimePoint at;             // the process clock's time when it was made
     };
 
     // Every later set fails with this reason (and is still recorded as attempted);

@@ -245,17 +245,19 @@ TEST(Port, WaitEventReportsArrivalAndWakesOnClose) {
     EXPECT_EQ(KindOf([&] { port.Read(buffer); }), Kind::NotOpen);
 }
 
+// The calls of a port that find its device gone.
+struct DeviceCall {
+    const char* what;
+    std::function<void(Port&)> call;
+};
+const DeviceCall kDeviceCalls[] = {
+    {"wait", [](Port& p) { p.PrepareEvents(kEvRxChar); p.WaitEvent(2000ms); }},
+    {"read", [](Port& p) { std::uint8_t b[4]; p.Read(b, 2000ms); }},
+    {"write", [](Port& p) { p.Write("x"); }},
+};
+
 TEST(Port, VanishingDeviceIsAHangUp) {
-    struct Case {
-        const char* what;
-        std::function<void(Port&)> call;
-    };
-    const Case cases[] = {
-        {"wait", [](Port& p) { p.PrepareEvents(kEvRxChar); p.WaitEvent(2000ms); }},
-        {"read", [](Port& p) { std::uint8_t b[4]; p.Read(b, 2000ms); }},
-        {"write", [](Port& p) { p.Write("x"); }},
-    };
-    for (const Case& c : cases) {
+    for (const DeviceCall& c : kDeviceCalls) {
         SCOPED_TRACE(c.what);
         testing::PtyPeer peer;
         Port port;
@@ -263,6 +265,29 @@ TEST(Port, VanishingDeviceIsAHangUp) {
         peer.Vanish();
         EXPECT_EQ(KindOf([&] { c.call(port); }), Kind::HungUp);
     }
+}
+
+// Whichever call finds the device gone, and however many, its COM port counts
+// one loss for the open; the next open's loss counts again, other ports' none.
+TEST(Port, ALostDeviceCountsOnceForEachOpenOfItsComPort) {
+    for (const DeviceCall& c : kDeviceCalls) {
+        SCOPED_TRACE(c.what);
+        const unsigned long before = PortLosses("COM12");
+        const unsigned long other = PortLosses("COM13");
+        Port port;
+        for (unsigned long open = 1; open <= 2; ++open) {
+            testing::PtyPeer peer;
+            port.Open(peer.MapAs(12));
+            EXPECT_EQ(PortLosses("COM12"), before + open - 1);
+            peer.Vanish();
+            EXPECT_EQ(KindOf([&] { c.call(port); }), Kind::HungUp);
+            EXPECT_EQ(KindOf([&] { c.call(port); }), Kind::HungUp);
+            EXPECT_EQ(PortLosses("com12"), before + open);
+            port.Close();
+        }
+        EXPECT_EQ(PortLosses("COM13"), other);
+    }
+    EXPECT_EQ(PortLosses("LPT1"), 0u);
 }
 
 TEST(PtyPeer, PlaysADeviceOnAScript) {
