@@ -54,6 +54,18 @@ protected:
         sys::SetRegistryDirectory({});
     }
 
+    // Runs `setup install` from the source folder: how it ended, and what it
+    // wrote to stderr.
+    std::pair<sys::ExitResult, std::string> InstallTellingErrors() const {
+        ::testing::internal::CaptureStderr();  // setup inherits it
+        sys::ExitResult result;
+        {
+            ::testing::ChildProcess install(TK_SETUP_PROGRAM, {"install"}, Dir() / "source");
+            result = install ? install.Wait(kRunTime) : sys::ExitResult{};
+        }
+        return {result, ::testing::internal::GetCapturedStderr()};
+    }
+
     TempDir dir_;
     ::testing::OrphanReaper orphans_;
     ScopedEnv registry_{"TOLMEK_REGISTRY_DIR", (dir_ / "registry").string()};
@@ -250,13 +262,7 @@ TEST_P(FailedInstall, LeavesTheDiskAsItFoundItAndSaysEachErrorOnce) {
     c.arrange(Dir());
     const std::vector<std::string> before = Listing(Dir());
 
-    ::testing::internal::CaptureStderr();  // setup inherits it
-    sys::ExitResult result;
-    {
-        ::testing::ChildProcess install(TK_SETUP_PROGRAM, {"install"}, Dir() / "source");
-        result = install ? install.Wait(kRunTime) : sys::ExitResult{};
-    }
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const auto [result, err] = InstallTellingErrors();
     EXPECT_TRUE(result.exited) << result.reason;
     EXPECT_NE(result.code, 0);
     EXPECT_EQ(module.Commands().front(), "g");  // the module was found
@@ -318,13 +324,7 @@ TEST_F(Programs, SetupOverAnInstallationWhoseRegistryCannotBeSavedSaysSoOnce) {
 
     const ::testing::FolderClosedToNewFiles registry(Dir() / "registry");
     if (!registry) GTEST_SKIP() << "no folder here keeps new files out";
-    ::testing::internal::CaptureStderr();  // setup inherits it
-    sys::ExitResult result;
-    {
-        ::testing::ChildProcess again(TK_SETUP_PROGRAM, {"install"}, Dir() / "source");
-        result = again ? again.Wait(kRunTime) : sys::ExitResult{};
-    }
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const auto [result, err] = InstallTellingErrors();
     EXPECT_TRUE(result.exited) << result.reason;
     EXPECT_NE(result.code, 0);
     EXPECT_NE(err.find("Could not write the Veltrin settings."), std::string::npos) << err;
