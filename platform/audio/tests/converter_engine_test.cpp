@@ -104,14 +104,20 @@ TEST(ConverterEngine, WavBecomesATaggedMp3OfTheSameTone) {
     EXPECT_NE(listing.find(text), std::string::npos) << text << "\n" << listing;
 }
 
+// Starts converting a two-minute tone `stem`.wav into `stem`.mp3 and waits
+// until the encoder has taken its first frames (or the conversion ended).
+void ConvertALongToneUntilUnderWay(ConverterEngine& converter, TempDir& dir, const std::string& stem) {
+  test::WriteTone(dir.File(stem + ".wav"), {.seconds = 120.0});
+  converter.Convert(dir.File(stem + ".wav"), dir.File(stem + ".mp3"));
+  while (converter.IsConverting() && converter.ProgressDone() == 0) std::this_thread::sleep_for(1ms);
+}
+
 TEST(ConverterEngine, AbortLeavesNoFileAndNoCompletion) {
   TempDir dir;
-  test::WriteTone(dir.File("long.wav"), {.seconds = 120.0});
   Events events;
   ConverterEngine converter(events);
-  converter.Convert(dir.File("long.wav"), dir.File("long.mp3"));
+  ConvertALongToneUntilUnderWay(converter, dir, "long");
   EXPECT_TRUE(converter.IsConverting());
-  while (converter.ProgressDone() == 0) std::this_thread::sleep_for(1ms);
   ASSERT_GT(converter.ProgressTotal(), converter.ProgressDone());
   converter.Abort();
   EXPECT_FALSE(converter.IsConverting());
@@ -330,11 +336,9 @@ TEST(ConverterEngine, FinishingARecordingLeavesAFileNamedAsItsTemporaryFile) {
 // come) fails the conversion: no MP3, however short, and no temporary file.
 TEST(ConverterEngine, AWavEndingBeforeItsHeaderSaysFailsTheConversion) {
   TempDir dir;
-  test::WriteTone(dir.File("Long.wav"), {.seconds = 120.0});
   Events events;
   ConverterEngine converter(events);
-  converter.Convert(dir.File("Long.wav"), dir.File("Long.mp3"));
-  while (converter.IsConverting() && converter.ProgressDone() == 0) std::this_thread::sleep_for(1ms);
+  ConvertALongToneUntilUnderWay(converter, dir, "Long");
   constexpr double kCutFrames = 300 * 588;  // 300 CD sectors
   fs::resize_file(dir.File("Long.wav"), 44 + static_cast<std::uintmax_t>(kCutFrames) * 4);
   ASSERT_LT(converter.ProgressDone(), kCutFrames) << "the WAV must be cut before the encoder reaches the cut";
