@@ -20,6 +20,7 @@
 #include "platform/msg/loop.h"
 #include "platform/msg/timer.h"
 #include "platform/sys/system_clock.h"
+#include "platform/testing/cannot_run_here.h"
 #include "platform/testing/civil_time.h"
 #include "platform/testing/pty_peer.h"
 #include "platform/testing/udp_listener.h"
@@ -400,10 +401,8 @@ TEST(StellanClockSetting, AGpsDeviceReplacedWithinASecondIsOpenedAgain) {
         SCOPED_TRACE("the device goes " + std::to_string(phaseMs) + " ms into the second");
         ReceiverOnCom1 gps(Local(2024, 7, 3, 14, 5, 8, phaseMs), "ZZZ-2");
         DeviceLink link;
-        if (const std::string why = link.Point(gps.receiver.SlavePath()); !why.empty()) {
-            if (std::getenv("CI")) FAIL() << why;
-            GTEST_SKIP() << why << " (the test needs root)";
-        }
+        if (const std::string why = link.Point(gps.receiver.SlavePath()); !why.empty())
+            CANNOT_RUN_HERE(why + " (the test needs root)");
         ScopedEnv com1("TOLMEK_COM1", link.Path());
         WindowRig& rig = gps.rig;
         TolmekSetTime& w = gps.Start();

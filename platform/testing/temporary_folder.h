@@ -1,5 +1,5 @@
-// A fresh folder per test, removed afterwards, an environment variable set for
-// the length of a test, and whole-file reads and writes.
+// A fresh folder per test, removed afterwards, an environment variable set (or
+// unset) for the length of a test, and whole-file reads and writes.
 #pragma once
 
 #include <cstdlib>
@@ -27,12 +27,14 @@ private:
     std::filesystem::path path_;
 };
 
-// The time zone is read again at each change, so a scoped TZ takes effect.
+// The variable is set to `value`, or unset with nullopt, until the end of the
+// scope. The time zone is read again at each change, so a scoped TZ takes effect.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
         tzset();
     }
     ~ScopedEnv() {

@@ -13,6 +13,7 @@
 #include "platform/sys/instance_endpoint.h"
 #include "platform/sys/process.h"
 #include "platform/sys/registry.h"
+#include "platform/testing/cannot_run_here.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/folder_closed_to_new_files.h"
 #include "platform/testing/stderr_file.h"
@@ -323,7 +324,7 @@ TEST_F(Programs, SetupOverAnInstallationWhoseRegistryCannotBeSavedSaysSoOnce) {
     module.Start();
 
     const ::testing::FolderClosedToNewFiles registry(Dir() / "registry");
-    if (!registry) GTEST_SKIP() << "no folder here keeps new files out";
+    if (!registry) CANNOT_RUN_HERE("no folder here keeps new files out");
     const auto [result, err] = InstallTellingErrors();
     EXPECT_TRUE(result.exited) << result.reason;
     EXPECT_NE(result.code, 0);

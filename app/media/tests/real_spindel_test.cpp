@@ -24,6 +24,7 @@
 #include "platform/com/create.h"
 #include "platform/forms/ui.h"
 #include "platform/msg/loop.h"
+#include "platform/testing/cannot_run_here.h"
 #include "platform/testing/exfat_folder.h"
 #include "platform/testing/name_taken_after_look/name_taken_after_look.h"
 #include "platform/testing/simulated_cd_drive.h"
@@ -282,7 +283,7 @@ TEST_F(RealSpindel, AWavNameTakenAfterTheLookStaysItsMakers) { ExpectAWavNameTak
 
 TEST_F(RealSpindel, AWavNameTakenAfterTheLookInAnExfatFolderStaysItsMakers) {
     testing::ExfatFolder stick;
-    if (!stick) GTEST_SKIP() << "no exFAT file system can be mounted here: " << stick.Reason();
+    if (!stick) CANNOT_RUN_HERE("no exFAT file system can be mounted here: " + stick.Reason());
     ExpectAWavNameTakenAfterTheLookStaysItsMakers(stick.path());
 }
 

@@ -23,6 +23,7 @@
 #include "app/shell/tests/failure_fixtures.h"
 #include "app/testing/generated_schedule.h"
 #include "platform/sys/process.h"
+#include "platform/testing/cannot_run_here.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/stderr_file.h"
 #include "platform/testing/temporary_folder.h"
@@ -226,7 +227,7 @@ protected:
     void SetUp() override {
         Program::SetUp();
         for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/trayer", "/usr/bin/xdotool"})
-            if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+            if (!std::filesystem::exists(tool)) CANNOT_RUN_HERE(std::string(tool) + " is not installed");
         x_ = std::make_unique<::testing::VirtualDisplay>(1280, 1024);
         ASSERT_TRUE(*x_) << x_->Reason();
         env_.push_back(std::make_unique<::testing::ScopedEnv>("QT_QPA_PLATFORM", "xcb"));
@@ -551,7 +552,7 @@ TEST_F(Program, ASettingsFileThatCannotBeReadIsSetAsideAndNamedOnStderr) {
 // failed, ends with 1.
 TEST_F(Program, AReadOnlyProgramFolderIsSaidAndItsShutdownEndsNonZero) {
     const auto locked = campanor_test::UnwritableFolder(folder_ / "locked");
-    if (!locked) GTEST_SKIP() << "no folder here keeps files out";
+    if (!locked) CANNOT_RUN_HERE("no folder here keeps files out");
     ::testing::ScopedEnv home("TOLMEK_HOME", locked->string());
     campanor_test::StderrFile err(folder_ / "stderr.txt");
     ::testing::ChildProcess program(TK_CAMPANOR_PROGRAM, std::vector<std::string>{});
@@ -653,7 +654,7 @@ TEST_F(Program, ASettingsFileOfMoreLinesThanAScheduleHoldsIsSaidOnStderr) {
 // places, as they do without one.
 TEST_F(ProgramOnADesktop, EveryQuickClickOnMoveDownUnderAWindowManagerCounts) {
     const auto wm = x_->StartWindowManager("/usr/bin/evilwm", {"-fn", "fixed"});
-    if (!wm) GTEST_SKIP() << "no window manager: " << x_->Reason();
+    if (!wm) CANNOT_RUN_HERE("no window manager: " + x_->Reason());
     // Thirty lines.
     auto& frame = campanor::Main();
     LoadSettings();

@@ -8,6 +8,7 @@
 #include "app/shell/tests/started_program.h"
 #include "app/shell/tests/failure_fixtures.h"
 #include "platform/msg/loop.h"
+#include "platform/testing/cannot_run_here.h"
 
 namespace {
 
@@ -338,7 +339,7 @@ TEST_F(Failures, ASettingsFileThatCannotBeReadIsSetAsideAndTheOperatorIsTold) {
 // nothing plays; the bells ring on; a save that works again clears it.
 TEST_F(Failures, SettingsThatCannotBeSavedAreShownAndTheBellsRingOn) {
     const auto locked = campanor_test::UnwritableFolder(folder_ / "locked");
-    if (!locked) GTEST_SKIP() << "no folder here keeps files out";
+    if (!locked) CANNOT_RUN_HERE("no folder here keeps files out");
     WriteSettings(0, At(12, 0, 3), true);
     FrmMain& main = Start();
     SetProgramFolder(locked->string());

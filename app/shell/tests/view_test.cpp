@@ -35,6 +35,7 @@
 #include "platform/forms-qt/widgets.h"
 #include "platform/forms/ui.h"
 #include "platform/msg/window.h"
+#include "platform/testing/cannot_run_here.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST_F(MainWindowView, HideWithoutANotificationAreaMinimisesTheWindow) {
 // panel whole; the whole reason is on stderr and in the log.
 TEST_F(MainWindowView, PanelOneSaysWhySettingsAreNotSavedWhole) {
     const auto locked = campanor_test::UnwritableFolder(folder_ / "locked");
-    if (!locked) GTEST_SKIP() << "no folder here keeps files out";
+    if (!locked) CANNOT_RUN_HERE("no folder here keeps files out");
     FrmMain& main = Start();
     auto panelOne = [&]() -> QLabel* {
         testing::Settle();

@@ -10,6 +10,7 @@
 #include "platform/oa/build_date.h"
 #include "platform/oa/convert.h"
 #include "platform/oa/date.h"
+#include "platform/testing/cannot_run_here.h"
 
 namespace nmea {
 namespace {
@@ -81,11 +82,21 @@ TEST(NumberRule, NumbersBeyondTheRangeOverflowAndTinyOnesAreZero) {
 TEST(NumberRule, PointIsTheDecimalSeparatorWhateverTheLocale) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) CANNOT_RUN_HERE("no German locale");
     EXPECT_EQ(FormatNumber("099.3"), 99.3);
     EXPECT_EQ(ErrorOf([] { FormatNumber("1e999"); }).Number(), oa::kErrOverflow);
     EXPECT_NEAR(FormatPosition("4916.45N", "GLL"), 49.274166666, 1e-9);
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// On a machine without the German locale (hidden here: the C library looks for
+// locales in an empty folder) the test above cannot run: with CI set it fails,
+// elsewhere it is skipped, saying why either way.
+TEST(NumberRule, WithoutTheGermanLocaleThePointTestFailsUnderCiAndIsSkippedElsewhere) {
+    const ::testing::TemporaryFolder noLocales;
+    const ::testing::ScopedEnv hidden("LOCPATH", noLocales.path().string());
+    ::testing::ExpectFailsUnderCiAndSkipsElsewhere("NumberRule.PointIsTheDecimalSeparatorWhateverTheLocale",
+                                                   "no German locale");
 }
 
 struct WholeCase {

@@ -15,6 +15,7 @@
 #include "platform/audio/decoder.h"
 #include "platform/audio/recorder_engine.h"
 #include "platform/audio/tests/audio_fixtures.h"
+#include "platform/testing/cannot_run_here.h"
 #include "platform/testing/exfat_folder.h"
 #include "platform/testing/id3_frames.h"
 #include "platform/testing/temporary_folder.h"
@@ -433,7 +434,7 @@ TEST(ConverterEngine, ConvertsAndRecordsIntoAFolderWithoutTheNoReplaceRenameOrLi
 
 TEST(ConverterEngine, ConvertsAndRecordsIntoAnExfatFolder) {
   testing::ExfatFolder stick;
-  if (!stick) GTEST_SKIP() << "no exFAT file system can be mounted here: " << stick.Reason();
+  if (!stick) CANNOT_RUN_HERE("no exFAT file system can be mounted here: " + stick.Reason());
   ExpectConversionsAndRecordingsIn(stick.path());
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "platform/testing/cannot_run_here.h"
 #include "platform/testing/exfat_folder.h"
 #include "platform/testing/temporary_folder.h"
 #include "platform/testing/without_links/without_links.h"
@@ -145,8 +146,16 @@ TEST(MoveFile, AFolderWithoutTheNoReplaceRenameOrLinksStillTakesOnlyFreeNames) {
 
 TEST(MoveFile, AnExfatFolderTakesOnlyFreeNames) {
     testing::ExfatFolder stick;
-    if (!stick) GTEST_SKIP() << "no exFAT file system can be mounted here: " << stick.Reason();
+    if (!stick) CANNOT_RUN_HERE("no exFAT file system can be mounted here: " + stick.Reason());
     ExpectMovesReplaceNothing(stick.path());
+}
+
+// Without root (here in a user namespace of its own, where the tests run as
+// nobody) no exFAT file system can be mounted and the test above cannot run:
+// with CI set it fails, elsewhere it is skipped, saying why either way.
+TEST(MoveFile, WithoutRootTheExfatTestFailsUnderCiAndIsSkippedElsewhere) {
+    testing::ExpectFailsUnderCiAndSkipsElsewhere("MoveFile.AnExfatFolderTakesOnlyFreeNames",
+                                                 "mounting a file system needs root", {"unshare", "--user"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys/autostart.h"
+#include "platform/testing/cannot_run_here.h"
 #include "platform/testing/folder_closed_to_new_files.h"
 #include "platform/testing/temporary_folder.h"
 
@@ -225,7 +226,7 @@ TEST_F(Registry, AStoreThatCannotBeSavedSaysSoOnceUntilASaveSucceeds) {
         SCOPED_TRACE(round);
         {
             const ::testing::FolderClosedToNewFiles closed(RegistryDirectory());
-            if (!closed) GTEST_SKIP() << "no folder here keeps new files out";
+            if (!closed) CANNOT_RUN_HERE("no folder here keeps new files out");
             const std::string err = failedWrites(round);
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
             EXPECT_NE(err.find(said), std::string::npos) << err;
