@@ -60,6 +60,7 @@ msg::Hwnd MakeCloseWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    msg::IgnoreBrokenPipes();
     forms::SetAppTitle("Tolmek Kestrune");
     forms_qt::InstallQtView(argc, argv);
 

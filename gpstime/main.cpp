@@ -33,6 +33,7 @@ msg::Hwnd MakeCloseWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    msg::IgnoreBrokenPipes();
     forms::SetAppTitle(std::string(stellan::kAppTitle));
     forms_qt::InstallQtView(argc, argv);
     // The NMEA control comes from the Meridane library: the one registered in

@@ -13,6 +13,7 @@
 #include "radioclock/installer.h"
 
 int main(int argc, char** argv) {
+    msg::IgnoreBrokenPipes();
     const bool unattended = argc > 1;
     const std::string_view choice = unattended ? argv[1] : "";
     if (unattended && choice != "install" && choice != "deinstall") {

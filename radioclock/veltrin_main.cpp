@@ -7,6 +7,7 @@
 #include "radioclock/tray_program.h"
 
 int main(int argc, char** argv) {
+    msg::IgnoreBrokenPipes();
     sys::SetIdlePriority();
     forms_qt::InstallQtView(argc, argv);
     // A stop asked while it starts is carried out once its window is there.

@@ -251,6 +251,19 @@ TEST(StellanProgram, AHangUpOrAnotherStopSignalEndsItThroughItsClose) {
     }
 }
 
+// Started with its output into a pipe whose reader has ended, and without a
+// display, which it says in a line as it starts: the line is lost, the program
+// goes on to send its sync text, and a stop ends it with 0.
+TEST(StellanProgram, ItsOutputIntoAClosedPipeNeitherEndsNorHoldsIt) {
+    ::testing::UdpListener listener;
+    ProgramPlace place(listener, "[UDP]\nSendUDP= 1\nUDPAddress=127.0.0.1\nUDPrate=once per second\n");
+    const ::testing::WithoutDisplay noDisplay;
+    const auto run = ::testing::StartWithOutputIntoAClosedPipe(TK_STELLAN_PROGRAM, {});
+    ASSERT_TRUE(run && *run) << (run ? run->Reason() : "no pipe");
+    ASSERT_TRUE(listener.Receive(kStartTime)) << "no datagram in " << kStartTime.count() << " s";
+    ExpectEndOnStop(*run);
+}
+
 // Started where its NMEA library is not, the program says so in one line
 // naming the library and ends with a failing code, rather than abort.
 TEST(StellanProgram, WithoutItsNmeaLibraryItSaysSoAndFails) {

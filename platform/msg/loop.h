@@ -85,4 +85,10 @@ void RequestStop();
 // Restores the signals' earlier handling.
 void RemoveTerminationHandler();
 
+// A write to a pipe or socket whose reader has gone (a log pipe, a launcher that
+// went away, the display's connection) fails with EPIPE, an error its writer
+// handles, instead of ending the program by SIGPIPE. Call first thing in main.
+// Programs started through sys get the signal's default back.
+void IgnoreBrokenPipes();
+
 }  // namespace msg

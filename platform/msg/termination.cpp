@@ -2,7 +2,8 @@
 // SIGUSR1, SIGUSR2) become a WM_CLOSE posted to the main window, so every one
 // of them ends the program through its close, as its close box would. The
 // signal handler only writes to an eventfd (async-signal-safe); the loop that
-// watches it posts.
+// watches it posts. SIGPIPE, on the other hand, is no stop: a program ignores
+// it, so a closed pipe is an error of the write.
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -71,6 +72,13 @@ void InstallTerminationHandler(Hwnd mainWindow) {
 
 void RequestStop() {
     if (g_signalFd >= 0) AskForTheClose();
+}
+
+void IgnoreBrokenPipes() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
 }
 
 void RemoveTerminationHandler() {

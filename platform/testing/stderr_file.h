@@ -1,5 +1,7 @@
 // The process's stderr (and that of the programs it starts meanwhile) kept in
-// a file until Restore or the end of its scope, and the lines found there.
+// a file until Restore or the end of its scope, and the lines found there; a
+// program started with its output into a pipe whose reader has ended, or
+// without a display.
 #pragma once
 
 #include <fcntl.h>
@@ -8,7 +10,11 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +66,44 @@ inline std::vector<std::string> LinesNotStartingWith(const std::string& text, co
         if (line.rfind(start, 0) != 0) lines.push_back(line);
     return lines;
 }
+
+// Starts `program` as ChildProcess does, with its stdout and stderr a pipe
+// whose reader has ended (a log pipe whose reader went, a launcher that went
+// away): its first line of output meets the closed pipe. The output of this
+// process is its own again once the program has started; null when no pipe
+// could be made.
+inline std::unique_ptr<ChildProcess> StartWithOutputIntoAClosedPipe(const std::filesystem::path& program,
+                                                                    const std::vector<std::string>& args,
+                                                                    const std::filesystem::path& workingDirectory = {}) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return nullptr;
+    ::close(ends[0]);
+    std::fflush(nullptr);
+    // Should this process write meanwhile, the write fails rather than end it;
+    // the program starts with the signal's default all the same.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    const int out = ::dup(1), err = ::dup(2);
+    ::dup2(ends[1], 1);
+    ::dup2(ends[1], 2);
+    ::close(ends[1]);
+    auto started = std::make_unique<ChildProcess>(program, args, workingDirectory);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::close(out);
+    ::close(err);
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    return started;
+}
+
+// The programs started while it lives find no display: they run on the
+// offscreen platform and say so in a line as they start.
+struct WithoutDisplay {
+    ScopedEnv platform{"QT_QPA_PLATFORM", std::nullopt};
+    ScopedEnv x{"DISPLAY", std::nullopt};
+    ScopedEnv wayland{"WAYLAND_DISPLAY", std::nullopt};
+};
 
 // Runs a program of the desktop view with its runtime folder (`folder`/run)
 // open to all, which the toolkit warns of as it starts, until that warning is

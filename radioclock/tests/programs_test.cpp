@@ -156,6 +156,23 @@ TEST_F(Programs, VeltrinEndsThroughItsCloseOnAHangUp) {
     }
 }
 
+// Started with its output into a pipe whose reader has ended, and without a
+// display, which it says in a line as it starts: the line is lost, Veltrin
+// goes on to set the clock, and a stop ends it with 0.
+TEST_F(Programs, VeltrinWithItsOutputIntoAClosedPipeGoesOnAndEndsWithZeroOnAStop) {
+    SimulatedModule module(2);
+    module.QueueTimeReplies({TimeReplyText(11, 22, 33, 15, 6, 26)});
+    module.Start();
+    SetVeltrinValues({{"Com", 2}});
+    const ::testing::WithoutDisplay noDisplay;
+    const auto veltrin = ::testing::StartWithOutputIntoAClosedPipe(TK_VELTRIN_PROGRAM, {});
+    ASSERT_TRUE(veltrin && *veltrin) << (veltrin ? veltrin->Reason() : "no pipe");
+    EXPECT_TRUE(WaitFor([&] { return !Slurp(Dir() / "clock-sets").empty(); }, kRunTime));
+    const sys::ExitResult exit = veltrin->Stop(kRunTime);
+    EXPECT_TRUE(exit.exited) << exit.reason;
+    EXPECT_EQ(exit.code, 0);
+}
+
 // "close" from another program is answered before Veltrin ends, every time.
 TEST_F(Programs, VeltrinAnswersCloseBeforeItEnds) {
     SimulatedModule module(2);

@@ -41,9 +41,16 @@ protected:
     // Starts the program on the test's folder and waits until it has started
     // (long on a busy machine or under a sanitizer). The program ends with the
     // returned guard at the latest.
-    std::unique_ptr<::testing::ChildProcess> StartProgram() {
+    // With `outputIntoAClosedPipe`, its stdout and stderr are a pipe whose reader has ended.
+    std::unique_ptr<::testing::ChildProcess> StartProgram(bool outputIntoAClosedPipe = false) {
         const size_t before = Count(ProgramLog(), "Application started");
-        auto run = std::make_unique<::testing::ChildProcess>(TK_CAMPANOR_PROGRAM, std::vector<std::string>{});
+        auto run = outputIntoAClosedPipe
+                       ? ::testing::StartWithOutputIntoAClosedPipe(TK_CAMPANOR_PROGRAM, {})
+                       : std::make_unique<::testing::ChildProcess>(TK_CAMPANOR_PROGRAM, std::vector<std::string>{});
+        if (!run) {
+            ADD_FAILURE() << "no pipe";
+            return run;
+        }
         EXPECT_TRUE(*run) << run->Reason();
         EXPECT_TRUE(::testing::WaitFor([&] { return Count(ProgramLog(), "Application started") > before; },
                                           std::chrono::seconds(60))) << ProgramLog();
@@ -209,6 +216,18 @@ TEST_F(Program, AStopAskedWhileABoxIsOpenEndsTheBoxThenShutsDownAndSaves) {
     EXPECT_EQ(Count(ProgramLog(), "Application starting..."), 1u) << ProgramLog();
     EXPECT_GT(std::filesystem::last_write_time(SettingsPath()), written);
     EXPECT_NE(campanor_test::ReadFile(SettingsPath()).find("broken.wav"), std::string::npos);
+}
+
+// Started with its output into a pipe whose reader has ended, and without a
+// display, which it says in a line as it starts: the line is lost, the
+// program starts up, and a stop runs the whole shutdown and ends it with 0.
+TEST_F(Program, ItsOutputIntoAClosedPipeNeitherEndsNorHoldsIt) {
+    const ::testing::WithoutDisplay noDisplay;
+    const auto program = StartProgram(true);
+    ASSERT_TRUE(program && *program);
+    Stop(*program);
+    EXPECT_EQ(Count(ProgramLog(), "Application started"), 1u) << ProgramLog();
+    EXPECT_EQ(campanor_test::ReadFile(SettingsPath()).rfind("<TolmekSettings><Scheduler>", 0), 0u);
 }
 
 // Every line on stderr starts with the program's name, the toolkit's warnings
