@@ -374,8 +374,13 @@ void TolmekSetTime::NMEA1_ReceiveSentence(const ReceivedSentence& sentence) {
         std::cerr << "stellan: clock not set from " << fix.gpsText << ": the receiver reports no GPS date\n";
         return;
     }
-    const msg::TimePoint now = msg::GetClock().Now();
-    pendingSet_ = PendingSet{fix.utc, std::chrono::floor<std::chrono::seconds>(now) + std::chrono::seconds(1)};
+    // The turn is kept on the clock no program sets: a step of the PC clock
+    // before it comes (a time service, another clock tool) neither goes into
+    // the set nor holds it back.
+    const msg::Clock& clock = msg::GetClock();
+    const msg::TimePoint now = clock.Now();
+    const msg::Duration untilTurn = std::chrono::floor<std::chrono::seconds>(now) + std::chrono::seconds(1) - now;
+    pendingSet_ = PendingSet{fix.utc, clock.Ticks() + untilTurn};
 }
 
 // The whole date and time in one set, so a set at midnight cannot take the
@@ -385,12 +390,13 @@ void TolmekSetTime::NMEA1_ReceiveSentence(const ReceivedSentence& sentence) {
 // it by an hour. A set waits for the turn of its second, so a tick that came
 // before it cannot put the clock ahead; a tick that came late (a busy desktop
 // held the loop) sets the instant plus the time it is late by, so the clock is
-// not put behind either.
+// not put behind either. Both are read on the clock's ticks, which a set of
+// the PC clock does not move.
 void TolmekSetTime::ApplyPendingClockSet() {
     if (!pendingSet_) return;
-    const msg::TimePoint now = msg::GetClock().Now();
-    if (now < pendingSet_->turn) return;
-    const msg::Duration late = std::max(now - pendingSet_->turn - msg::kSecondAlignedSlack, msg::Duration::zero());
+    const msg::Duration ticks = msg::GetClock().Ticks();
+    if (ticks < pendingSet_->turn) return;
+    const msg::Duration late = std::max(ticks - pendingSet_->turn - msg::kSecondAlignedSlack, msg::Duration::zero());
     const msg::CivilTime utc = msg::Clock::ToUtc(msg::Clock::FromUtc(pendingSet_->utc) + late);
     pendingSet_.reset();
     if (auto status = sys::GetSystemClock().SetSystemTime(utc); !status)

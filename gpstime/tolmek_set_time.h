@@ -123,11 +123,12 @@ private:
     std::function<void()> programEnd_;
     double buildDate_ = 0;
     // A set an RMC sentence asked for: the time (UTC) the PC clock is set to
-    // when its second next turns after the sentence came (`turn`), as a sentence
-    // that ends its second's output at 4800 baud arrives.
+    // when its second next turns after the sentence came (`turn`, on the clock's
+    // monotonic ticks), as a sentence that ends its second's output at 4800 baud
+    // arrives.
     struct PendingSet {
         msg::CivilTime utc;
-        msg::TimePoint turn;
+        msg::Duration turn;
     };
     std::optional<PendingSet> pendingSet_;
     // The GPS port was opened and is watched; lost while its device is gone.

@@ -495,5 +495,30 @@ TEST(StellanClockSetting, ALoopHeldUpAcrossTheTurnOfTheSecondSetsTheClockNeither
     }
 }
 
+// Another program steps the PC clock (a time service, the desktop's date
+// dialog, another clock tool) half a second after an RMC asked a set, before
+// the tick that makes it: forward by an hour or back by half a minute, the set
+// is the receiver's time all the same, neither moved by the step nor held back
+// by it.
+TEST(StellanClockSetting, APcClockSteppedBetweenAnRmcAndItsSetLeavesTheSetTheReceiversTime) {
+    using namespace std::chrono_literals;
+    const msg::TimePoint x = Local(2024, 7, 3, 14, 5, 9);
+    for (const msg::Duration step : {msg::Duration(1h), msg::Duration(-30s)}) {
+        SCOPED_TRACE("the PC clock stepped by " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(step).count()) + " s");
+        ReceiverOnCom1 gps(x - 500ms, "ZZZ-2");
+        gps.Start();
+        auto& clock = static_cast<msg::VirtualClock&>(msg::GetClock());
+        clock.AdvanceToAndRun(x + 50ms);
+        ASSERT_TRUE(gps.SendAndShow(Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"),
+                                    "15-07-2005   17:45:01"));
+        clock.AdvanceAndRun(450ms);
+        clock.Set(clock.Now() + step);
+        clock.AdvanceAndRun(1s);
+        const auto sets = gps.rig.pcClock->sets();
+        ASSERT_EQ(sets.size(), 1u);
+        ExpectSetTo(sets[0], {2005, 7, 15, 19, 45, 1});
+    }
+}
+
 }  // namespace
 }  // namespace stellan::testing
