@@ -124,11 +124,11 @@ protected:
     }
 
     // Another program (another Campanor ripping the same disc, say) makes
-    // its own "Sigma.wav" in `folder` the instant after the rip looked there
-    // and found a name free for track 1, "Sigma": the rip extracts into a WAV
-    // of its own under the next name, every row reads "Complete", each MP3
-    // holds its own track's audio, and the other program's file stays as it
-    // was.
+    // its own "Sigma.wav" in `folder` the instant the rip finds that name free
+    // for track 1, "Sigma" (right after a look at it, or just before the
+    // rip's create of it): the rip extracts into a WAV of its own under the
+    // next name, every row reads "Complete", each MP3 holds its own track's
+    // audio, and the other program's file stays as it was.
     void ExpectAWavNameTakenAfterTheLookStaysItsMakers(const std::filesystem::path& folder) {
         g_settings.SpindelSaveToPath = folder.string() + "/";
         int notices = 0;

@@ -1,12 +1,14 @@
-// Another program that makes a file of its own at `path` the instant after a
-// look (lstat) into the same folder found a name free: the first such look
-// after this is made, whatever name it was for. Code that looks for a free
-// name and then creates or opens it meets that program's file there; code
-// that claims the name in one step meets it before or never.
+// Another program that makes a file of its own at `path` the instant the code
+// under test found that very name free: right after a look at it (lstat or
+// stat) that found nothing, or right before an open that would create it,
+// whichever comes first; only once. Code that looks for a free name and then
+// creates or opens it meets that program's file there, whatever else it looked
+// at first; code that claims the name in one step (an exclusive create) finds
+// it taken and passes it over.
 //
-// The look is taken over by this shared library, which a test binary links
-// (it comes before the C library, so the platform layers' and the standard
-// library's calls reach it). Every other look goes through unchanged.
+// The look and the open are taken over by this shared library, which a test
+// binary links (it comes before the C library, so the platform layers' and the
+// standard library's calls reach it). Every other call goes through unchanged.
 #pragma once
 
 #include <string>
