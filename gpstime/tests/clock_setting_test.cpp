@@ -503,8 +503,8 @@ TEST(StellanClockSetting, ALoopHeldUpAcrossTheTurnOfTheSecondSetsTheClockNeither
 TEST(StellanClockSetting, APcClockSteppedBetweenAnRmcAndItsSetLeavesTheSetTheReceiversTime) {
     using namespace std::chrono_literals;
     const msg::TimePoint x = Local(2024, 7, 3, 14, 5, 9);
-    for (const msg::Duration step : {msg::Duration(1h), msg::Duration(-30s)}) {
-        SCOPED_TRACE("the PC clock stepped by " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(step).count()) + " s");
+    for (const int stepSeconds : {3600, -30}) {
+        SCOPED_TRACE("the PC clock stepped by " + std::to_string(stepSeconds) + " s");
         ReceiverOnCom1 gps(x - 500ms, "ZZZ-2");
         gps.Start();
         auto& clock = static_cast<msg::VirtualClock&>(msg::GetClock());
@@ -512,7 +512,7 @@ TEST(StellanClockSetting, APcClockSteppedBetweenAnRmcAndItsSetLeavesTheSetTheRec
         ASSERT_TRUE(gps.SendAndShow(Sentence("GPRMC,174500,A,5231.250,N,01322.500,E,012.5,270.0,150705,002.4,W"),
                                     "15-07-2005   17:45:01"));
         clock.AdvanceAndRun(450ms);
-        clock.Set(clock.Now() + step);
+        clock.Set(clock.Now() + std::chrono::seconds(stepSeconds));
         clock.AdvanceAndRun(1s);
         const auto sets = gps.rig.pcClock->sets();
         ASSERT_EQ(sets.size(), 1u);

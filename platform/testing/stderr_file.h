@@ -73,8 +73,7 @@ inline std::vector<std::string> LinesNotStartingWith(const std::string& text, co
 // process is its own again once the program has started; null when no pipe
 // could be made.
 inline std::unique_ptr<ChildProcess> StartWithOutputIntoAClosedPipe(const std::filesystem::path& program,
-                                                                    const std::vector<std::string>& args,
-                                                                    const std::filesystem::path& workingDirectory = {}) {
+                                                                    const std::vector<std::string>& args) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return nullptr;
     ::close(ends[0]);
@@ -88,7 +87,7 @@ inline std::unique_ptr<ChildProcess> StartWithOutputIntoAClosedPipe(const std::f
     ::dup2(ends[1], 1);
     ::dup2(ends[1], 2);
     ::close(ends[1]);
-    auto started = std::make_unique<ChildProcess>(program, args, workingDirectory);
+    auto started = std::make_unique<ChildProcess>(program, args);
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::close(out);
